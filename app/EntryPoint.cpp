@@ -1,0 +1,3 @@
+#include "app/EntryPoint.h"
+
+int RunEntryPoint(int, char**) { return 18; }
