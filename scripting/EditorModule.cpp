@@ -1,0 +1,105 @@
+#include "scripting/EditorModule.h"
+
+#include "core/CommandSender.h"
+#include "core/StringHelpers.h"
+#include "scripting/PythonText.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+constexpr std::string_view kOutputWindow = "PythonOutput";
+constexpr std::string_view kOutputCommand = "InsertLine";
+
+// What a shell would report: the exit code, 128 + the signal for a killed command, -1 when no
+// shell could be started.
+long ExitCode(int status) {
+    if (status == -1)
+        return -1;
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return status;
+}
+
+// editor.send_command(object, command[, arguments]) -> the receiver's text, or None.
+PyObject* SendCommandFunction(PyObject*, PyObject* args) {
+    std::optional<std::string> object;
+    std::optional<std::string> command;
+    std::optional<std::string> arguments;
+    if (!PyArg_ParseTuple(args, "O&O&|O&:send_command", PythonText::ArgToBytes, &object,
+                          PythonText::ArgToBytes, &command, PythonText::ArgToBytes, &arguments)) {
+        // Reported here rather than raised, so that a script's bad call does not stop it.
+        PyErr_Print();
+        Py_RETURN_NONE;
+    }
+    CommandArgs commandArgs;
+    if (arguments)
+        commandArgs = *arguments;
+    const CommandResult result =
+        CommandSender::SendCommand("Script", *object, *command, commandArgs);
+    if (result.IsNull() && EqualsNoCase(*object, kOutputWindow) &&
+        EqualsNoCase(*command, kOutputCommand)) {
+        // Output written before the console exists is not lost.
+        WriteScriptOutput(arguments.value_or(std::string()));
+    }
+    if (!result.HasValue())
+        Py_RETURN_NONE;
+    return PythonText::ToStr(result.Text());
+}
+
+// editor.system(command_line) -> exit status. The line goes to /bin/sh -c as the user wrote it.
+PyObject* SystemFunction(PyObject*, PyObject* args) {
+    std::optional<std::string> line;
+    if (!PyArg_ParseTuple(args, "O&:system", PythonText::ArgToSystemBytes, &line))
+        return nullptr;
+    // Buffered output must not be written twice, by us and by the child.
+    std::fflush(nullptr);
+    int status = 0;
+    Py_BEGIN_ALLOW_THREADS status = std::system(line->c_str());
+    Py_END_ALLOW_THREADS return PyLong_FromLong(ExitCode(status));
+}
+
+// editor.rename(old_path, new_path) -> 1 when moved, else 0. The system's rename replaces an
+// existing target in one step, so a failed move never costs the target.
+PyObject* RenameFunction(PyObject*, PyObject* args) {
+    std::optional<std::string> from;
+    std::optional<std::string> to;
+    if (!PyArg_ParseTuple(args, "O&O&:rename", PythonText::ArgToSystemBytes, &from,
+                          PythonText::ArgToSystemBytes, &to))
+        return nullptr;
+    return PyLong_FromLong(std::rename(from->c_str(), to->c_str()) == 0 ? 1 : 0);
+}
+
+PyMethodDef g_methods[] = {
+    {"send_command", SendCommandFunction, METH_VARARGS, "Send a command to the editor."},
+    {"system", SystemFunction, METH_VARARGS, "Execute a system command line."},
+    {"rename", RenameFunction, METH_VARARGS, "Rename a file."},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef g_module = {
+    PyModuleDef_HEAD_INIT, "editor", nullptr, -1, g_methods, nullptr, nullptr, nullptr, nullptr,
+};
+
+PyObject* InitEditorModule() {
+    return PyModule_Create(&g_module);
+}
+
+} // namespace
+
+bool AddEditorModule() {
+    return PyImport_AppendInittab("editor", &InitEditorModule) == 0;
+}
+
+void WriteScriptOutput(std::string_view text) {
+    const CommandResult result =
+        CommandSender::SendCommand("Script", kOutputWindow, kOutputCommand, text);
+    if (result.IsNull())
+        std::fwrite(text.data(), 1, text.size(), stderr);
+}

@@ -1,0 +1,195 @@
+#include "scripting/PythonInterface.h"
+
+#include "core/AtomicFileWriter.h"
+#include "core/Clock.h"
+#include "core/CommandSender.h"
+#include "core/ErrorReport.h"
+#include "scripting/EditorModule.h"
+#include "scripting/PythonText.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+// Sends whatever scripts write to standard output and error to the console. Python calls flush
+// on these streams too (after a traceback, at print(flush=True)), so the catcher has one.
+constexpr const char* kRedirectionScript =
+    "import editor\nimport sys\nclass StreamCatcher:\n\tdef write(self, stuff):\n"
+    "\t\teditor.send_command('PythonOutput', 'InsertLine', stuff)\n"
+    "sys.stderr = StreamCatcher()\nsys.stdout = StreamCatcher()\n"
+    "StreamCatcher.flush = lambda self: None\n";
+
+constexpr std::string_view kUserStartupHeader =
+    "# This file is executed at startup and can be used to add functions to the\n"
+    "# global Python namespace. These functions can then be called be various actions\n"
+    "# in the editor including menu and keypress events. For example Python functions\n"
+    "# see the main startup.py script in the Scrivlet's data directory.\n";
+
+bool StartInterpreter() {
+    if (Py_IsInitialized())
+        return true;
+    if (!AddEditorModule()) {
+        SeriousErrorCheck(false, "Couldn't add the Python module 'editor'");
+        return false;
+    }
+    PyConfig config;
+    PyConfig_InitIsolatedConfig(&config);
+    config.site_import = 0;
+    config.install_signal_handlers = 0;
+    config.buffered_stdio = 0;
+    // A script's sys.exit() is printed like any other error instead of ending the editor (and
+    // losing unsaved documents).
+    config.inspect = 1;
+    PyStatus status = PyConfig_SetBytesString(&config, &config.home, SCRIVLET_PYTHON_PREFIX);
+    if (!PyStatus_Exception(status))
+        status = Py_InitializeFromConfig(&config);
+    PyConfig_Clear(&config);
+    if (PyStatus_Exception(status)) {
+        SeriousErrorCheck(false, "Couldn't start Python: %s",
+                          status.err_msg ? status.err_msg : "unknown error");
+        return false;
+    }
+    return true;
+}
+
+// The answer for a function's result: text as it is, an int in decimal, else "nothing".
+std::optional<CommandResult> ConvertResult(PyObject* result) {
+    if (PythonText::IsText(result)) {
+        std::optional<std::string> bytes = PythonText::ToBytes(result);
+        if (!bytes)
+            return std::nullopt;
+        return CommandResult::Value(std::move(*bytes));
+    }
+    if (PyLong_Check(result)) {
+        // Any size, and a bool as 1 or 0 rather than "True".
+        const PyRef decimal(PyNumber_ToBase(result, 10));
+        if (!decimal)
+            return std::nullopt;
+        std::optional<std::string> bytes = PythonText::ToBytes(decimal.get());
+        if (!bytes)
+            return std::nullopt;
+        return CommandResult::Value(std::move(*bytes));
+    }
+    return CommandResult::Nothing();
+}
+
+} // namespace
+
+PythonInterface::PythonInterface(std::string userStartupPath, FocusOutputFunction focusOutput)
+    : CommandReceiver("Script"), m_userStartupPath(std::move(userStartupPath)),
+      m_focusOutput(std::move(focusOutput)) {
+    CommandSender::RegisterReceiver(this);
+    m_startTime = GetTimeSeconds();
+    m_ready = StartInterpreter();
+    if (!m_ready)
+        return;
+    // Failing here leaves the standard streams where they were; the error goes there.
+    if (PyRun_SimpleString(kRedirectionScript) != 0 && PyErr_Occurred())
+        PyErr_Print();
+}
+
+CommandResult PythonInterface::ReceiveCommand(std::string_view, std::string_view command,
+                                              CommandArgs arguments) {
+    if (!m_ready)
+        return CommandResult::Nothing();
+    PyObject* mainModule = PyImport_AddModule("__main__");
+    if (!mainModule) {
+        ReportError();
+        return CommandResult::Nothing();
+    }
+    const PyRef name(PythonText::ToStr(command));
+    if (!name) {
+        ReportError();
+        return CommandResult::Nothing();
+    }
+    // Held for the call: the function may rebind its own name.
+    const PyRef function(
+        Py_XNewRef(PyDict_GetItemWithError(PyModule_GetDict(mainModule), name.get())));
+    if (!function) {
+        PyErr_Clear();
+        return CommandResult::Nothing();
+    }
+    if (!PyCallable_Check(function.get()))
+        return CommandResult::Nothing();
+
+    PyRef result;
+    if (arguments) {
+        const PyRef text(PythonText::ToStr(*arguments));
+        if (text)
+            result.reset(PyObject_CallOneArg(function.get(), text.get()));
+    } else {
+        result.reset(PyObject_CallNoArgs(function.get()));
+    }
+    if (!result) {
+        ReportError();
+        return CommandResult::Nothing();
+    }
+    std::optional<CommandResult> answer = ConvertResult(result.get());
+    if (!answer) {
+        ReportError();
+        return CommandResult::Nothing();
+    }
+    return std::move(*answer);
+}
+
+void PythonInterface::RunStartupScript(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    struct stat status {};
+    // A folder opens for reading too, but it is no script.
+    if (file && (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    if (!file) {
+        SeriousErrorCheck(false, "Couldn't open Python startup script '%s'", path.c_str());
+        return;
+    }
+    if (!m_ready) {
+        std::fclose(file);
+        return;
+    }
+    // Closes the file. The error, if any, has been printed by then.
+    if (PyRun_SimpleFileExFlags(file, path.c_str(), 1, nullptr) != 0)
+        ReportError();
+}
+
+void PythonInterface::RunOrCreateUserStartupScript() {
+    struct stat status {};
+    if (stat(m_userStartupPath.c_str(), &status) == 0 || errno != ENOENT) {
+        RunStartupScript(m_userStartupPath);
+        return;
+    }
+    AtomicFileWriter writer(m_userStartupPath);
+    if (writer.Write(kUserStartupHeader) && writer.Commit())
+        return;
+    WriteScriptOutput("Couldn't create '" + m_userStartupPath + "': " + writer.Error() + "\n");
+}
+
+bool PythonInterface::RunSource(std::string_view source) {
+    if (!m_ready)
+        return false;
+    if (PyRun_SimpleString(std::string(source).c_str()) == 0)
+        return true;
+    ReportError();
+    return false;
+}
+
+void PythonInterface::ReportError() {
+    if (PyErr_Occurred())
+        PyErr_Print();
+    if (m_focusOutput)
+        m_focusOutput();
+}
+
+std::unique_ptr<PythonInterface>
+StartPythonInterface(std::string_view dataDir, std::string_view homeDir,
+                     PythonInterface::FocusOutputFunction focusOutput) {
+    auto python = std::make_unique<PythonInterface>(std::string(homeDir) + "/user_startup.py",
+                                                    std::move(focusOutput));
+    python->RunStartupScript(std::string(dataDir) + "/startup.py");
+    python->RunOrCreateUserStartupScript();
+    DebugPrint("Python startup time %.2f\n", GetTimeSeconds() - python->StartTime());
+    return python;
+}

@@ -1,0 +1,131 @@
+#include "scripting/PythonText.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// The editor's 8-bit character set: Windows-1252, with its five unassigned bytes standing for the
+// control characters of the same number, so that every byte has exactly one character.
+constexpr std::array<char32_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char32_t ByteToCodePoint(unsigned char byte) {
+    if (byte >= 0x80 && byte < 0xA0)
+        return kHighControls[byte - 0x80];
+    return byte;
+}
+
+// The byte of a character, or nothing when the table has none.
+std::optional<unsigned char> CodePointToByte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<unsigned char>(c);
+    for (size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == c)
+            return static_cast<unsigned char>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> StrToBytes(PyObject* str, PythonText::Unmapped unmapped) {
+    if (PyUnicode_IS_ASCII(str)) {
+        Py_ssize_t size = 0;
+        const char* data = PyUnicode_AsUTF8AndSize(str, &size);
+        if (!data)
+            return std::nullopt;
+        return std::string(data, static_cast<size_t>(size));
+    }
+    const int kind = PyUnicode_KIND(str);
+    const void* data = PyUnicode_DATA(str);
+    const Py_ssize_t length = PyUnicode_GET_LENGTH(str);
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(length));
+    for (Py_ssize_t i = 0; i < length; ++i) {
+        const char32_t c = PyUnicode_READ(kind, data, i);
+        const std::optional<unsigned char> byte = CodePointToByte(c);
+        if (byte) {
+            bytes.push_back(static_cast<char>(*byte));
+            continue;
+        }
+        if (unmapped == PythonText::Unmapped::Reject) {
+            char message[100];
+            std::snprintf(message, sizeof message,
+                          "character U+%04X at index %zd has no byte in the editor's character set",
+                          static_cast<unsigned>(c), static_cast<ssize_t>(i));
+            PyErr_SetString(PyExc_ValueError, message);
+            return std::nullopt;
+        }
+        bytes.push_back('?');
+    }
+    return bytes;
+}
+
+int Convert(PyObject* object, void* target, bool refuseNul) {
+    auto& bytes = *static_cast<std::optional<std::string>*>(target);
+    bytes = PythonText::ToBytes(object, refuseNul ? PythonText::Unmapped::Reject
+                                                  : PythonText::Unmapped::Question);
+    if (!bytes)
+        return 0;
+    if (refuseNul && bytes->find('\0') != std::string::npos) {
+        PyErr_SetString(PyExc_ValueError, "embedded null character");
+        bytes.reset();
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+namespace PythonText {
+
+PyObject* ToStr(std::string_view bytes) {
+    char32_t widest = 0;
+    for (const char byte : bytes)
+        widest = std::max(widest, ByteToCodePoint(static_cast<unsigned char>(byte)));
+    if (widest < 0x80)
+        return PyUnicode_FromStringAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size()));
+
+    PyObject* str = PyUnicode_New(static_cast<Py_ssize_t>(bytes.size()), widest);
+    if (!str)
+        return nullptr;
+    const int kind = PyUnicode_KIND(str);
+    void* data = PyUnicode_DATA(str);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        PyUnicode_WRITE(kind, data, static_cast<Py_ssize_t>(i),
+                        ByteToCodePoint(static_cast<unsigned char>(bytes[i])));
+    }
+    return str;
+}
+
+bool IsText(PyObject* object) {
+    return PyUnicode_Check(object) || PyBytes_Check(object) || PyByteArray_Check(object);
+}
+
+std::optional<std::string> ToBytes(PyObject* object, Unmapped unmapped) {
+    if (PyUnicode_Check(object))
+        return StrToBytes(object, unmapped);
+    if (PyBytes_Check(object)) {
+        return std::string(PyBytes_AS_STRING(object),
+                           static_cast<size_t>(PyBytes_GET_SIZE(object)));
+    }
+    if (PyByteArray_Check(object)) {
+        return std::string(PyByteArray_AS_STRING(object),
+                           static_cast<size_t>(PyByteArray_GET_SIZE(object)));
+    }
+    PyErr_Format(PyExc_TypeError, "expected str or bytes, not %.100s", Py_TYPE(object)->tp_name);
+    return std::nullopt;
+}
+
+int ArgToBytes(PyObject* object, void* bytes) {
+    return Convert(object, bytes, false);
+}
+
+int ArgToSystemBytes(PyObject* object, void* bytes) {
+    return Convert(object, bytes, true);
+}
+
+} // namespace PythonText

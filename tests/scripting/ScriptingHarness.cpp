@@ -1,0 +1,76 @@
+#include "ScriptingHarness.h"
+
+#include "core/CommandSender.h"
+#include "core/ErrorReport.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+CommandResult RecordingConsole::ReceiveCommand(std::string_view, std::string_view command,
+                                               CommandArgs arguments) {
+    if (!present || command != "InsertLine")
+        return CommandResult::Null();
+    lines.emplace_back(arguments.value_or(""));
+    return CommandResult::Nothing();
+}
+
+std::string RecordingConsole::Text() const {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line;
+    return text;
+}
+
+CommandResult ProbeReceiver::ReceiveCommand(std::string_view sender, std::string_view command,
+                                            CommandArgs arguments) {
+    calls.push_back({std::string(sender), std::string(command),
+                     arguments ? std::optional<std::string>(*arguments) : std::nullopt});
+    return answer;
+}
+
+std::string MakeTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/scrivlet-scripting-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+void ScriptingHarness::Clear() {
+    console.present = true;
+    console.lines.clear();
+    probe.calls.clear();
+    probe.answer = CommandResult::Nothing();
+    focusRequests = 0;
+    boxes.clear();
+    g_ignoreSeriousErrors = false;
+}
+
+bool ScriptingHarness::Run(const std::string& source) {
+    return python->RunSource(source);
+}
+
+CommandResult ScriptingHarness::Call(std::string_view function, CommandArgs arguments) {
+    return CommandSender::SendCommand("Test", "Script", function, arguments);
+}
+
+ScriptingHarness& Harness() {
+    static ScriptingHarness harness;
+    static const bool started = [] {
+        ScriptingHarness& h = harness;
+        CommandSender::RegisterReceiver(&h.console);
+        CommandSender::RegisterReceiver(&h.probe);
+        SetMessageBoxFunction([&h](std::string_view title, std::string_view text, MessageBoxKind) {
+            h.boxes.push_back(std::string(title) + ": " + std::string(text));
+            return MessageBoxAnswer::No;
+        });
+        h.homeDir = MakeTempDir();
+        h.python = StartPythonInterface(SCRIVLET_SOURCE_DIR "/data", h.homeDir,
+                                        [&h] { ++h.focusRequests; });
+        h.startupOutput = h.console.Text();
+        h.startupBoxes = h.boxes;
+        return true;
+    }();
+    (void)started;
+    return harness;
+}

@@ -1,0 +1,68 @@
+#include "ScriptingHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+
+namespace {
+
+// Runs the probe in a fresh process and gives everything it printed.
+std::string RunProbe(const std::string& dataDir, const std::string& homeDir,
+                     const std::string& command, const std::string& argument = "") {
+    std::string line = std::string("'") + SCRIVLET_SCRIPTING_PROBE + "' '" + dataDir + "' '" +
+                       homeDir + "' '" + command + "'";
+    if (!argument.empty())
+        line += " '" + argument + "'";
+    FILE* pipe = popen((line + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return "popen failed";
+    std::string output;
+    std::array<char, 4096> buffer{};
+    size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        output.append(buffer.data(), got);
+    const int status = pclose(pipe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        output += "[probe failed]";
+    return output;
+}
+
+constexpr const char* kData = SCRIVLET_SOURCE_DIR "/data";
+
+TEST(StartupProcessTest, UserStartupFileIsCreatedOnFirstStartAndRunOnTheNext) {
+    const std::string home = MakeTempDir();
+    const std::string userFile = home + "/user_startup.py";
+    // First start: the file appears, holding only its header, and defines nothing yet.
+    EXPECT_EQ(RunProbe(kData, home, "FromUser"), "result=nothing:nothing\n");
+    std::ifstream created(userFile);
+    ASSERT_TRUE(created.good());
+    std::string firstLine;
+    std::getline(created, firstLine);
+    EXPECT_EQ(firstLine,
+              "# This file is executed at startup and can be used to add functions to the");
+
+    std::ofstream(userFile, std::ios::app) << "def FromUser(): return 'user ' + str(41 + 1)\n";
+    EXPECT_EQ(RunProbe(kData, home, "FromUser"), "result=value:user 42\n");
+}
+
+TEST(StartupProcessTest, BrokenUserFileIsReportedAndTheEditorGoesOn) {
+    const std::string home = MakeTempDir();
+    std::ofstream(home + "/user_startup.py") << "def FromUser(:\n";
+    const std::string output = RunProbe(kData, home, "NoSuchFunction");
+    EXPECT_NE(output.find("SyntaxError"), std::string::npos) << output;
+    EXPECT_NE(output.find("result=nothing:nothing\n"), std::string::npos) << output;
+}
+
+TEST(StartupProcessTest, MissingShippedScriptIsASeriousErrorAndTheUserFileStillRuns) {
+    const std::string home = MakeTempDir();
+    const std::string data = MakeTempDir();
+    std::ofstream(home + "/user_startup.py") << "def FromUser(): return 'still here'\n";
+    EXPECT_EQ(RunProbe(data, home, "FromUser"),
+              "[box Serious Error] Couldn't open Python startup script '" + data +
+                  "/startup.py'\nDo you want to quit?\nresult=value:still here\n");
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+// Starts scripting the way the editor does and sends one command to "Script":
+//     scripting_probe <data folder> <home folder> [<command> [<argument>]]
+// Console output and message boxes are written to standard output; the command's answer is
+// printed last as "result=<null|nothing|value>:<text>".
+#include "core/CommandSender.h"
+#include "core/MessageBox.h"
+#include "scripting/PythonInterface.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class ConsoleToStdout : public CommandReceiver {
+public:
+    ConsoleToStdout() : CommandReceiver("PythonOutput") {}
+    CommandResult ReceiveCommand(std::string_view, std::string_view command,
+                                 CommandArgs arguments) override {
+        if (command != "InsertLine" || !arguments)
+            return CommandResult::Null();
+        std::fwrite(arguments->data(), 1, arguments->size(), stdout);
+        return CommandResult::Nothing();
+    }
+};
+
+const char* KindName(const CommandResult& result) {
+    if (result.IsNull())
+        return "null";
+    return result.IsNothing() ? "nothing" : "value";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <data folder> <home folder> [command [argument]]\n",
+                     argv[0]);
+        return 2;
+    }
+    ConsoleToStdout console;
+    CommandSender::RegisterReceiver(&console);
+    SetMessageBoxFunction([](std::string_view title, std::string_view text, MessageBoxKind) {
+        std::printf("[box %.*s] %.*s\n", static_cast<int>(title.size()), title.data(),
+                    static_cast<int>(text.size()), text.data());
+        return MessageBoxAnswer::No;
+    });
+    const auto python = StartPythonInterface(argv[1], argv[2]);
+    if (argc > 3) {
+        CommandArgs arguments;
+        if (argc > 4)
+            arguments = argv[4];
+        const CommandResult result =
+            CommandSender::SendCommand("Probe", "Script", argv[3], arguments);
+        std::printf("result=%s:%s\n", KindName(result), result.Text().c_str());
+    }
+    return 0;
+}
