@@ -25,7 +25,23 @@ CommandResult ProbeReceiver::ReceiveCommand(std::string_view sender, std::string
                                             CommandArgs arguments) {
     calls.push_back({std::string(sender), std::string(command),
                      arguments ? std::optional<std::string>(*arguments) : std::nullopt});
-    return answer;
+    const auto found = answers.find(std::string(command));
+    return found != answers.end() ? found->second : answer;
+}
+
+void ProbeReceiver::Clear() {
+    calls.clear();
+    answers.clear();
+    answer = CommandResult::Nothing();
+}
+
+std::vector<std::optional<std::string>> ProbeReceiver::ArgumentsOf(std::string_view command) const {
+    std::vector<std::optional<std::string>> found;
+    for (const Call& call : calls) {
+        if (call.command == command)
+            found.push_back(call.arguments);
+    }
+    return found;
 }
 
 std::string MakeTempDir() {
@@ -39,8 +55,8 @@ std::string MakeTempDir() {
 void ScriptingHarness::Clear() {
     console.present = true;
     console.lines.clear();
-    probe.calls.clear();
-    probe.answer = CommandResult::Nothing();
+    for (ProbeReceiver* receiver : {&probe, &document, &commandLine, &statusBar})
+        receiver->Clear();
     focusRequests = 0;
     boxes.clear();
     g_ignoreSeriousErrors = false;
@@ -59,7 +75,8 @@ ScriptingHarness& Harness() {
     static const bool started = [] {
         ScriptingHarness& h = harness;
         CommandSender::RegisterReceiver(&h.console);
-        CommandSender::RegisterReceiver(&h.probe);
+        for (ProbeReceiver* receiver : {&h.probe, &h.document, &h.commandLine, &h.statusBar})
+            CommandSender::RegisterReceiver(receiver);
         SetMessageBoxFunction([&h](std::string_view title, std::string_view text, MessageBoxKind) {
             h.boxes.push_back(std::string(title) + ": " + std::string(text));
             return MessageBoxAnswer::No;
@@ -73,4 +90,13 @@ ScriptingHarness& Harness() {
     }();
     (void)started;
     return harness;
+}
+
+void PrintTo(const CommandResult& result, std::ostream* out) {
+    if (result.IsNull())
+        *out << "Null";
+    else if (result.IsNothing())
+        *out << "Nothing";
+    else
+        *out << "Value(\"" << result.Text() << "\")";
 }

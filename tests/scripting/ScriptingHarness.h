@@ -4,8 +4,10 @@
 #include "core/MessageBox.h"
 #include "scripting/PythonInterface.h"
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,11 @@ public:
     std::string Text() const;
 };
 
-// A receiver for scripts to talk to: records every command and answers with the next answer.
+// A receiver for scripts to talk to: records every command and answers with the answer set for
+// the command word, else with `answer`.
 class ProbeReceiver : public CommandReceiver {
 public:
-    ProbeReceiver() : CommandReceiver("Probe") {}
+    explicit ProbeReceiver(std::string_view name) : CommandReceiver(name) {}
     CommandResult ReceiveCommand(std::string_view sender, std::string_view command,
                                  CommandArgs arguments) override;
 
@@ -39,12 +42,21 @@ public:
         std::optional<std::string> arguments;
     };
     std::vector<Call> calls;
+    std::map<std::string, CommandResult> answers;
     CommandResult answer = CommandResult::Nothing();
+
+    void Clear();
+    // The arguments of every call of that command word, in order.
+    std::vector<std::optional<std::string>> ArgumentsOf(std::string_view command) const;
 };
 
 struct ScriptingHarness {
     RecordingConsole console;
-    ProbeReceiver probe;
+    ProbeReceiver probe{"Probe"};
+    // Stand-ins for the current document, the command line and the status bar.
+    ProbeReceiver document{"CurrentDoc"};
+    ProbeReceiver commandLine{"CommandLine"};
+    ProbeReceiver statusBar{"StatusBar"};
     std::string homeDir;
     std::unique_ptr<PythonInterface> python;
     int focusRequests = 0;
@@ -64,3 +76,6 @@ ScriptingHarness& Harness();
 
 // A new empty folder under the temporary folder.
 std::string MakeTempDir();
+
+// Readable failure messages for answers.
+void PrintTo(const CommandResult& result, std::ostream* out);

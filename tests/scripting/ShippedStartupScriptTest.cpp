@@ -1,0 +1,164 @@
+#include "ScriptingHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+namespace {
+
+using Arguments = std::vector<std::optional<std::string>>;
+
+class ShippedStartupScriptTest : public testing::Test {
+protected:
+    void SetUp() override {
+        h.Clear();
+        // The system interpreter starts faster than a version manager's wrapper on PATH.
+        ASSERT_TRUE(h.Run(
+            "import os\n"
+            "if os.access('/usr/bin/python3', os.X_OK): DEBUG_PYTHON = '/usr/bin/python3'\n"));
+    }
+    void Select(const std::string& text) {
+        h.document.answers["GetSelectionBlock"] = CommandResult::Value(text);
+    }
+    ScriptingHarness& h = Harness();
+};
+
+struct EditCase {
+    const char* function;
+    CommandArgs arguments;
+    const char* selection;
+    std::optional<std::string> replacement; // none: the document is left alone
+};
+
+TEST_F(ShippedStartupScriptTest, TextCommandsReplaceTheSelection) {
+    const EditCase cases[] = {
+        {"UpperCase", std::nullopt, "abc \xe9\x9a", "ABC \xc9\x8a"},
+        {"LowerCase", std::nullopt, "ABC \xc9", "abc \xe9"},
+        {"UpperCase", std::nullopt, "", std::nullopt},
+        {"SortLines", std::nullopt, "b\nc\na\n", "a\nb\nc\n"},
+        {"SortLines", std::nullopt, "b\na", "a\nb"},
+        {"FilterSelection", "sort", "b\na\n", "a\nb\n"},
+        {"FilterSelection", "tr x X", "x\x80\x81\xffx", "X\x80\x81\xffX"},
+        {"FilterSelection", "exit 1", "kept", std::nullopt},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " on \"" + c.selection + "\"");
+        h.Clear();
+        Select(c.selection);
+        h.Call(c.function, c.arguments);
+        const Arguments expected = c.replacement ? Arguments{c.replacement} : Arguments{};
+        EXPECT_EQ(h.document.ArgumentsOf("Replace"), expected);
+        EXPECT_EQ(h.focusRequests, 0) << h.console.Text();
+    }
+    EXPECT_EQ(h.statusBar.ArgumentsOf("ShowError"),
+              Arguments{"'exit 1' ended with status 1; the text is unchanged"});
+}
+
+TEST_F(ShippedStartupScriptTest, InsertDateAndCountSelection) {
+    h.Call("InsertDate");
+    const Arguments inserted = h.document.ArgumentsOf("Insert");
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_TRUE(std::regex_match(inserted[0].value_or(""), std::regex("\\d{4}-\\d{2}-\\d{2}")));
+
+    Select("one two\nthree\n");
+    h.Call("CountSelection");
+    EXPECT_EQ(h.statusBar.ArgumentsOf("ShowMessage"), Arguments{"2 lines, 3 words, 14 characters"});
+}
+
+TEST_F(ShippedStartupScriptTest, ShellCommandAsksOnTheCommandLineAndPrintsTheOutput) {
+    h.Call("RunShellCommand");
+    ASSERT_EQ(h.commandLine.calls.size(), 1u);
+    EXPECT_EQ(h.commandLine.calls[0].sender, "Script");
+    EXPECT_EQ(h.commandLine.calls[0].command, "TakeInput");
+    EXPECT_EQ(h.commandLine.calls[0].arguments, "prompt='Shell command:' initialText=''");
+
+    // The command line answers the one who asked.
+    h.Call("TakeInputResponse", "printf 'out\\n'; echo err >&2; exit 2");
+    EXPECT_EQ(h.console.Text(), "out\nerr\n");
+    EXPECT_EQ(h.statusBar.ArgumentsOf("ShowError"),
+              Arguments{"'printf 'out\\n'; echo err >&2; exit 2' ended with status 2"});
+
+    // An answer nobody waits for does nothing.
+    h.Clear();
+    h.Call("TakeInputResponse", "echo again");
+    EXPECT_EQ(h.console.Text(), "");
+}
+
+TEST_F(ShippedStartupScriptTest, EvaluateSelectionRunsItInTheScriptNamespace) {
+    Select("from_selection = 6 * 7\n");
+    h.Call("EvaluateSelection");
+    ASSERT_TRUE(h.Run("def ReadFromSelection(): return from_selection\n"));
+    EXPECT_EQ(h.Call("ReadFromSelection"), CommandResult::Value("42"));
+}
+
+// Polls like the debugger front-end until the program pauses or the time is up.
+bool WaitUntilPaused(ScriptingHarness& h) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (h.Call("IsRunning").Text() == "0")
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST_F(ShippedStartupScriptTest, DebuggerBackEndPausesStepsAndRunsAPythonProgram) {
+    const std::string program = MakeTempDir() + "/program.py";
+    std::ofstream(program) << "a = 1\n"
+                              "b = 2\n"
+                              "print('middle')\n"
+                              "c = a + b\n"
+                              "print('sum', c)\n";
+    h.document.answers["GetFilename"] = CommandResult::Value(program);
+
+    // As the front-end's Run does when not attached.
+    h.Call("Attach");
+    EXPECT_EQ(h.Call("IsRunning"), CommandResult::Value("0"));
+    EXPECT_EQ(h.Call("GetPc"), CommandResult::Value(program + "@0"));
+    h.Call("SetBreakpoint", program + ":3");
+    h.Call("Run");
+    ASSERT_TRUE(WaitUntilPaused(h)) << h.console.Text();
+    EXPECT_EQ(h.Call("GetPc"), CommandResult::Value(program + "@3"));
+    EXPECT_EQ(h.console.Text(), "middle\n");
+
+    h.Call("Step");
+    EXPECT_EQ(h.Call("GetPc"), CommandResult::Value(program + "@4"));
+
+    h.Call("Go");
+    ASSERT_TRUE(WaitUntilPaused(h));
+    EXPECT_EQ(h.Call("GetPc"), CommandResult::Nothing());
+    EXPECT_EQ(h.console.Text(), "middle\nsum 3\n[the program ended with status 0]\n");
+    h.Call("Detach");
+    EXPECT_EQ(h.Call("IsRunning"), CommandResult::Value("0"));
+}
+
+TEST_F(ShippedStartupScriptTest, DebuggerBackEndPausesARunningProgram) {
+    const std::string program = MakeTempDir() + "/loop.py";
+    std::ofstream(program) << "import time\n"
+                              "while True:\n"
+                              "    time.sleep(0.01)\n";
+    h.document.answers["GetFilename"] = CommandResult::Value(program);
+    h.Call("Attach");
+    h.Call("Go");
+    EXPECT_EQ(h.Call("IsRunning"), CommandResult::Value("1"));
+    h.Call("Pause");
+    ASSERT_TRUE(WaitUntilPaused(h));
+    const std::string pc = h.Call("GetPc").Text();
+    EXPECT_TRUE(pc == program + "@1" || pc == program + "@2") << pc;
+    h.Call("Detach");
+    EXPECT_EQ(h.Call("IsRunning"), CommandResult::Value("0"));
+    EXPECT_EQ(h.Call("GetPc"), CommandResult::Nothing());
+}
+
+TEST_F(ShippedStartupScriptTest, DebuggerWithoutAFileNameSaysSo) {
+    h.document.answers["GetFilename"] = CommandResult::Value("");
+    h.Call("Attach");
+    EXPECT_EQ(h.statusBar.ArgumentsOf("ShowError"),
+              Arguments{"Debugger: the current document has no file name"});
+    EXPECT_EQ(h.Call("IsRunning"), CommandResult::Value("0"));
+}
+
+} // namespace
