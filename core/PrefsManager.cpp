@@ -296,7 +296,9 @@ std::string PrefsManager::BuildSettingsText() {
         size_t end = start;
         while (end < line.size() && !IsBlank(line[end]) && line[end] != '=')
             ++end;
-        if (end == line.size() && line.size() == stored.size()) {
+        // A line that is nothing but a name is kept as it is, with or without its line feed, so
+        // that saving twice gives the same file.
+        if (end == line.size()) {
             copyLine();
             continue;
         }

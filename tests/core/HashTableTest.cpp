@@ -131,15 +131,41 @@ TEST(HashTableTest, AscendingOrderSurvivesGrowthAndRemoval) {
                                                 "Render", "Scroll", "undo", "Zoom"}));
 }
 
+// A key whose hash is the given value: pairs ("\xDF", "\0") add 222 each; the remainder comes from
+// one more pair and a lone last byte, all with bit 5 clear so that the 0xDF mask keeps them.
+std::string KeyWithHash(int hash) {
+    std::string key;
+    for (int i = 0; i < hash / 222; ++i)
+        key += std::string("\xDF\0", 2);
+    const int remainder = hash % 222;
+    const auto kept = [](int c) { return (c & 0x20) == 0; };
+    for (int lone = 0; lone <= remainder; ++lone) {
+        for (int low = 0; low < 256 && kept(lone); ++low) {
+            const int high = remainder - lone + 1 + low;
+            if (kept(low) && high < 256 && kept(high)) {
+                key += static_cast<char>(high);
+                key += static_cast<char>(low);
+                key += static_cast<char>(lone);
+                return key;
+            }
+        }
+    }
+    return key;
+}
+
 TEST(HashTableTest, GrowingPastTheLargestSizeIsASeriousError) {
     RecordedBoxes boxes;
     HashTable<char> table;
-    for (int i = 0; i <= 32768; ++i)
-        table.Insert(std::to_string(i), 0);
+    // Keys with distinct hashes keep the probes short; similar short keys would crowd together.
+    for (int i = 0; i <= 32768; ++i) {
+        const std::string key = KeyWithHash(i);
+        ASSERT_EQ(HashTableHash(key), i);
+        table.Insert(key, 0);
+    }
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_NE(boxes.boxes[0].find("Hashtable grew too large"), std::string::npos);
     EXPECT_EQ(table.Size(), 131072);
-    EXPECT_GE(table.FindIndex("32768"), 0);
+    EXPECT_EQ(table.FindIndex(KeyWithHash(32768)), 32768);
 }
 
 } // namespace
