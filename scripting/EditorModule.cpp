@@ -9,11 +9,16 @@
 #include <optional>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 
 namespace {
 
 constexpr std::string_view kOutputWindow = "PythonOutput";
 constexpr std::string_view kOutputCommand = "InsertLine";
+
+// Widgets and receivers belong to the main thread, the one that started the interpreter. A
+// thread started by a script would otherwise reach them while the frame loop is using them.
+std::thread::id g_editorThread;
 
 // What a shell would report: the exit code, 128 + the signal for a killed command, -1 when no
 // shell could be started.
@@ -29,6 +34,11 @@ long ExitCode(int status) {
 
 // editor.send_command(object, command[, arguments]) -> the receiver's text, or None.
 PyObject* SendCommandFunction(PyObject*, PyObject* args) {
+    if (std::this_thread::get_id() != g_editorThread) {
+        PyErr_SetString(PyExc_RuntimeError,
+                        "editor.send_command can only be called from the editor's main thread");
+        return nullptr;
+    }
     std::optional<std::string> object;
     std::optional<std::string> command;
     std::optional<std::string> arguments;
@@ -88,6 +98,7 @@ PyModuleDef g_module = {
 };
 
 PyObject* InitEditorModule() {
+    g_editorThread = std::this_thread::get_id();
     return PyModule_Create(&g_module);
 }
 

@@ -94,6 +94,20 @@ CommandResult PythonInterface::ReceiveCommand(std::string_view, std::string_view
                                               CommandArgs arguments) {
     if (!m_ready)
         return CommandResult::Nothing();
+    // Every level of a script calling "Script" again costs native stack; a runaway recursion
+    // must end in a message, not in a crash of the editor.
+    if (m_depth >= kMaxDepth) {
+        WriteScriptOutput("Script commands nested more than " + std::to_string(kMaxDepth) +
+                          " deep: '" + std::string(command) + "' was not called\n");
+        return CommandResult::Nothing();
+    }
+    ++m_depth;
+    CommandResult result = CallFunction(command, arguments);
+    --m_depth;
+    return result;
+}
+
+CommandResult PythonInterface::CallFunction(std::string_view command, CommandArgs arguments) {
     PyObject* mainModule = PyImport_AddModule("__main__");
     if (!mainModule) {
         ReportError();

@@ -16,6 +16,7 @@ class PythonInterface : public CommandReceiver {
 public:
     // Called after a script error has been printed, to bring the console forward.
     using FocusOutputFunction = std::function<void()>;
+    static constexpr int kMaxDepth = 100;
 
     // Registers "Script" and starts the interpreter (once per process: a later bridge reuses the
     // running one) with the module `editor` and standard output and error sent to the console.
@@ -23,7 +24,8 @@ public:
 
     // Calls __main__.<command>(): no argument without an argument string, else the string (even an
     // empty one). A str, bytes or int result becomes the answer; anything else, a missing
-    // function, or a raised error (printed, console brought forward) answers "nothing".
+    // function, or a raised error (printed, console brought forward) answers "nothing". Scripts
+    // calling "Script" again may nest kMaxDepth deep; a deeper call is refused with a message.
     CommandResult ReceiveCommand(std::string_view sender, std::string_view command,
                                  CommandArgs arguments) override;
 
@@ -46,11 +48,13 @@ public:
 
 private:
     void ReportError();
+    CommandResult CallFunction(std::string_view command, CommandArgs arguments);
 
     std::string m_userStartupPath;
     FocusOutputFunction m_focusOutput;
     double m_startTime = 0.0;
     bool m_ready = false;
+    int m_depth = 0; // "Script" commands running, counting those sent from inside scripts
 };
 
 // Start-up of scripting, the last step of the editor's start-up: creates the bridge, registers

@@ -100,6 +100,23 @@ TEST_F(EditorModuleTest, SendCommandWithBadArgumentsPrintsTheErrorAndGoesOn) {
     }
 }
 
+TEST_F(EditorModuleTest, SendCommandRefusesOtherThreads) {
+    ASSERT_TRUE(h.Run("import threading\n"
+                      "def FromThread():\n"
+                      "    global result\n"
+                      "    try:\n"
+                      "        editor.send_command('Probe', 'FromThread')\n"
+                      "        result = 'sent'\n"
+                      "    except RuntimeError as error:\n"
+                      "        result = str(error)\n"
+                      "worker = threading.Thread(target=FromThread)\n"
+                      "worker.start()\n"
+                      "worker.join()\n"));
+    EXPECT_EQ(h.Call("Describe").Text(),
+              "\"editor.send_command can only be called from the editor's main thread\"");
+    EXPECT_TRUE(h.probe.calls.empty());
+}
+
 TEST_F(EditorModuleTest, ModuleFunctionsCarryTheirDocumentation) {
     EXPECT_EQ(
         Evaluate("[f.__doc__ for f in (editor.send_command, editor.system, editor.rename)]"),

@@ -128,6 +128,16 @@ TEST_F(PythonInterfaceTest, ScriptCanCallScriptRecursively) {
     EXPECT_EQ(h.console.Text(), "");
 }
 
+TEST_F(PythonInterfaceTest, EndlessRecursionThroughScriptEndsInAMessage) {
+    ASSERT_TRUE(h.Run("def Forever(): return editor.send_command('Script', 'Forever')\n"));
+    EXPECT_EQ(h.Call("Forever"), CommandResult::Nothing());
+    EXPECT_EQ(h.console.Text(),
+              "Script commands nested more than 100 deep: 'Forever' was not called\n");
+    // The interpreter is usable afterwards.
+    ASSERT_TRUE(h.Run("def After(): return 'fine'\n"));
+    EXPECT_EQ(h.Call("After"), CommandResult::Value("fine"));
+}
+
 TEST_F(PythonInterfaceTest, PrintSendsTextAndNewlineSeparately) {
     ASSERT_TRUE(h.Run("print('hi')"));
     EXPECT_EQ(h.console.lines, (std::vector<std::string>{"hi", "\n"}));
