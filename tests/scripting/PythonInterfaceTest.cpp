@@ -141,6 +141,11 @@ TEST_F(PythonInterfaceTest, EndlessRecursionThroughScriptEndsInAMessage) {
 TEST_F(PythonInterfaceTest, PrintSendsTextAndNewlineSeparately) {
     ASSERT_TRUE(h.Run("print('hi')"));
     EXPECT_EQ(h.console.lines, (std::vector<std::string>{"hi", "\n"}));
+    // Python asks the streams to flush; the catcher has nothing to flush.
+    h.Clear();
+    ASSERT_TRUE(h.Run("print('now', flush=True)\nimport sys\nsys.stderr.flush()\n"))
+        << h.console.Text();
+    EXPECT_EQ(h.console.lines, (std::vector<std::string>{"now", "\n"}));
 }
 
 TEST_F(PythonInterfaceTest, OutputGoesToStandardErrorWhileThereIsNoConsole) {
