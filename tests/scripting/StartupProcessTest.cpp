@@ -11,8 +11,9 @@ namespace {
 
 // Runs the probe in a fresh process and gives everything it printed.
 std::string RunProbe(const std::string& dataDir, const std::string& homeDir,
-                     const std::string& command, const std::string& argument = "") {
-    std::string line = std::string("'") + SCRIVLET_SCRIPTING_PROBE + "' '" + dataDir + "' '" +
+                     const std::string& command, const std::string& argument = "",
+                     const std::string& environment = "") {
+    std::string line = environment + " '" + SCRIVLET_SCRIPTING_PROBE + "' '" + dataDir + "' '" +
                        homeDir + "' '" + command + "'";
     if (!argument.empty())
         line += " '" + argument + "'";
@@ -63,6 +64,20 @@ TEST(StartupProcessTest, MissingShippedScriptIsASeriousErrorAndTheUserFileStillR
     EXPECT_EQ(RunProbe(data, home, "FromUser"),
               "[box Serious Error] Couldn't open Python startup script '" + data +
                   "/startup.py'\nDo you want to quit?\nresult=value:still here\n");
+}
+
+TEST(StartupProcessTest, InterpreterIgnoresPythonVariablesOfTheEnvironment) {
+    const std::string home = MakeTempDir();
+    const std::string decoy = MakeTempDir();
+    // A module that would shadow the standard library if PYTHONPATH were honoured.
+    std::ofstream(decoy + "/json.py") << "raise ImportError('decoy imported')\n";
+    std::ofstream(home + "/user_startup.py")
+        << "import sys, json\n"
+           "def Flags(): return '%d%d%d' % (sys.flags.isolated, sys.flags.no_site, "
+           "sys.flags.ignore_environment)\n";
+    EXPECT_EQ(RunProbe(kData, home, "Flags", "",
+                       "env PYTHONHOME=/nonexistent PYTHONPATH='" + decoy + "' PYTHONSTARTUP=/x"),
+              "result=value:111\n");
 }
 
 } // namespace
