@@ -27,7 +27,7 @@ stats() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {printf "median %7.
 peer_ms=()
 for us in "${peer[@]}"; do peer_ms+=("$(awk -v us="$us" 'BEGIN {printf "%.2f", us / 1000}')"); done
 
-echo "scripting start-up, $runs fresh processes (goal: under 50 ms)"
+echo "scripting start-up, $runs fresh processes (goal: under 50 ms; load average $(cut -d' ' -f1 /proc/loadavg))"
 printf '  %-52s %s\n' "ours: interpreter, module editor, redirection" "$(stats "${interpreter[@]}")"
 printf '  %-52s %s\n' "ours: ... plus startup.py and user_startup.py" "$(stats "${total[@]}")"
 printf '  %-52s %s\n' "peer: /usr/bin/python3 -I -S -c pass (whole process)" "$(stats "${peer_ms[@]}")"
