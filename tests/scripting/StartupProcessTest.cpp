@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sys/wait.h>
 
 namespace {
@@ -12,12 +13,13 @@ namespace {
 // Runs the probe in a fresh process and gives everything it printed.
 std::string RunProbe(const std::string& dataDir, const std::string& homeDir,
                      const std::string& command, const std::string& argument = "",
-                     const std::string& environment = "") {
+                     const std::string& environment = "", bool withStandardError = false) {
     std::string line = environment + " '" + SCRIVLET_SCRIPTING_PROBE + "' '" + dataDir + "' '" +
                        homeDir + "' '" + command + "'";
     if (!argument.empty())
         line += " '" + argument + "'";
-    FILE* pipe = popen((line + " 2>/dev/null").c_str(), "r");
+    // Standard error carries the developer's diagnostics; only the timing line is looked at.
+    FILE* pipe = popen((line + (withStandardError ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
     if (!pipe)
         return "popen failed";
     std::string output;
@@ -78,6 +80,13 @@ TEST(StartupProcessTest, InterpreterIgnoresPythonVariablesOfTheEnvironment) {
     EXPECT_EQ(RunProbe(kData, home, "Flags", "",
                        "env PYTHONHOME=/nonexistent PYTHONPATH='" + decoy + "' PYTHONSTARTUP=/x"),
               "result=value:111\n");
+}
+
+TEST(StartupProcessTest, StartUpReportsItsDuration) {
+    const std::string home = MakeTempDir();
+    const std::string output = RunProbe(kData, home, "NoSuchFunction", "", "", true);
+    EXPECT_TRUE(std::regex_search(output, std::regex("(^|\n)Python startup time \\d+\\.\\d\\d\n")))
+        << output;
 }
 
 } // namespace
