@@ -17,6 +17,31 @@ std::string WithoutBackslashes(std::string_view text) {
     return result;
 }
 
+// Until the settings store is asked, a per-language line must name one of the settings that are
+// looked up per language (all integers) and give a whole number.
+bool IsPerLanguageSetting(std::string_view name, std::string_view value) {
+    static constexpr std::string_view kNames[] = {"TabSize",
+                                                  "TabsAsSpaces",
+                                                  "TrimTrailingSpace",
+                                                  "DisplayTabs",
+                                                  "DisplayTrailingSpace",
+                                                  "ConvertTabsToSpacesOnSave",
+                                                  "RemoveTrailingSpaceOnSave"};
+    bool known = false;
+    for (const std::string_view knownName : kNames)
+        known = known || EqualsNoCase(name, knownName);
+    if (!known)
+        return false;
+    size_t digits = (value.front() == '-' || value.front() == '+') ? 1 : 0;
+    if (digits == value.size())
+        return false;
+    for (; digits < value.size(); ++digits) {
+        if (value[digits] < '0' || value[digits] > '9')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SyntaxFileLoader::SyntaxFileLoader(std::string_view name, SyntaxFileReader& reader,
@@ -138,7 +163,7 @@ void SyntaxFileLoader::ReadPreference(std::string_view key) {
         value.remove_suffix(1);
     std::string joinedKey = std::string(key) + "." + m_language.GetName();
     const bool accepted = !value.empty() && joinedKey.size() <= kMaxJoinedKeyLength &&
-                          (!m_check || m_check(key, value));
+                          (m_check ? m_check(key, value) : IsPerLanguageSetting(key, value));
     if (!accepted) {
         ReportLine(m_reader.LineNumber());
         return;

@@ -14,7 +14,8 @@
 class SyntaxFileLoader {
 public:
     // Says whether a per-language line names a setting whose value can be read from the text.
-    // The settings store supplies it; without one every non-empty value is kept.
+    // The settings store supplies it; without one, the line must name one of the settings that
+    // are looked up per language and give a whole number.
     using PreferenceCheck =
         std::function<bool(std::string_view settingName, std::string_view valueText)>;
 
