@@ -37,8 +37,7 @@ std::vector<std::string> ListFiles(const std::string& folder, std::error_code& e
 
 } // namespace
 
-void LanguageRegistry::LoadFolder(const std::string& folder,
-                                  const SyntaxFileLoader::PreferenceCheck& check) {
+void LanguageRegistry::LoadFolder(const std::string& folder, PrefsManager* prefs) {
     std::error_code error;
     const std::vector<std::string> names = ListFiles(folder, error);
     if (error) {
@@ -46,7 +45,7 @@ void LanguageRegistry::LoadFolder(const std::string& folder,
                      error.message().c_str());
     }
     for (const std::string& name : names) {
-        if (auto language = SyntaxFileLoader::LoadFile(folder + "/" + name, check))
+        if (auto language = SyntaxFileLoader::LoadFile(folder + "/" + name, prefs))
             Add(std::move(language));
     }
 }
@@ -77,9 +76,8 @@ const HighlighterLanguage* LanguageRegistry::FindLanguageByName(std::string_view
     return nullptr;
 }
 
-LanguageRegistry LoadSyntaxLanguages(const std::string& dataFolder,
-                                     const SyntaxFileLoader::PreferenceCheck& check) {
+LanguageRegistry LoadSyntaxLanguages(const std::string& dataFolder, PrefsManager* prefs) {
     LanguageRegistry registry;
-    registry.LoadFolder(dataFolder + "/syntax", check);
+    registry.LoadFolder(dataFolder + "/syntax", prefs);
     return registry;
 }

@@ -19,7 +19,7 @@ public:
 
     // Loads every regular file of the folder as a syntax file, in name order (case-blind, then
     // bytewise). Files are read by full path; the current directory is never changed.
-    void LoadFolder(const std::string& folder, const SyntaxFileLoader::PreferenceCheck& check = {});
+    void LoadFolder(const std::string& folder, PrefsManager* prefs = nullptr);
 
     void Add(std::unique_ptr<HighlighterLanguage> language);
 
@@ -41,5 +41,4 @@ private:
 };
 
 // Loads the registry from the "syntax" folder of the data folder, once at start-up.
-LanguageRegistry LoadSyntaxLanguages(const std::string& dataFolder,
-                                     const SyntaxFileLoader::PreferenceCheck& check = {});
+LanguageRegistry LoadSyntaxLanguages(const std::string& dataFolder, PrefsManager* prefs = nullptr);

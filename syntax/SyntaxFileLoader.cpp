@@ -1,12 +1,18 @@
 #include "syntax/SyntaxFileLoader.h"
 
 #include "core/ErrorReport.h"
+#include "core/PrefsManager.h"
 #include "core/StringHelpers.h"
+#include "core/TextFileReader.h"
+#include "core/TextStringReader.h"
 
 namespace {
 
 // Longest "setting.language" key a syntax file may give.
 constexpr size_t kMaxJoinedKeyLength = 255;
+
+// A key and its value may be separated by blanks, by "=", or by both.
+constexpr std::string_view kSeparators = " \t=";
 
 std::string WithoutBackslashes(std::string_view text) {
     std::string result;
@@ -17,60 +23,37 @@ std::string WithoutBackslashes(std::string_view text) {
     return result;
 }
 
-// Until the settings store is asked, a per-language line must name one of the settings that are
-// looked up per language (all integers) and give a whole number.
-bool IsPerLanguageSetting(std::string_view name, std::string_view value) {
-    static constexpr std::string_view kNames[] = {"TabSize",
-                                                  "TabsAsSpaces",
-                                                  "TrimTrailingSpace",
-                                                  "DisplayTabs",
-                                                  "DisplayTrailingSpace",
-                                                  "ConvertTabsToSpacesOnSave",
-                                                  "RemoveTrailingSpaceOnSave"};
-    bool known = false;
-    for (const std::string_view knownName : kNames)
-        known = known || EqualsNoCase(name, knownName);
-    if (!known)
-        return false;
-    size_t digits = (value.front() == '-' || value.front() == '+') ? 1 : 0;
-    if (digits == value.size())
-        return false;
-    for (; digits < value.size(); ++digits) {
-        if (value[digits] < '0' || value[digits] > '9')
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
-SyntaxFileLoader::SyntaxFileLoader(std::string_view name, SyntaxFileReader& reader,
-                                   HighlighterLanguage& language, const PreferenceCheck& check)
-    : m_name(name), m_reader(reader), m_language(language), m_check(check) {}
+SyntaxFileLoader::SyntaxFileLoader(TextReader& reader, HighlighterLanguage& language,
+                                   PrefsManager* prefs)
+    : m_reader(reader), m_language(language), m_prefs(prefs) {
+    m_reader.SetSeparators(kSeparators);
+}
 
 std::unique_ptr<HighlighterLanguage> SyntaxFileLoader::LoadFile(const std::string& path,
-                                                                const PreferenceCheck& check) {
-    std::optional<SyntaxFileReader> reader = SyntaxFileReader::Open(path);
-    if (!reader) {
+                                                                PrefsManager* prefs) {
+    TextFileReader reader(path);
+    if (!reader.IsOpen()) {
         WarningCheck(false, "Couldn't open syntax file '%s' for reading", path.c_str());
         return nullptr;
     }
     auto language = std::make_unique<HighlighterLanguage>();
-    SyntaxFileLoader(path, *reader, *language, check).Run();
+    SyntaxFileLoader(reader, *language, prefs).Run();
     return language;
 }
 
 std::unique_ptr<HighlighterLanguage>
-SyntaxFileLoader::LoadText(std::string_view name, std::string text, const PreferenceCheck& check) {
-    SyntaxFileReader reader(std::move(text));
+SyntaxFileLoader::LoadText(std::string_view name, std::string_view text, PrefsManager* prefs) {
+    TextStringReader reader(text, name);
     auto language = std::make_unique<HighlighterLanguage>();
-    SyntaxFileLoader(name, reader, *language, check).Run();
+    SyntaxFileLoader(reader, *language, prefs).Run();
     return language;
 }
 
 void SyntaxFileLoader::ReportLine(int lineNumber) const {
-    WarningCheck(false, "Syntax file '%s' contains an error on line %d", m_name.c_str(),
-                 lineNumber);
+    WarningCheck(false, "Syntax file '%s' contains an error on line %d",
+                 m_reader.FileName().c_str(), lineNumber);
 }
 
 void SyntaxFileLoader::Run() {
@@ -161,12 +144,25 @@ void SyntaxFileLoader::ReadPreference(std::string_view key) {
         value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
         value.remove_suffix(1);
-    std::string joinedKey = std::string(key) + "." + m_language.GetName();
-    const bool accepted = !value.empty() && joinedKey.size() <= kMaxJoinedKeyLength &&
-                          (m_check ? m_check(key, value) : IsPerLanguageSetting(key, value));
-    if (!accepted) {
+    const std::string joinedKey = std::string(key) + "." + m_language.GetName();
+    if (value.empty() || joinedKey.size() > kMaxJoinedKeyLength ||
+        StorePreference(key, value) != PrefsSetResult::Accepted) {
+        // A value that had to be clamped is kept clamped by the store, but still shown: the
+        // user wrote something the setting cannot hold.
         ReportLine(m_reader.LineNumber());
         return;
     }
     m_language.SetPreference(joinedKey, value);
+}
+
+PrefsSetResult SyntaxFileLoader::StorePreference(std::string_view key, std::string_view value) {
+    if (m_prefs != nullptr)
+        return m_prefs->SetLanguageFileValue(key, m_language.GetName(), value);
+    // Without a store the value is only checked, against a store holding the defaults.
+    static const PrefsManager defaults;
+    const std::unique_ptr<PrefsItem> item =
+        defaults.CreateItemLike(std::string(key) + "." + m_language.GetName());
+    if (!item)
+        return PrefsSetResult::Unknown;
+    return item->FromString(value) ? PrefsSetResult::Accepted : PrefsSetResult::Clamped;
 }

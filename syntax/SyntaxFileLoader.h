@@ -1,36 +1,33 @@
 #pragma once
 
+#include "core/PrefsManager.h"
 #include "syntax/HighlighterLanguage.h"
-#include "syntax/SyntaxFileReader.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+class TextReader;
 
 // Reads one syntax file into a HighlighterLanguage. Every problem is shown with the file name and
 // line number, the offending line, pattern or keyword is left out, and the rest of the file still
 // counts, so a mistake in one file never costs the user the other languages.
 class SyntaxFileLoader {
 public:
-    // Says whether a per-language line names a setting whose value can be read from the text.
-    // The settings store supplies it; without one, the line must name one of the settings that
-    // are looked up per language and give a whole number.
-    using PreferenceCheck =
-        std::function<bool(std::string_view settingName, std::string_view valueText)>;
+    // Per-language setting lines are handed to prefs, which keeps them beside the settings file's
+    // own per-language values. Without a store they are only checked against the settings'
+    // defaults. Either way they are also kept in the language, for the settings view.
 
-    // Loads the file at path; nothing (after a message) when it cannot be read. name is the
-    // file name shown in messages.
+    // Loads the file at path; nothing (after a message) when it cannot be read.
     static std::unique_ptr<HighlighterLanguage> LoadFile(const std::string& path,
-                                                         const PreferenceCheck& check = {});
+                                                         PrefsManager* prefs = nullptr);
 
-    // Loads a syntax file held in memory.
-    static std::unique_ptr<HighlighterLanguage> LoadText(std::string_view name, std::string text,
-                                                         const PreferenceCheck& check = {});
+    // Loads a syntax file held in memory; name stands for the file in messages.
+    static std::unique_ptr<HighlighterLanguage>
+    LoadText(std::string_view name, std::string_view text, PrefsManager* prefs = nullptr);
 
 private:
-    SyntaxFileLoader(std::string_view name, SyntaxFileReader& reader, HighlighterLanguage& language,
-                     const PreferenceCheck& check);
+    SyntaxFileLoader(TextReader& reader, HighlighterLanguage& language, PrefsManager* prefs);
 
     void Run();
     void HandleLine(std::string_view key);
@@ -38,10 +35,10 @@ private:
     void ReadFilenamePattern();
     void ReadMarker(TokenKind kind);
     void ReadPreference(std::string_view key);
+    PrefsSetResult StorePreference(std::string_view key, std::string_view value);
     void ReportLine(int lineNumber) const;
 
-    std::string m_name;
-    SyntaxFileReader& m_reader;
+    TextReader& m_reader;
     HighlighterLanguage& m_language;
-    const PreferenceCheck& m_check;
+    PrefsManager* m_prefs;
 };

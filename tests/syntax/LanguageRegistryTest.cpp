@@ -1,5 +1,6 @@
 #include "syntax/LanguageRegistry.h"
 #include "SyntaxTestHelpers.h"
+#include "core/PrefsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,33 @@ TEST(LanguagePreferences, StoredUnderSettingDotLanguage) {
         else
             EXPECT_EQ(found ? *found : "(missing)", value) << key;
     }
+}
+
+// The settings store asks, in order: the settings file's value for the language, the syntax
+// file's, the global setting.
+TEST(LanguagePreferences, SettingsStoreLookupOrder) {
+    RecordingMessageBox box;
+    PrefsManager prefs;
+    prefs.LoadSettingsText("TabSize = 3\nTabsAsSpaces.Python = 0\n");
+    const auto python = SyntaxFileLoader::LoadText(
+        "python.syn", "LanguageName Python\nTabSize 8\nTabsAsSpaces 1\n", &prefs);
+    const auto other = SyntaxFileLoader::LoadText("other.syn", "LanguageName Other\n", &prefs);
+    EXPECT_TRUE(box.Messages().empty());
+    struct Row {
+        std::string_view setting;
+        std::string_view language;
+        int value;
+    };
+    const Row rows[] = {
+        {"TabSize", "Python", 8},      // from the syntax file
+        {"TabsAsSpaces", "Python", 0}, // the settings file wins over the syntax file
+        {"TabSize", "Other", 3},       // the global value, from the settings file
+        {"TabsAsSpaces", "Other", 1},  // the global default
+        {"TabSize", "", 3},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(prefs.GetInt(row.setting, row.language), row.value)
+            << row.setting << "." << row.language;
 }
 
 } // namespace

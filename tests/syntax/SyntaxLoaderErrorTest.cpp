@@ -103,16 +103,19 @@ TEST(BrokenSyntaxFile, MissingFileIsReportedAndGivesNoLanguage) {
                   "Couldn't open syntax file '/nonexistent/folder/c.syn' for reading"});
 }
 
-TEST(BrokenSyntaxFile, SettingsCheckOfTheStoreDecides) {
+TEST(BrokenSyntaxFile, SettingsTheStoreRejectsAreReported) {
     RecordingMessageBox box;
-    const SyntaxFileLoader::PreferenceCheck onlyColours =
-        [](std::string_view name, std::string_view) { return name == "Colour"; };
+    PrefsManager prefs;
     const auto language = SyntaxFileLoader::LoadText(
-        "bad.syn", "LanguageName L\nColour = red \nTabSize 4\n", onlyColours);
-    EXPECT_EQ(box.Messages(), std::vector<std::string>{LineError(3)});
-    ASSERT_TRUE(language->FindPreference("Colour.L"));
-    EXPECT_EQ(*language->FindPreference("Colour.L"), "red");
-    EXPECT_FALSE(language->FindPreference("TabSize.L"));
+        "bad.syn", "LanguageName L\nTabSize 40\nMainFontName Mono\nNoSuchSetting 1\nTabSize 3\n",
+        &prefs);
+    const std::vector<std::string> expected = {LineError(2), LineError(4)};
+    EXPECT_EQ(box.Messages(), expected);
+    // The clamped value was reported, and the later line replaced it.
+    EXPECT_EQ(prefs.GetInt("TabSize", "L"), 3);
+    ASSERT_TRUE(language->FindPreference("MainFontName.L"));
+    EXPECT_EQ(*language->FindPreference("MainFontName.L"), "Mono");
+    EXPECT_FALSE(language->FindPreference("NoSuchSetting.L"));
 }
 
 } // namespace
