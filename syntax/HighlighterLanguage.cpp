@@ -40,6 +40,7 @@ void HighlighterLanguage::AddKeyword(std::string_view keyword) {
         return;
     m_keywords[static_cast<unsigned char>(keyword[0])].push_back(
         HighlighterToken{std::string(keyword), TokenKind::Keyword});
+    m_startFlags[static_cast<unsigned char>(keyword[0])] |= kMayStartWord;
 }
 
 void HighlighterLanguage::SetMarker(TokenKind kind, std::string_view text) {
@@ -50,18 +51,21 @@ void HighlighterLanguage::SetMarker(TokenKind kind, std::string_view text) {
         marker.reset();
     else
         marker = HighlighterToken{std::string(text), kind};
-    RebuildMarkerFirstBytes();
+    RebuildStartFlags();
 }
 
 const std::optional<HighlighterToken>& HighlighterLanguage::GetMarker(TokenKind kind) const {
     return m_markers[static_cast<int>(kind)];
 }
 
-void HighlighterLanguage::RebuildMarkerFirstBytes() {
-    m_markerFirstBytes.fill(false);
+void HighlighterLanguage::RebuildStartFlags() {
+    for (int c = 0; c < 256; ++c) {
+        const bool word = (c >= '0' && c <= '9') || c == '"' || c == '\'' || !m_keywords[c].empty();
+        m_startFlags[c] = word ? kMayStartWord : 0;
+    }
     for (const TokenKind kind : kMarkerKinds) {
         if (const auto& marker = m_markers[static_cast<int>(kind)])
-            m_markerFirstBytes[static_cast<unsigned char>(marker->text[0])] = true;
+            m_startFlags[static_cast<unsigned char>(marker->text[0])] |= kMayStartMarker;
     }
 }
 

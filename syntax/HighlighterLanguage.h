@@ -4,6 +4,7 @@
 #include "syntax/HighlighterToken.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@
 // SyntaxFileLoader; read by the highlighter, the settings store and the settings view.
 class HighlighterLanguage {
 public:
-    HighlighterLanguage() = default;
+    HighlighterLanguage() { RebuildStartFlags(); }
 
     const std::string& GetName() const { return m_name; }
     void SetName(std::string_view name) { m_name = name; }
@@ -68,8 +69,12 @@ public:
     // stored line (tabs not yet expanded) scans the same as the drawn one.
     static bool IsSeparator(unsigned char c) { return kSeparators[c]; }
 
-    // Cheap first test of the highlighter's inner loop: false means no marker starts with c.
-    bool CanStartMarker(unsigned char c) const { return m_markerFirstBytes[c]; }
+    // Cheap first tests of the highlighter's inner loop, one table lookup per byte: whether a
+    // marker can start with c, and whether a number, string or keyword can.
+    static constexpr uint8_t kMayStartMarker = 1;
+    static constexpr uint8_t kMayStartWord = 2;
+    uint8_t GetStartFlags(unsigned char c) const { return m_startFlags[c]; }
+    bool CanStartMarker(unsigned char c) const { return (m_startFlags[c] & kMayStartMarker) != 0; }
 
     // The first marker, in the order line comment, block start, block end, multi-line string,
     // whose text starts at pos.
@@ -84,13 +89,13 @@ public:
 private:
     static const std::array<bool, 256> kSeparators;
 
-    void RebuildMarkerFirstBytes();
+    void RebuildStartFlags();
 
     std::string m_name = "Unknown";
     std::vector<FilenamePattern> m_patterns;
     std::array<std::vector<HighlighterToken>, 256> m_keywords;
     // Indexed by TokenKind 0..2 and 6 (3..5 stay empty).
     std::array<std::optional<HighlighterToken>, 7> m_markers;
-    std::array<bool, 256> m_markerFirstBytes{};
+    std::array<uint8_t, 256> m_startFlags{};
     std::vector<std::pair<std::string, std::string>> m_preferences;
 };

@@ -80,12 +80,15 @@ void ScanLine(const HighlighterLanguage& language, std::string_view line, Highli
             plainStart = pos;
             continue;
         }
+        // Most bytes can start nothing; they are passed over with one table lookup each.
         const auto c = static_cast<unsigned char>(line[pos]);
+        const uint8_t flags = language.GetStartFlags(c);
         std::optional<TokenMatch> token;
-        if (language.CanStartMarker(c))
+        if (flags & HighlighterLanguage::kMayStartMarker)
             token = language.GetMarkerAt(line, pos);
-        if (!token && (pos == 0 ||
-                       HighlighterLanguage::IsSeparator(static_cast<unsigned char>(line[pos - 1]))))
+        if (!token && (flags & HighlighterLanguage::kMayStartWord) &&
+            (pos == 0 ||
+             HighlighterLanguage::IsSeparator(static_cast<unsigned char>(line[pos - 1]))))
             token = language.GetWordTokenAt(line, pos);
         if (!token) {
             ++pos;
