@@ -46,6 +46,9 @@ const StateCase kStateCases[] = {
      kCLikeSyntax,
      {"s = \"/*\"; int", "int"},
      {"....ssss..kkk", "kkk"}},
+    // Stored lines still hold their tabs when the look-back reads them; a tab must separate there
+    // just as the spaces it becomes do on screen.
+    {"string after a tab", kCLikeSyntax, {"\t\"/*\"", "int"}, {".ssss", "kkk"}},
     {"block end inside a string inside a comment still ends it",
      kCLikeSyntax,
      {"/* \"*/\" int", "int"},
