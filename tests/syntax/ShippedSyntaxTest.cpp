@@ -131,6 +131,22 @@ TEST_F(ShippedSyntax, ColoursSampleLines) {
         {"a.sh", "if [ -f x ]; then echo; fi # c", "kk...........kkkk.kkkk..kk.ccc"},
         {"a.sql", "SELECT 1 FROM t -- c", "kkkkkk.n.kkkk...cccc"},
         {"a.lua", "local x = nil -- c", "kkkkk.....kkk.cccc"},
+        {"a.c", "#include <stdio.h>", "kkkkkkkk.........."},
+        {"a.md", "# Title and `code`", "k................."},
+        {"x.diff", "+++ b/file.c", "kkk........."},
+        {"a.js", "const s = `a ${x}`; // c", "kkkkk.....ssssssss..cccc"},
+        {"a.ts", "interface X { readonly n: number }", "kkkkkkkkk.....kkkkkkkk....kkkkkk.."},
+        {"A.java", "public record P(int x) {}", "kkkkkk.kkkkkk...kkk......"},
+        {"a.cs", "public sealed record R(string S);", "kkkkkk.kkkkkk.kkkkkk...kkkkkk...."},
+        {"a.html", "<div class=\"x\"><!-- c -->", ".kkk.kkkkk.sss.cccccccccc"},
+        {"a.xml", "<?xml version=\"1.0\"?>", ".kkkk.kkkkkkk.sssss.."},
+        {"a.css", "a { color: red !important; } /* c */", "...............kkkkkkkkkk....ccccccc"},
+        {"a.json", "{\"a\": true, \"b\": null, \"n\": 12}", ".sss..kkkk..sss..kkkk..sss..nn."},
+        {"a.yml", "key: true # c", ".....kkkk.ccc"},
+        {"a.php", "<?php echo \"x\"; // c", "kkkkk.kkkk.sss..cccc"},
+        {"a.ini", "[s] ; c", "....ccc"},
+        {"CMakeLists.txt", "add_executable(x main.c) # c", "kkkkkkkkkkkkkk...........ccc"},
+        {"Makefile", ".PHONY: all # c", "kkkkkk......ccc"},
     };
     for (const Row& row : rows) {
         const HighlighterLanguage* language = ForFile(row.file);
