@@ -71,7 +71,7 @@ void HighlighterLanguage::RebuildStartFlags() {
 
 void HighlighterLanguage::SetPreference(std::string_view joinedKey, std::string_view value) {
     for (auto& [key, text] : m_preferences) {
-        if (key == joinedKey) {
+        if (EqualsNoCase(key, joinedKey)) {
             text = value;
             return;
         }

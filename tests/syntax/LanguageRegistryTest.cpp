@@ -122,7 +122,7 @@ TEST(LanguagePreferences, StoredUnderSettingDotLanguage) {
     RecordingMessageBox box;
     const auto language = SyntaxFileLoader::LoadText(
         "p.syn", "TabSize 2\nLanguageName Python\nTabSize = 4\nTabsAsSpaces=1\n"
-                 "DisplayTabs\t 2  \nTabSize 8\n");
+                 "DisplayTabs\t 2  \ntabsize 8\n");
     EXPECT_TRUE(box.Messages().empty());
     const std::pair<std::string_view, const char*> rows[] = {
         {"TabSize.Unknown", "2"}, // read before the name was known
