@@ -50,7 +50,8 @@ public:
     // A null language colours everything as normal text.
     explicit LineHighlighter(const HighlighterLanguage* language) : m_language(language) {}
 
-    // The state at the start of firstVisibleLine, from up to kLookBackLines lines above it.
+    // The state at the start of firstVisibleLine, from up to kLookBackLines lines above it; only
+    // lines above firstVisibleLine are fetched.
     HighlightState GetStartState(int firstVisibleLine, const LineFetcher& getLine) const;
 
     // Replaces runs with the colours of one line (tabs already expanded) and moves the state on
