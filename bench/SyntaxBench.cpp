@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -20,6 +21,14 @@ constexpr int kTabSize = 4;
 constexpr int kFrames = 300;
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of this thread: unlike the wall clock it does not count the time other processes
+// had the core, which on a busy machine makes the worst wall-clock frames meaningless.
+double ThreadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -102,13 +111,17 @@ int main(int argc, char** argv) {
     std::vector<ColourRun> runs;
 
     std::vector<double> frames;
+    std::vector<double> cpuFrames;
     size_t checksum = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
         const Clock::time_point start = Clock::now();
+        const double cpuStart = ThreadCpuMilliseconds();
         checksum += ColourFrame(highlighter, text, first, expanded, runs);
+        cpuFrames.push_back(ThreadCpuMilliseconds() - cpuStart);
         frames.push_back(MillisecondsSince(start));
     }
     std::sort(frames.begin(), frames.end());
+    std::sort(cpuFrames.begin(), cpuFrames.end());
 
     std::vector<double> speeds;
     for (int pass = 0; pass < 3; ++pass) {
@@ -127,10 +140,10 @@ int main(int argc, char** argv) {
                 "(checksum %zu)\n",
                 static_cast<double>(text.bytes.size()) / 1e6, text.Count(), first, kVisibleLines,
                 LineHighlighter::kLookBackLines, checksum);
-    std::printf("view frame (look-back + %d lines): median %.3f ms, 99th percentile %.3f ms, "
-                "worst of %d %.3f ms   goal: at most 2 ms\n",
-                kVisibleLines, frames[frames.size() / 2], frames[frames.size() * 99 / 100], kFrames,
-                frames.back());
+    std::printf(
+        "view frame (look-back + %d lines): median %.3f ms, worst of %d %.3f ms wall clock; "
+        "worst %.3f ms CPU time   goal: at most 2 ms\n",
+        kVisibleLines, frames[frames.size() / 2], kFrames, frames.back(), cpuFrames.back());
     std::printf("whole file line by line: %.0f MB/s (median of 3)   goal: at least 100 MB/s\n",
                 speeds[1]);
     return 0;
