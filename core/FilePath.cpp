@@ -4,7 +4,9 @@
 #include <unistd.h>
 #include <vector>
 
-bool IsRelativePath(std::string_view path) { return path.empty() || path.front() != '/'; }
+bool IsRelativePath(std::string_view path) {
+    return path.empty() || path.front() != '/';
+}
 
 std::string FilePath::CurrentFolder() {
     std::string folder(256, '\0');

@@ -93,4 +93,6 @@ std::string FormatFileAge(std::time_t time, std::time_t now) {
     return text;
 }
 
-std::string FormatFileAge(std::time_t time) { return FormatFileAge(time, std::time(nullptr)); }
+std::string FormatFileAge(std::time_t time) {
+    return FormatFileAge(time, std::time(nullptr));
+}

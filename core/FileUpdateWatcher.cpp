@@ -5,7 +5,9 @@
 FileUpdateWatcher::FileUpdateWatcher(std::chrono::milliseconds scanInterval)
     : m_scanInterval(scanInterval) {}
 
-FileUpdateWatcher::~FileUpdateWatcher() { Stop(); }
+FileUpdateWatcher::~FileUpdateWatcher() {
+    Stop();
+}
 
 FileUpdateWatcher& FileUpdateWatcher::Global() {
     static FileUpdateWatcher watcher;

@@ -69,7 +69,7 @@ private:
 
     const std::chrono::milliseconds m_scanInterval;
     NamedLock m_lock;
-    std::list<Entry> m_watchList;      // guarded by m_lock
+    std::list<Entry> m_watchList;             // guarded by m_lock
     std::vector<std::string> m_endWatchQueue; // guarded by m_lock
 
     std::atomic<bool> m_stop{false};

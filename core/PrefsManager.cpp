@@ -256,8 +256,7 @@ void PrefsManager::ParseLine(std::string_view line) {
     if (name.find('.') != std::string_view::npos) {
         const PrefsSetResult result = SetValue(name, value);
         WarningCheck(result != PrefsSetResult::Unknown,
-                     "Local settings file contains an unrecognized setting:%s\n",
-                     lineText.c_str());
+                     "Local settings file contains an unrecognized setting:%s\n", lineText.c_str());
         WarningCheck(result != PrefsSetResult::Clamped,
                      "Local settings file contained out of range value:%s\n", lineText.c_str());
         return;

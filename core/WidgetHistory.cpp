@@ -17,7 +17,9 @@ bool IsLetterOrDigit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A line whose first letter or digit comes after a '#' is a comment; one without any is empty.
 bool IsCommentOrEmpty(std::string_view line) {
@@ -37,7 +39,9 @@ std::string FormatReal(float value) {
     return text;
 }
 
-bool EndsKey(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '='; }
+bool EndsKey(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '=';
+}
 
 } // namespace
 
@@ -127,9 +131,9 @@ void WidgetHistory::ParseLine(std::string_view line) {
         if (weight == 0) {
             const long long number = std::strtoll(entry.text.c_str(), nullptr, 10);
             entry.kind = Kind::Integer;
-            entry.integer = static_cast<int>(number < INT_MIN ? INT_MIN
-                                              : number > INT_MAX ? INT_MAX
-                                                                 : number);
+            entry.integer = static_cast<int>(number < INT_MIN   ? INT_MIN
+                                             : number > INT_MAX ? INT_MAX
+                                                                : number);
         } else if (weight == 1) {
             entry.kind = Kind::Real;
             entry.real = std::strtof(entry.text.c_str(), nullptr);

@@ -42,8 +42,8 @@ TEST(DirectoryWalkerTest, ListingsAreSortedCaseBlindThenBytewise) {
     ScratchFolder folder;
     for (const char* file : {"b", "B", "a", "A", "c.txt", "C", "_x", "10", "9"})
         folder.Write(file, "x");
-    EXPECT_EQ(Walk(folder.Path(), false), (std::vector<std::string>{"10", "9", "_x", "A", "a", "B",
-                                                                      "b", "C", "c.txt"}));
+    EXPECT_EQ(Walk(folder.Path(), false),
+              (std::vector<std::string>{"10", "9", "_x", "A", "a", "B", "b", "C", "c.txt"}));
 }
 
 TEST(DirectoryWalkerTest, ListsOnlyRegularFilesAndFolders) {
