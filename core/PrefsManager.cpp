@@ -208,6 +208,7 @@ const PrefsItem* PrefsManager::FindLanguageFileItem(std::string_view setting,
 
 bool PrefsManager::LoadSettings(std::string_view path) {
     m_path = path;
+    m_lines.clear();
     std::ifstream in(m_path, std::ios::binary);
     if (!in)
         return false;
@@ -217,6 +218,7 @@ bool PrefsManager::LoadSettings(std::string_view path) {
 }
 
 void PrefsManager::LoadSettingsText(std::string_view text) {
+    m_lines.clear();
     size_t start = 0;
     while (start < text.size()) {
         const size_t feed = text.find('\n', start);
