@@ -108,6 +108,16 @@ TEST(HashTableTest, AgreesWithAReferenceMapUnderRandomChanges) {
         EXPECT_EQ(table.Count(), static_cast<int>(reference.size()));
         for (const auto& [key, value] : reference)
             EXPECT_EQ(table.GetValue(key, -1), value) << key;
+        if (order == HashTable<int>::Order::Ascending) {
+            // The keys are lower case, so the map's order is the case-blind order.
+            std::vector<std::string> walked;
+            for (int slot = table.FirstAscending(); slot >= 0; slot = table.NextAscending(slot))
+                walked.push_back(table.KeyAt(slot));
+            std::vector<std::string> expected;
+            for (const auto& entry : reference)
+                expected.push_back(entry.first);
+            EXPECT_EQ(walked, expected);
+        }
     }
 }
 
