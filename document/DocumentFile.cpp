@@ -13,8 +13,6 @@ namespace {
 
 // A slice of a load reads for this long before the screen gets a turn.
 constexpr double kSliceSeconds = 0.1;
-// Saving gathers the lines into blocks of about this size before writing them.
-constexpr size_t kWriteBlock = 1 << 20;
 
 std::string MakeAbsolute(const std::string& path) {
     if (!path.empty() && path[0] == '/')
@@ -102,8 +100,7 @@ bool Document::WriteFile(const std::string& path) {
         return false;
     AtomicFileWriter out(path);
     const std::string_view ending = m_lineEnding == LineEnding::Dos ? "\r\n" : "\n";
-    std::string block;
-    block.reserve(kWriteBlock + 4096);
+    // The writer gathers the pieces into large blocks itself, so lines go to it as they are.
     int64_t written = 0;
     const int lastLine = LineCount() - 1;
     for (int index = 0; index < m_lines.SpanCount() && out.Ok(); ++index) {
@@ -112,18 +109,15 @@ bool Document::WriteFile(const std::string& path) {
             // Lines are written by length: every byte of a line, a NUL included, is saved.
             const size_t start = span.starts[i];
             const size_t end = i + 1 < span.lineCount ? span.starts[i + 1] : span.text.size();
-            block.append(span.text.substr(start, end - start));
-            if (span.firstLine + i != lastLine)
-                block.append(ending);
-            if (block.size() >= kWriteBlock) {
-                written += static_cast<int64_t>(block.size());
-                out.Write(block);
-                block.clear();
+            out.Write(span.text.substr(start, end - start));
+            written += static_cast<int64_t>(end - start);
+            if (span.firstLine + i != lastLine) {
+                out.Write(ending);
+                written += static_cast<int64_t>(ending.size());
             }
         }
     }
-    written += static_cast<int64_t>(block.size());
-    if (!out.Write(block) || !out.Commit())
+    if (!out.Commit())
         return false;
     m_fileSize = written;
     return true;

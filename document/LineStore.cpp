@@ -189,12 +189,18 @@ void LineStore::Clear() {
 void LineStore::CloseLastChunk() {
     if (m_chunks.empty())
         return;
+    // The offsets move to a table of their exact size; the roomy one they were gathered in is
+    // kept for the next chunk, so that building costs one allocation a chunk.
     std::vector<uint32_t>& starts = m_chunks.back().starts;
-    if (starts.capacity() > starts.size() + starts.size() / 8)
-        starts.shrink_to_fit();
+    std::vector<uint32_t> exact(starts.begin(), starts.end());
+    m_spareStarts = std::move(starts);
+    m_spareStarts.clear();
+    starts = std::move(exact);
 }
 
 void LineStore::AddChunk(Chunk chunk) {
+    chunk.starts = std::move(m_spareStarts);
+    chunk.starts.clear();
     chunk.starts.reserve(kStartsGuess);
     m_chunks.push_back(std::move(chunk));
     m_firstLine.push_back(m_lineCount);
@@ -287,10 +293,8 @@ int LineStore::LastByteOfLastLine() const {
 
 void LineStore::FinishAppending() {
     m_appendingToBlock = false;
-    for (Chunk& chunk : m_chunks) {
-        if (chunk.starts.capacity() > chunk.starts.size() + chunk.starts.size() / 8)
-            chunk.starts.shrink_to_fit();
-    }
+    CloseLastChunk();
+    m_spareStarts = {};
     if (!m_chunks.empty() && m_chunks.back().owned.capacity() > 2 * m_chunks.back().owned.size())
         m_chunks.back().owned.shrink_to_fit();
 }

@@ -111,6 +111,7 @@ private:
     size_t m_blockSize = 0;
     size_t m_blockUsed = 0;
     bool m_appendingToBlock = false;
+    std::vector<uint32_t> m_spareStarts;
     int m_lineCount = 0;
     // m_firstLine[c] is the number of the first line of chunk c, for every c <= m_validThrough.
     mutable std::vector<int> m_firstLine;

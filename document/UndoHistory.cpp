@@ -56,6 +56,10 @@ void UndoHistory::RecordLineEnding(int oldMode, int newMode) {
     UndoRecord& record = NewRecord(UndoKind::LineEnding);
     record.x = oldMode;
     record.y = newMode;
+    // Like any record, it uses up the request for a new one: the edits that follow it inside a
+    // group belong to that group instead of each beginning another. (Merging cannot reach past
+    // it anyway, as it is of another kind.)
+    m_startNewRecord = false;
 }
 
 void UndoHistory::StartGroup() {

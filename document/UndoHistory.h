@@ -37,7 +37,7 @@ public:
     void RecordDeletion(int x, int y, char c);
     void RecordLineEnding(int oldMode, int newMode);
 
-    // Groups do not nest: starting one inside another just continues it.
+    // Groups do not nest: starting a group inside another ends that one and begins a new one.
     void StartGroup();
     void EndGroup();
     bool InGroup() const { return m_inGroup; }
