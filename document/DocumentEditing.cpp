@@ -36,7 +36,9 @@ DocumentEditing::DocumentEditing(Document& document)
     : m_document(document), m_selection(document), m_movement(document) {}
 
 void DocumentEditing::TypeChar(char c) {
-    const EditSettings settings = EditSettings::For(m_document);
+    // Only Tab and Enter depend on the settings; a plain character need not look them up.
+    const EditSettings settings =
+        c == kTab || c == kEnter ? EditSettings::For(m_document) : EditSettings();
     if (m_selection.HasSelection() && !m_selection.IsColumnCaret()) {
         // A block of whole lines is indented by "IndentBlock", not replaced by a tab.
         if (c == kTab && m_selection.SelectionIsBlockOfLines())

@@ -132,7 +132,8 @@ void DocumentMovement::CursorHome(bool select) {
     DocumentCursor& cursor = Cursor();
     cursor.desiredColumn = -1;
     const std::string_view line = m_document.GetLine(cursor.y);
-    const auto firstText = std::find_if(line.begin(), line.end(), [](char c) { return !IsBlank(c); });
+    const auto firstText =
+        std::find_if(line.begin(), line.end(), [](char c) { return !IsBlank(c); });
     int target = static_cast<int>(firstText - line.begin());
     if (firstText == line.end() || cursor.x == target)
         target = 0;

@@ -125,8 +125,7 @@ long long DocumentSelection::SelectionCharCount(bool newlineAsOne) const {
         return static_cast<long long>(end.y - start.y + 1) * (end.x - start.x);
     if (start.y == end.y)
         return std::max(end.x - start.x, 0);
-    const int lineBreak =
-        !newlineAsOne && m_document.GetLineEnding() == LineEnding::Dos ? 2 : 1;
+    const int lineBreak = !newlineAsOne && m_document.GetLineEnding() == LineEnding::Dos ? 2 : 1;
     // A caret left in virtual space by column mode counts only the characters that are there.
     long long count = std::max(m_document.LineLength(start.y) - start.x, 0) + lineBreak;
     for (int y = start.y + 1; y < end.y; ++y)

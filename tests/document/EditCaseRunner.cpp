@@ -53,6 +53,8 @@ public:
     std::optional<std::string> clipboard;
     bool clipboardBusy = false;
     int pageLines = 0;
+    std::vector<int> bookmarks;
+    std::optional<int> printCode;
     std::vector<std::string> log;
 
     void ShowMessage(std::string_view text) override { Log("message: ", text); }
@@ -79,6 +81,31 @@ public:
         return true;
     }
 
+    void ToggleBookmark(const std::string& path, int line) override {
+        log.push_back("bookmark: " + path + " " + std::to_string(line));
+    }
+    int FindBookmark(const std::string&, int firstLine, int lastLine) override {
+        for (const int line : bookmarks) {
+            if (line >= firstLine && line <= lastLine)
+                return line;
+        }
+        return -1;
+    }
+    int BeginPrintJob(const std::string& name) override {
+        if (!printCode)
+            return DocumentServices::BeginPrintJob(name);
+        log.push_back("print job: " + name);
+        return *printCode;
+    }
+    std::string PrintErrorName(int code) override {
+        return printCode ? "code " + std::to_string(code) : DocumentServices::PrintErrorName(code);
+    }
+    void PrintLine(std::string_view line, int tabSize) override {
+        log.push_back("print line: " + std::string(line) + " (tab " + std::to_string(tabSize) +
+                      ")");
+    }
+    void EndPrintJob() override { log.emplace_back("print end"); }
+
 private:
     void Log(std::string_view kind, std::string_view text) {
         log.push_back(std::string(kind) + std::string(text));
@@ -104,13 +131,27 @@ std::string Unescape(std::string_view text, bool typed) {
         }
         const char c = text[++i];
         switch (c) {
-        case 't': out += '\t'; break;
-        case 's': out += ' '; break;
-        case 'r': out += '\r'; break;
-        case 'n': out += typed ? '\r' : '\n'; break;
-        case 'b': out += typed ? '\b' : 'b'; break;
-        case 'd': out += typed ? '\x7f' : 'd'; break;
-        default: out += c; break;
+        case 't':
+            out += '\t';
+            break;
+        case 's':
+            out += ' ';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += typed ? '\r' : '\n';
+            break;
+        case 'b':
+            out += typed ? '\b' : 'b';
+            break;
+        case 'd':
+            out += typed ? '\x7f' : 'd';
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -150,9 +191,8 @@ std::string Render(const Marked& marked) {
     std::string out;
     for (int y = 0; y < static_cast<int>(marked.lines.size()); ++y) {
         const std::string& line = marked.lines[static_cast<size_t>(y)];
-        const size_t trailing = line.find_last_not_of(' ') == std::string::npos
-                                    ? 0
-                                    : line.find_last_not_of(' ') + 1;
+        const size_t trailing =
+            line.find_last_not_of(' ') == std::string::npos ? 0 : line.find_last_not_of(' ') + 1;
         out += '>';
         const auto mark = [&](char c, const TextPosition& at) {
             if (at.y != y)
@@ -164,8 +204,8 @@ std::string Render(const Marked& marked) {
         for (size_t x = 0; x <= line.size(); ++x) {
             const int column = static_cast<int>(x);
             const bool beyondEnd = x == line.size();
-            if (marked.anchor && (marked.anchor->x == column ||
-                                  (beyondEnd && marked.anchor->x > column)))
+            if (marked.anchor &&
+                (marked.anchor->x == column || (beyondEnd && marked.anchor->x > column)))
                 mark('^', *marked.anchor);
             if (marked.caret.x == column || (beyondEnd && marked.caret.x > column))
                 mark('|', marked.caret);
@@ -233,7 +273,8 @@ std::vector<EditCase> ParseCases(const std::string& path) {
             continue;
         if (raw[0] == '>') {
             if (block != nullptr) {
-                const std::string_view text = std::string_view(raw).substr(raw.size() > 1 && raw[1] == ' ' ? 2 : 1);
+                const std::string_view text =
+                    std::string_view(raw).substr(raw.size() > 1 && raw[1] == ' ' ? 2 : 1);
                 ParseMarkedLine(text, static_cast<int>(block->lines.size()), *block);
             }
             continue;
@@ -277,7 +318,7 @@ std::vector<EditCase> ParseCases(const std::string& path) {
         } else if (key == "want-log") {
             current.checkLog = true;
             if (!rest.empty())
-                current.wantLog.push_back(rest);
+                current.wantLog.push_back(Unescape(rest, false));
         }
     }
     return cases;
@@ -295,6 +336,7 @@ void Setup(const EditCase& c, Document& document, PrefsManager& prefs, FakeServi
     services.clipboard = c.clipboard;
     services.clipboardBusy = c.clipboardBusy;
     DocumentCursor& cursor = document.Cursor();
+    std::string item;
     for (const std::string& setting : c.settings) {
         const size_t equals = setting.find('=');
         const std::string name = setting.substr(0, equals);
@@ -309,6 +351,11 @@ void Setup(const EditCase& c, Document& document, PrefsManager& prefs, FakeServi
             services.pageLines = std::stoi(value);
         else if (name == "Path")
             document.SetPath(value);
+        else if (name == "Print")
+            services.printCode = std::stoi(value);
+        else if (name == "Bookmarks")
+            for (std::istringstream lines(value); std::getline(lines, item, ',');)
+                services.bookmarks.push_back(std::stoi(item));
         else
             prefs.SetInt(name, std::stoi(value));
     }
