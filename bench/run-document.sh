@@ -5,7 +5,7 @@
 set -euo pipefail
 bench=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-data="$bench/../bench-data"
+data=$(realpath -m "$bench/../bench-data")
 mkdir -p "$data"
 file="$data/document-100mb.txt"
 "$here/make-document-testfile.sh" "$file" 100

@@ -24,8 +24,8 @@ public:
     virtual int64_t GetFileSize(const std::string& path);
     virtual int64_t GetModTime(const std::string& path);
 
-    // The file update watcher: the time it last saw for a watched path (0 when not watched), and
-    // a fresh reading that it also keeps.
+    // The file update watcher: the time it last saw for a watched path (0 when not watched; read
+    // under the watcher's lock), and a fresh reading that it also keeps.
     virtual void StartWatching(const std::string& path);
     virtual void EndWatching(const std::string& path);
     virtual int64_t GetWatchedModTime(const std::string& path);

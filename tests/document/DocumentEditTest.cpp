@@ -250,3 +250,39 @@ TEST(DocumentWholeEdits, SetLineEndingIsRecordedAndUndone) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LineListeners, AddedOnceAndToldInOrderForEveryDocument) {
+    struct Ordered : LineNumberListener {
+        explicit Ordered(std::vector<std::string>& log, std::string name)
+            : m_log(log), m_name(std::move(name)) {}
+        void OnLineDeleted(const std::string&, int line) override {
+            m_log.push_back(m_name + " deleted " + std::to_string(line));
+        }
+        void OnLineInserted(const std::string&, int line) override {
+            m_log.push_back(m_name + " inserted " + std::to_string(line));
+        }
+        std::vector<std::string>& m_log;
+        std::string m_name;
+    };
+    std::vector<std::string> log;
+    Ordered first(log, "first");
+    Ordered second(log, "second");
+    AddLineListener(&first);
+    AddLineListener(&second);
+    AddLineListener(&first);
+    Document one;
+    Document two;
+    one.Insert(0, 0, '\n');
+    two.Insert(0, 0, '\n');
+    two.Delete(0, 0);
+    RemoveLineListener(&first);
+    RemoveLineListener(&second);
+    one.Delete(0, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"first inserted 0", "second inserted 0",
+                                             "first inserted 0", "second inserted 0",
+                                             "first deleted 0", "second deleted 0"}));
+}
+
+} // namespace

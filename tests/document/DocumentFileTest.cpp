@@ -310,37 +310,39 @@ TEST(DocumentSave, FailuresLeaveTheOriginalAndTheDocumentModified) {
     }
 }
 
-// A write that fails part way (here: the file-size limit is reached) fails the save, and the
-// file keeps its old bytes.
+// A write that fails (here: the file-size limit is reached) fails the save, and the file keeps its
+// old bytes: for a small document the failure comes with the final flush, for a large one with a
+// write on the way.
 TEST(DocumentSave, AFailedWriteFailsTheSaveAndKeepsTheFile) {
-    ScratchFolder folder;
-    Document document;
-    LoadAndEdit(document, folder, "f.txt", "small original");
-    for (int y = 0; y < 2000; ++y) {
-        document.Insert(0, 0, '\n');
-        for (int x = 0; x < 60; ++x)
-            document.Insert(x, 0, 'w');
-    }
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = old;
-    limited.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &limited);
-    MessageBoxRecorder boxes;
-    const bool saved = document.SaveWithOptions();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+    for (const size_t size : {size_t{100000}, size_t{3000000}}) {
+        ScratchFolder folder;
+        Document document;
+        LoadAndEdit(document, folder, "big.txt", std::string(size, 'w'));
+        WriteBytes(folder / "f.txt", "small original");
+        document.SetPath((folder / "f.txt").string());
 
-    EXPECT_FALSE(saved);
-    EXPECT_TRUE(document.IsModified());
-    EXPECT_EQ(ReadBytes(folder / "f.txt"), "small original");
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "Couldn't save file - reason unknown. It is not read only");
-    int entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        ++entries;
-    EXPECT_EQ(entries, 1);
+        struct rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = old;
+        limited.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        MessageBoxRecorder boxes;
+        const bool saved = document.SaveWithOptions();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previousHandler);
+
+        EXPECT_FALSE(saved) << size;
+        EXPECT_TRUE(document.IsModified()) << size;
+        EXPECT_EQ(ReadBytes(folder / "f.txt"), "small original") << size;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << size;
+        EXPECT_EQ(boxes.boxes[0].text, "Couldn't save file - reason unknown. It is not read only");
+        int entries = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(folder.Path()))
+            ++entries;
+        EXPECT_EQ(entries, 2) << size; // f.txt and big.txt, no temporary file
+    }
 }
 
 TEST(DocumentSave, UntitledDocumentsDoNotSave) {

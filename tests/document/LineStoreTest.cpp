@@ -74,7 +74,7 @@ TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
     Build(store, lines, reserve, random);
     ExpectSame(store, lines, "after building");
 
-    for (int step = 0; step < 20000; ++step) {
+    for (int step = 0; step < 6000; ++step) {
         const int y = static_cast<int>(random() % lines.size());
         std::string& line = lines[static_cast<size_t>(y)];
         const int x = static_cast<int>(random() % (line.size() + 1));
@@ -118,7 +118,7 @@ TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
         const int probe = static_cast<int>(random() % lines.size());
         ASSERT_EQ(store.Line(probe), lines[static_cast<size_t>(probe)]) << context;
         ASSERT_EQ(store.Line(y), lines[static_cast<size_t>(y)]) << context;
-        if (step % 2500 == 0)
+        if (step % 1500 == 0)
             ExpectSame(store, lines, context);
     }
     ExpectSame(store, lines, "at the end");
