@@ -146,7 +146,11 @@ void InstallCrashHandlers(std::string_view reportFolder) {
     struct sigaction action {};
     action.sa_sigaction = OnCrash;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    // A second crash inside the handler (the heap or the stack was too damaged) ends the process
+    // at once through the default action, instead of entering the handler again.
     sigemptyset(&action.sa_mask);
+    for (int signal : kSignals)
+        sigaddset(&action.sa_mask, signal);
     for (int signal : kSignals)
         sigaction(signal, &action, nullptr);
 }

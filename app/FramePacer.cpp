@@ -10,6 +10,9 @@ bool FramePacer::RunFrame(double now, bool leftButtonHeld, const std::function<v
         m_nextRenderTime = now + kIdleInterval;
     }
     // Counted after drawing, so a redraw requested while drawing still gives five more frames.
-    ++m_renderCounter;
+    // Counting stops at the limit: an editor left idle for weeks would otherwise run the counter
+    // past the largest int, wrap to negative and draw every frame from then on.
+    if (m_renderCounter < kFramesAfterRequest)
+        ++m_renderCounter;
     return due;
 }

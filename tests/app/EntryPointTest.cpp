@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,7 +76,8 @@ TEST_F(EntryPointTest, NewInstanceInAnyCaseStartsAndEnds) {
         const ProgramRun run = Launch({option});
         EXPECT_EQ(run.exitCode, 18);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("StartTime was "), std::string::npos) << run.err;
+        EXPECT_TRUE(std::regex_search(run.err, std::regex("StartTime was [0-9]+\\.[0-9]{3}\n")))
+            << run.err;
     }
     // The per-user folder was made on the way.
     EXPECT_TRUE(std::filesystem::is_directory(config / "cfg/Scrivlet"));

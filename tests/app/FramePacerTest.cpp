@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class FramePacerTest : public ::testing::Test {
@@ -70,6 +72,16 @@ TEST_F(FramePacerTest, RedrawRequestedWhileDrawingIsNotLost) {
         EXPECT_TRUE(pacer.RunFrame(10.0, false, draw));
         EXPECT_EQ(pacer.RunFrame(10.001, false, {}), c.nextDrawn);
     }
+}
+
+TEST_F(FramePacerTest, LongIdleRunDoesNotWrapTheCounter) {
+    counter = std::numeric_limits<int>::max(); // as if counted for weeks
+    RunFrames(0.0, 1000);
+    EXPECT_LE(RunFrames(1.0, 1000), 5);
+    EXPECT_EQ(counter, std::numeric_limits<int>::max());
+    counter = 0;
+    RunFrames(2.0, 100000);
+    EXPECT_EQ(counter, FramePacer::kFramesAfterRequest);
 }
 
 } // namespace
