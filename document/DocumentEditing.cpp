@@ -140,6 +140,14 @@ void DocumentEditing::InsertChar(char c, const EditSettings& settings) {
     const DocumentCursor& cursor = Cursor();
     if (cursor.overwrite && cursor.x < m_document.LineLength(cursor.y))
         m_document.Delete(cursor.x, cursor.y);
+    if (c == '\n') {
+        // A typed line feed splits the line like Enter, without indentation; the caret goes to
+        // the start of the new line also in column mode, where a move right would stay on this
+        // line and the next character would be recorded as following the line break.
+        m_document.Insert(cursor.x, cursor.y, c);
+        m_selection.SetCursor(0, cursor.y + 1, false);
+        return;
+    }
     if (c != kTab || !settings.tabsAsSpaces) {
         m_document.Insert(cursor.x, cursor.y, c);
         m_movement.CursorRight(false);

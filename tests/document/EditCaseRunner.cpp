@@ -121,7 +121,8 @@ std::string Trim(std::string_view text) {
 }
 
 // \t tab, \s space, \r carriage return, \n line feed, \\ backslash; in typed text \n is Enter
-// (13), \b Backspace (8) and \d Delete (127). Any other escaped character stands for itself.
+// (13), \l a bare line feed (10), \b Backspace (8) and \d Delete (127). Any other escaped character
+// stands for itself.
 std::string Unescape(std::string_view text, bool typed) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -142,6 +143,9 @@ std::string Unescape(std::string_view text, bool typed) {
             break;
         case 'n':
             out += typed ? '\r' : '\n';
+            break;
+        case 'l':
+            out += typed ? '\n' : 'l';
             break;
         case 'b':
             out += typed ? '\b' : 'b';
