@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <csignal>
 #include <map>
 #include <sys/resource.h>
@@ -64,6 +66,11 @@ struct RoundTripCase {
     int lines;
     LineEnding ending;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string Bytes(std::initializer_list<std::string> parts) {
     std::string all;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -55,6 +57,11 @@ struct BuildCase {
     int lines;
     size_t reserveFactor; // the block as a share of the text: 0 none, 1 exact, 2 too small
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const BuildCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LineStoreEdits : public ::testing::TestWithParam<BuildCase> {};
 

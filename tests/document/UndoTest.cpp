@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sstream>
 
 using doctest::LoadText;
@@ -26,6 +28,11 @@ struct EditCase {
     bool modified;
     TextPosition caret; // after the last undo or redo; {-1, -1} when not checked
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const EditCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 void RunStep(Document& document, const std::string& step, TextPosition& caret) {
     std::istringstream words(step);

@@ -56,14 +56,21 @@ std::string ReadAll(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-const std::string& Folder() {
-    static const std::string folder = [] {
+// A folder of the process's own for the two files, removed when the process ends.
+struct ScratchFolder {
+    ScratchFolder() {
         std::string pattern = "/tmp/scrivlet-fuzz-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
-        return pattern;
-    }();
-    return folder;
+        path = pattern;
+    }
+    ~ScratchFolder() { rmdir(path.c_str()); }
+    std::string path;
+};
+
+const std::string& Folder() {
+    static const ScratchFolder folder;
+    return folder.path;
 }
 
 } // namespace
