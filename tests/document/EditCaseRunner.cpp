@@ -7,6 +7,7 @@
 #include "document/Document.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentEditing.h"
+#include "document/DocumentEnvironment.h"
 #include "document/DocumentServices.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,12 @@ private:
     void Log(std::string_view kind, std::string_view text) {
         log.push_back(std::string(kind) + std::string(text));
     }
+};
+
+// Knows every language, so that a case can give its document one.
+class AnyLanguageEnvironment : public DocumentEnvironment {
+public:
+    bool LanguageExists(std::string_view) override { return true; }
 };
 
 std::string Trim(std::string_view text) {
@@ -355,6 +362,8 @@ void Setup(const EditCase& c, Document& document, PrefsManager& prefs, FakeServi
             services.pageLines = std::stoi(value);
         else if (name == "Path")
             document.SetPath(value);
+        else if (name == "Language")
+            document.SetLanguage(value);
         else if (name == "Print")
             services.printCode = std::stoi(value);
         else if (name == "Bookmarks")
@@ -386,6 +395,8 @@ std::string RunCase(const EditCase& c) {
     FakeServices services;
     g_app.prefsManager = &prefs;
     DocumentServices* previous = SetDocumentServices(&services);
+    AnyLanguageEnvironment environment;
+    DocumentEnvironment* previousEnvironment = SetDocumentEnvironment(&environment);
     Setup(c, document, prefs, services);
     std::ostringstream failures;
     for (const Step& step : c.steps) {
@@ -420,6 +431,7 @@ std::string RunCase(const EditCase& c) {
             failures << "  " << entry << "\n";
     }
     SetDocumentServices(previous);
+    SetDocumentEnvironment(previousEnvironment);
     g_app.prefsManager = nullptr;
     return failures.str();
 }
