@@ -87,8 +87,11 @@ bool DocumentSelection::GetSelectionBlock(TextPosition& start, TextPosition& end
     if (!HasSelection())
         return false;
     const DocumentCursor& cursor = Cursor();
-    start = {cursor.anchorX, cursor.anchorY};
-    end = {cursor.x, cursor.y};
+    // An edit made elsewhere (a script, a replace in files) may have removed the anchor's line;
+    // the selection then ends at the last line.
+    const int lastLine = m_document.LineCount() - 1;
+    start = {std::max(cursor.anchorX, 0), std::clamp(cursor.anchorY, 0, lastLine)};
+    end = {cursor.x, std::clamp(cursor.y, 0, lastLine)};
     if (Before(end, start))
         std::swap(start, end);
     if (!cursor.columnMode)

@@ -87,4 +87,37 @@ TEST_F(DocumentCommandsTest, WithoutInstalledServicesTheClipboardIsEmptyAndCutKe
     EXPECT_EQ(document.GetLine(0), "");
 }
 
+TEST_F(DocumentCommandsTest, SaveWritesTheEditedText) {
+    const std::string path = m_folder.Write("saved.txt", "one\ntwo\n");
+    Document document;
+    ASSERT_TRUE(document.Load(path));
+    DocumentCommands commands(document);
+    commands.ReceiveCommand("test", "CursorDown", std::nullopt);
+    commands.ReceiveCommand("test", "Insert", "2 ");
+    ASSERT_TRUE(document.IsModified());
+
+    EXPECT_TRUE(commands.ReceiveCommand("test", "Save", std::nullopt).IsNothing());
+
+    EXPECT_EQ(ReadWholeFile(path), "one\n2 two\n");
+    EXPECT_FALSE(document.IsModified());
+}
+
+TEST_F(DocumentCommandsTest, ASelectionWhoseAnchorLineWasRemovedEndsAtTheLastLine) {
+    Document document;
+    for (const char c : std::string("ab\ncd\nef"))
+        document.InsertNoUndo(document.LineLength(document.LineCount() - 1),
+                              document.LineCount() - 1, c);
+    DocumentCommands commands(document);
+    commands.ReceiveCommand("test", "SetCursorPos", "x=1 y=2");
+    commands.ReceiveCommand("test", "SetCursorPos", "x=1 y=0 select=true");
+    // Another part of the editor joins the last two lines behind the commands' back, so the
+    // anchor's line is gone.
+    document.Delete(2, 1);
+
+    EXPECT_EQ(commands.ReceiveCommand("test", "GetSelectionBlock", std::nullopt).Text(), "b\r\nc");
+    commands.ReceiveCommand("test", "DeleteSelection", std::nullopt);
+    EXPECT_EQ(document.LineCount(), 1);
+    EXPECT_EQ(document.GetLine(0), "adef");
+}
+
 } // namespace
