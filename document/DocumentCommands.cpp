@@ -17,13 +17,24 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The decimal number at the start of the text. It stops growing past the largest int, so an
-// absurdly long number is simply out of range instead of overflowing.
-long long LeadingNumber(std::string_view text) {
-    constexpr long long kCap = 1LL << 32;
+// The run of digits at the start of the text, without leading zeros ("0" for zeros only).
+std::string_view LeadingDigits(std::string_view text) {
+    size_t end = 0;
+    while (end < text.size() && IsDigit(text[end]))
+        ++end;
+    size_t first = 0;
+    while (first + 1 < end && text[first] == '0')
+        ++first;
+    return text.substr(first, end - first);
+}
+
+// The line a run of digits names; a number too long for an int is no line of any document.
+long long LineNumberOf(std::string_view digits) {
+    if (digits.size() > 10)
+        return -1;
     long long value = 0;
-    for (size_t i = 0; i < text.size() && IsDigit(text[i]); ++i)
-        value = std::min(value * 10 + (text[i] - '0'), kCap);
+    for (const char c : digits)
+        value = value * 10 + (c - '0');
     return value;
 }
 
@@ -229,12 +240,13 @@ void DocumentCommands::GotoLine(CommandArgs argument) {
     if (text.empty() || !IsDigit(text.front())) {
         services.ShowError("'" + std::string(text) + "' not a valid line number");
     } else {
-        const long long line = LeadingNumber(text);
+        const std::string_view digits = LeadingDigits(text);
+        const long long line = LineNumberOf(digits);
         if (line >= 1 && line <= m_document.LineCount()) {
             m_selection.SetCursor(0, static_cast<int>(line - 1), false);
             services.SetScrollMargin(m_document, kMarginAfterGotoLine);
         } else {
-            services.ShowError("'" + std::to_string(line) + "' not a valid line number");
+            services.ShowError("'" + std::string(digits) + "' not a valid line number");
         }
     }
     services.FocusCurrentView();
