@@ -66,6 +66,12 @@ void DocumentMovement::CursorVertical(int step, bool select) {
     DocumentCursor& cursor = Cursor();
     const bool movingCaret = m_selection.IsColumnCaret() && !select;
     const int caretAnchorLine = cursor.anchorY;
+    // A column caret moves as a whole or not at all: at the first or last line it would
+    // otherwise lose a line of its height with each key press.
+    const int lastLine = m_document.LineCount() - 1;
+    if (movingCaret && (std::min(cursor.y, caretAnchorLine) + step < 0 ||
+                        std::max(cursor.y, caretAnchorLine) + step > lastLine))
+        return;
     const int tabSize = EditSettings::TabSize(m_document);
     if (cursor.desiredColumn == -1)
         cursor.desiredColumn = m_selection.VisualColumn(cursor.x, cursor.y, tabSize);
@@ -74,7 +80,7 @@ void DocumentMovement::CursorVertical(int step, bool select) {
                           cursor.y, select);
     if (!movingCaret)
         return;
-    cursor.anchorY = std::clamp(caretAnchorLine + step, 0, m_document.LineCount() - 1);
+    cursor.anchorY = std::clamp(caretAnchorLine + step, 0, lastLine);
     cursor.selectionActive = cursor.anchorY != cursor.y;
 }
 
