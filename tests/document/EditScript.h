@@ -1,8 +1,9 @@
 #pragma once
 
 // Runs a script of editing commands decoded from bytes on a small document and checks what must
-// hold whatever the commands were: the caret stays inside the document, and undoing every step
-// gives back the text it started from. Shared by the random-edit test and the fuzz target.
+// hold whatever the commands were: the caret stays inside the document, undoing every step gives
+// back the text it started from, and redoing as many steps gives the edited text again. Shared by
+// the random-edit test and the fuzz target.
 
 #include "document/Document.h"
 #include "document/DocumentCommands.h"
@@ -144,13 +145,25 @@ inline std::string Run(const std::string& start, const uint8_t* data, size_t siz
         for (int steps = 0; !reader.AtEnd() && steps < 400 && failure.empty(); ++steps)
             failure = Step(document, services, reader);
         document.EndUndoGroup();
-        for (int undos = 0; failure.empty() && document.Undo(); ++undos) {
+        const std::string edited = DocumentText(document);
+        int undos = 0;
+        for (; failure.empty() && document.Undo(); ++undos) {
             if (undos > 100000)
                 failure = "undo does not end";
         }
         if (failure.empty() && DocumentText(document) != start)
             failure =
                 "undoing everything gave\n" + DocumentText(document) + "\ninstead of\n" + start;
+        // As many steps forward as were taken back (steps undone by the script itself stay
+        // undone).
+        for (int redos = 0; failure.empty() && redos < undos; ++redos) {
+            if (!document.Redo())
+                failure = "redo ran out after " + std::to_string(redos) + " of " +
+                          std::to_string(undos) + " steps";
+        }
+        if (failure.empty() && DocumentText(document) != edited)
+            failure =
+                "redoing everything gave\n" + DocumentText(document) + "\ninstead of\n" + edited;
     }
     SetDocumentServices(previous);
     return failure;

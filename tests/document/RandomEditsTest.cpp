@@ -1,5 +1,5 @@
-// Scripts of random editing commands: the caret stays in the document and undoing every step
-// gives back the starting text (see EditScript.h).
+// Scripts of random editing commands: the caret stays in the document, undoing every step gives
+// back the starting text and redoing them all the edited one (see EditScript.h).
 
 #include "tests/document/EditScript.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(RandomEdits, UndoingEverythingRestoresTheText) {
+TEST(RandomEdits, UndoAndRedoOfEverythingRestoreTheTexts) {
     const std::string start = "int main() {\n\tif (a)  \n    b = 1;\n}\n\nlast\tline";
     for (unsigned seed = 1; seed <= 300; ++seed) {
         std::mt19937 random(seed);
