@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/DocumentCursor.h"
 #include "document/LineEnding.h"
 #include "document/LineStore.h"
 #include "document/RegexPattern.h"
@@ -116,6 +117,12 @@ public:
     void SetDeclinedToSave(bool declined) { m_declinedToSave = declined; }
     int64_t GetFileSize() const { return m_fileSize; }
     bool IsReadOnly() const { return m_readOnly; }
+    // After the file itself was made writable (the "MakeWritable" command).
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // The caret and selection; the editing commands (DocumentCommands.h) move and use them.
+    DocumentCursor& Cursor() { return m_cursor; }
+    const DocumentCursor& Cursor() const { return m_cursor; }
     int64_t GetModTime() const { return m_modTime; }
 
 private:
@@ -145,4 +152,5 @@ private:
     bool m_watching = false;
     UndoHistory m_undo;
     std::string m_language;
+    DocumentCursor m_cursor;
 };

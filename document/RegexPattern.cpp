@@ -23,10 +23,6 @@ bool HasLetters(std::string_view text) {
 
 } // namespace
 
-bool IsWordChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 std::unique_ptr<RegexPattern> RegexPattern::Compile(std::string_view pattern, bool caseless,
                                                     std::string* error, int* errorOffset) {
     int errorCode = 0;

@@ -49,5 +49,5 @@ private:
 int FindRegexMatch(const RegexPattern& pattern, std::string_view text, int start, int* vector,
                    int vectorSize, bool wholeWord);
 
-// Letters, digits and '_' (ASCII only: documents are 8-bit text).
-bool IsWordChar(char c);
+// IsWordChar (letters, digits and '_') comes from core.
+#include "core/StringHelpers.h"

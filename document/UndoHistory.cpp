@@ -21,7 +21,8 @@ UndoRecord* UndoHistory::MergeCandidate(UndoKind kind, int y) {
 
 UndoRecord& UndoHistory::InsertionRecord(int x, int y) {
     UndoRecord* record = MergeCandidate(UndoKind::Insertion, y);
-    if (record != nullptr && x == record->x + 1)
+    // Text after a line break is on the next line, even when its column is one further.
+    if (record != nullptr && x == record->x + 1 && record->At(record->Size() - 1) != '\n')
         return *record;
     UndoRecord& fresh = NewRecord(UndoKind::Insertion);
     m_startNewRecord = false;
