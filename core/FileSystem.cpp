@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -95,4 +97,14 @@ std::string FormatFileAge(std::time_t time, std::time_t now) {
 
 std::string FormatFileAge(std::time_t time) {
     return FormatFileAge(time, std::time(nullptr));
+}
+
+std::optional<std::string> ReadWholeFile(std::string_view path) {
+    std::ifstream in{std::string(path), std::ios::binary};
+    if (!in)
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
 }

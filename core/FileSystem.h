@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ bool IsFileReadOnly(std::string_view path);
 int64_t GetFileSize(std::string_view path);
 // The modification time; 0 when the file's status cannot be read.
 FileTime GetFileModTime(std::string_view path);
+
+// The whole file's bytes, or nothing when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(std::string_view path);
 
 // Creates the folder, and its missing parents first. True only when this call created the
 // folder: one that already exists gives false.

@@ -3,14 +3,13 @@
 #include "core/AtomicFileWriter.h"
 #include "core/CommandSender.h"
 #include "core/ErrorReport.h"
+#include "core/FileSystem.h"
 #include "core/PrefsItemFloat.h"
 #include "core/PrefsItemInt.h"
 #include "core/PrefsItemString.h"
 #include "core/StringHelpers.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -209,11 +208,10 @@ const PrefsItem* PrefsManager::FindLanguageFileItem(std::string_view setting,
 bool PrefsManager::LoadSettings(std::string_view path) {
     m_path = path;
     m_lines.clear();
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in)
+    const std::optional<std::string> text = ReadWholeFile(m_path);
+    if (!text)
         return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LoadSettingsText(text);
+    LoadSettingsText(*text);
     return true;
 }
 

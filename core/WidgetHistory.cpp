@@ -2,14 +2,13 @@
 
 #include "core/AtomicFileWriter.h"
 #include "core/CommandSender.h"
+#include "core/FileSystem.h"
 #include "core/StringHelpers.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -81,11 +80,10 @@ std::string WidgetHistory::Unescape(std::string_view text) {
 
 bool WidgetHistory::Load() {
     m_values = HashTable<Entry>();
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in)
+    const std::optional<std::string> text = ReadWholeFile(m_path);
+    if (!text)
         return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LoadText(text);
+    LoadText(*text);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "core/DirectoryWalker.h"
 
-#include "ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::vector<std::string> Walk(const std::string& root, bool recursive) {
 }
 
 TEST(DirectoryWalkerTest, RecursiveWalkGivesFilesFirstAndLastFoundFolderFirst) {
-    ScratchFolder folder;
+    TempFolder folder;
     for (const char* file : {"f2", "f1", "s1/a", "s1/deep/z", "s2/b", "s2/c"})
         folder.Write(file, "x");
     EXPECT_EQ(Walk(folder.Path(), true),
@@ -39,7 +39,7 @@ TEST(DirectoryWalkerTest, RecursiveWalkGivesFilesFirstAndLastFoundFolderFirst) {
 }
 
 TEST(DirectoryWalkerTest, ListingsAreSortedCaseBlindThenBytewise) {
-    ScratchFolder folder;
+    TempFolder folder;
     for (const char* file : {"b", "B", "a", "A", "c.txt", "C", "_x", "10", "9"})
         folder.Write(file, "x");
     EXPECT_EQ(Walk(folder.Path(), false),
@@ -47,7 +47,7 @@ TEST(DirectoryWalkerTest, ListingsAreSortedCaseBlindThenBytewise) {
 }
 
 TEST(DirectoryWalkerTest, ListsOnlyRegularFilesAndFolders) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.Write("real/file", "x");
     folder.Write("plain", "x");
     ASSERT_EQ(symlink("plain", (folder / "link-to-file").c_str()), 0);
@@ -71,7 +71,7 @@ TEST(DirectoryWalkerTest, ListsOnlyRegularFilesAndFolders) {
 }
 
 TEST(DirectoryWalkerTest, LinkLoopsEnd) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.Write("a/file", "x");
     ASSERT_EQ(symlink("..", (folder / "a/up").c_str()), 0);
     ASSERT_EQ(symlink(".", (folder / "self").c_str()), 0);
@@ -79,7 +79,7 @@ TEST(DirectoryWalkerTest, LinkLoopsEnd) {
 }
 
 TEST(DirectoryWalkerTest, MissingRootGivesAnErrorAndNoEntries) {
-    ScratchFolder folder;
+    TempFolder folder;
     DirectoryWalker walker(folder / "absent", true);
     EXPECT_EQ(walker.ErrorText(), "Path not found");
     EXPECT_FALSE(walker.GetNextItem());
@@ -93,7 +93,7 @@ TEST(DirectoryWalkerTest, MissingRootGivesAnErrorAndNoEntries) {
 }
 
 TEST(DirectoryWalkerTest, AFolderThatVanishesIsSkippedAndTheWalkGoesOn) {
-    ScratchFolder folder;
+    TempFolder folder;
     for (const char* file : {"f", "s1/a", "s2/b"})
         folder.Write(file, "x");
     DirectoryWalker walker(folder.Path(), true);

@@ -1,7 +1,7 @@
 #include "core/PrefsManager.h"
 #include "core/WidgetHistory.h"
 
-#include "ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ int CountEntries(const std::string& folder) {
 }
 
 TEST(FailedWriteTest, SettingsFileIsUntouchedWhenSavingFails) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string old = "# mine\nTabSize = 2\n";
     const std::string path = folder.Write("local_settings.txt", old);
     PrefsManager prefs;
@@ -51,14 +51,14 @@ TEST(FailedWriteTest, SettingsFileIsUntouchedWhenSavingFails) {
         FileSizeLimit limit(64);
         EXPECT_FALSE(prefs.SaveSettings());
     }
-    EXPECT_EQ(ReadWholeFile(path), old);
+    EXPECT_EQ(ReadTestFile(path), old);
     EXPECT_EQ(CountEntries(folder.Path()), 1); // no temporary file left behind
     EXPECT_TRUE(prefs.SaveSettings());
-    EXPECT_NE(ReadWholeFile(path), old);
+    EXPECT_NE(ReadTestFile(path), old);
 }
 
 TEST(FailedWriteTest, WidgetHistoryIsUntouchedWhenSavingFails) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string old = "MainWindowWidth = 800\n";
     const std::string path = folder.Write("widget_history.txt", old);
     WidgetHistory history;
@@ -69,7 +69,7 @@ TEST(FailedWriteTest, WidgetHistoryIsUntouchedWhenSavingFails) {
         FileSizeLimit limit(64);
         EXPECT_FALSE(history.Save());
     }
-    EXPECT_EQ(ReadWholeFile(path), old);
+    EXPECT_EQ(ReadTestFile(path), old);
     EXPECT_EQ(CountEntries(folder.Path()), 1);
 }
 

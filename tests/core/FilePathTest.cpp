@@ -1,7 +1,7 @@
 #include "core/FilePath.h"
 #include "core/FileSystem.h"
 
-#include "ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ TEST(FileSystemTest, FormatsFileAgesRelativeToToday) {
 }
 
 TEST(FileSystemTest, QueriesFilesAndFolders) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string file = folder.Write("data.bin", std::string(1234, 'x'));
     EXPECT_TRUE(FileExists(file));
     EXPECT_TRUE(FileExists(folder.Path()));
@@ -134,7 +134,7 @@ TEST(FileSystemTest, QueriesFilesAndFolders) {
 }
 
 TEST(FileSystemTest, MakeDirectoriesCreatesMissingParents) {
-    ScratchFolder folder;
+    TempFolder folder;
     EXPECT_TRUE(MakeDirectories(folder / "a/b/c"));
     EXPECT_TRUE(IsFolder(folder / "a/b/c"));
     EXPECT_FALSE(MakeDirectories(folder / "a/b/c"));
@@ -143,15 +143,15 @@ TEST(FileSystemTest, MakeDirectoriesCreatesMissingParents) {
 }
 
 TEST(FileSystemTest, MoveFileReplacingNeverLosesTheTargetOnFailure) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string from = folder.Write("new.txt", "new");
     const std::string to = folder.Write("old.txt", "old");
     EXPECT_FALSE(MoveFileReplacing(folder / "absent.txt", to));
-    EXPECT_EQ(ReadWholeFile(to), "old");
+    EXPECT_EQ(ReadTestFile(to), "old");
     EXPECT_FALSE(MoveFileReplacing(from, folder / "missing/old.txt"));
-    EXPECT_EQ(ReadWholeFile(from), "new");
+    EXPECT_EQ(ReadTestFile(from), "new");
     EXPECT_TRUE(MoveFileReplacing(from, to));
-    EXPECT_EQ(ReadWholeFile(to), "new");
+    EXPECT_EQ(ReadTestFile(to), "new");
     EXPECT_FALSE(FileExists(from));
 }
 

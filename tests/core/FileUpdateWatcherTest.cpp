@@ -1,6 +1,6 @@
 #include "core/FileUpdateWatcher.h"
 
-#include "ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ FileTime Touch(const std::string& path, time_t seconds) {
 }
 
 TEST(FileUpdateWatcherTest, NoticesAFileChangedByAnotherProgram) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.Write("watched.txt", "one");
     const FileTime first = Touch(path, 1000000000);
     FileUpdateWatcher watcher(20ms);
@@ -50,7 +50,7 @@ TEST(FileUpdateWatcherTest, NoticesAFileChangedByAnotherProgram) {
 }
 
 TEST(FileUpdateWatcherTest, RescansAtOnceWhenTheEditorBecomesActiveAgain) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.Write("watched.txt", "one");
     const FileTime first = Touch(path, 1000000000);
     FileUpdateWatcher watcher(20ms);
@@ -67,7 +67,7 @@ TEST(FileUpdateWatcherTest, RescansAtOnceWhenTheEditorBecomesActiveAgain) {
 }
 
 TEST(FileUpdateWatcherTest, APathStaysWatchedUntilEveryWatcherHasEnded) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.Write("shared.txt", "x");
     FileUpdateWatcher watcher(20ms);
     ASSERT_TRUE(watcher.Initialise());
@@ -85,7 +85,7 @@ TEST(FileUpdateWatcherTest, APathStaysWatchedUntilEveryWatcherHasEnded) {
 }
 
 TEST(FileUpdateWatcherTest, PathsCompareByteForByte) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.Write("Case.txt", "x");
     FileUpdateWatcher watcher;
     watcher.StartWatch(path);

@@ -4,7 +4,7 @@
 #include "core/PrefsItemString.h"
 
 #include "RecordedBoxes.h"
-#include "ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -217,15 +217,15 @@ TEST(PrefsManagerTest, AskingForAnUndefinedSettingIsASeriousError) {
 }
 
 TEST(PrefsManagerTest, SavedFileKeepsCommentsAndOrderAndAppendsTheRest) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path =
-        folder.Write("local_settings.txt", ReadWholeFile(kFixtures + "example_settings.txt"));
+        folder.Write("local_settings.txt", ReadTestFile(kFixtures + "example_settings.txt"));
     RecordedBoxes boxes;
     PrefsManager prefs;
     ASSERT_TRUE(prefs.LoadSettings(path));
     EXPECT_EQ(boxes.boxes.size(), 1u); // the unknown setting
     ASSERT_TRUE(prefs.SaveSettings());
-    EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(kFixtures + "example_settings_saved.txt"));
+    EXPECT_EQ(ReadTestFile(path), ReadTestFile(kFixtures + "example_settings_saved.txt"));
 }
 
 struct SaveCase {
@@ -276,15 +276,15 @@ TEST(PrefsManagerTest, ItemsSetAtRunTimeAreNotSaved) {
 }
 
 TEST(PrefsManagerTest, SavingGoesThroughASafeTemporaryFile) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder / "local_settings.txt";
     // A file of the user's that happens to bear the old temporary name is left alone.
     folder.Write("local_settings.txt.tmp", "mine");
     PrefsManager prefs;
     EXPECT_FALSE(prefs.LoadSettings(path));
     ASSERT_TRUE(prefs.SaveSettings());
-    EXPECT_EQ(ReadWholeFile(folder / "local_settings.txt.tmp"), "mine");
-    EXPECT_NE(ReadWholeFile(path).find("TabSize = 4\n"), std::string::npos);
+    EXPECT_EQ(ReadTestFile(folder / "local_settings.txt.tmp"), "mine");
+    EXPECT_NE(ReadTestFile(path).find("TabSize = 4\n"), std::string::npos);
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         ++entries;

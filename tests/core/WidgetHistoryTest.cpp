@@ -1,6 +1,6 @@
 #include "core/WidgetHistory.h"
 
-#include "ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +160,7 @@ TEST(WidgetHistoryTest, AnswersGetIntCommands) {
 }
 
 TEST(WidgetHistoryTest, SavesAndLoadsTheFileSafely) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.Write("widget_history.txt.tmp", "a file of the user's");
     WidgetHistory history;
     history.SetPath(folder / "widget_history.txt");
@@ -168,7 +168,7 @@ TEST(WidgetHistoryTest, SavesAndLoadsTheFileSafely) {
     history.SetInt("MainWindowMaximised", 1);
     history.SetText("CommandLineBox", "x = y\\z");
     ASSERT_TRUE(history.Save());
-    EXPECT_EQ(ReadWholeFile(folder / "widget_history.txt.tmp"), "a file of the user's");
+    EXPECT_EQ(ReadTestFile(folder / "widget_history.txt.tmp"), "a file of the user's");
 
     WidgetHistory again;
     again.SetPath(history.Path());

@@ -2,7 +2,7 @@
 // is tested by the case files (EditCaseRunner.cpp).
 
 #include "document/DocumentCommands.h"
-#include "core/ScratchFolder.h"
+#include "support/TempFolder.h"
 #include "document/Document.h"
 #include "document/DocumentServices.h"
 
@@ -37,7 +37,7 @@ protected:
 
     RecordingServices m_services;
     DocumentServices* m_previous;
-    ScratchFolder m_folder;
+    TempFolder m_folder;
 };
 
 mode_t ModeOf(const std::string& path) {
@@ -98,7 +98,7 @@ TEST_F(DocumentCommandsTest, SaveWritesTheEditedText) {
 
     EXPECT_TRUE(commands.ReceiveCommand("test", "Save", std::nullopt).IsNothing());
 
-    EXPECT_EQ(ReadWholeFile(path), "one\n2 two\n");
+    EXPECT_EQ(ReadTestFile(path), "one\n2 two\n");
     EXPECT_FALSE(document.IsModified());
 }
 

@@ -15,7 +15,6 @@
 
 using doctest::MessageBoxRecorder;
 using doctest::ReadBytes;
-using doctest::ScratchFolder;
 using doctest::Text;
 using doctest::WriteBytes;
 
@@ -116,15 +115,15 @@ class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RoundTrip, SavesWhatWasLoaded) {
     const RoundTripCase& c = GetParam();
-    ScratchFolder folder;
+    TempFolder folder;
     WriteBytes(folder / "in", c.bytes);
     Document document;
-    ASSERT_TRUE(document.Load((folder / "in").string()));
+    ASSERT_TRUE(document.Load((folder / "in")));
     EXPECT_EQ(document.LineCount(), c.lines);
     EXPECT_EQ(document.GetLineEnding(), c.ending);
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(document.GetFileSize(), static_cast<int64_t>(c.bytes.size()));
-    ASSERT_TRUE(document.WriteFile((folder / "out").string()));
+    ASSERT_TRUE(document.WriteFile((folder / "out")));
     const std::string expected = c.same ? c.bytes : c.saved;
     EXPECT_TRUE(ReadBytes(folder / "out") == expected) << "saved bytes differ";
     EXPECT_EQ(document.GetFileSize(), static_cast<int64_t>(expected.size()));
@@ -134,29 +133,29 @@ INSTANTIATE_TEST_SUITE_P(Files, RoundTrip, ::testing::ValuesIn(kRoundTrips),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DocumentLoad, LinesHoldTheirBytesWithoutEndings) {
-    ScratchFolder folder;
+    TempFolder folder;
     WriteBytes(folder / "f", PairAcrossReads());
     Document document;
-    ASSERT_TRUE(document.Load((folder / "f").string()));
+    ASSERT_TRUE(document.Load((folder / "f")));
     EXPECT_EQ(document.GetLine(0), "a");
     EXPECT_EQ(document.LineLength(1), 65532); // the CR of the split pair is not in the line
     EXPECT_EQ(document.GetLine(2), "tail");
 
     WriteBytes(folder / "g", std::string(10000, 'q'));
     Document longLine;
-    ASSERT_TRUE(longLine.Load((folder / "g").string()));
+    ASSERT_TRUE(longLine.Load((folder / "g")));
     EXPECT_EQ(longLine.LineCount(), 1);
     EXPECT_EQ(longLine.LineLength(0), 10000);
 
     WriteBytes(folder / "h", std::string("a\0b", 3));
     Document nul;
-    ASSERT_TRUE(nul.Load((folder / "h").string()));
+    ASSERT_TRUE(nul.Load((folder / "h")));
     EXPECT_EQ(nul.GetLine(0), std::string_view("a\0b", 3));
 }
 
 TEST(DocumentLoad, FailsForWhatCannotBeRead) {
-    ScratchFolder folder;
-    for (const std::string& path : {(folder / "missing").string(), folder.Path().string()}) {
+    TempFolder folder;
+    for (const std::string& path : {(folder / "missing"), folder.Path()}) {
         Document document;
         EXPECT_FALSE(document.Load(path)) << path;
         EXPECT_EQ(document.LineCount(), 1) << path;
@@ -165,14 +164,14 @@ TEST(DocumentLoad, FailsForWhatCannotBeRead) {
 
 TEST(DocumentLoad, RecordsTheFileAndItsLanguage) {
     FakeEnvironment environment;
-    ScratchFolder folder;
-    const std::string path = (folder / "main.c").string();
+    TempFolder folder;
+    const std::string path = (folder / "main.c");
     WriteBytes(path, "int x;\n");
     chmod(path.c_str(), 0444);
     Document document;
     ASSERT_TRUE(document.Load(path));
     EXPECT_EQ(document.GetPath(), path);
-    EXPECT_EQ(document.GetPathDirectory(), folder.Path().string() + "/");
+    EXPECT_EQ(document.GetPathDirectory(), folder.Path() + "/");
     EXPECT_TRUE(document.IsReadOnly());
     EXPECT_EQ(document.GetFileSize(), 7);
     struct stat info {};
@@ -183,7 +182,7 @@ TEST(DocumentLoad, RecordsTheFileAndItsLanguage) {
 }
 
 TEST(DocumentLoad, RelativePathsBecomeAbsolute) {
-    ScratchFolder folder;
+    TempFolder folder;
     WriteBytes(folder / "rel.txt", "x");
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());
@@ -191,11 +190,11 @@ TEST(DocumentLoad, RelativePathsBecomeAbsolute) {
     const bool loaded = document.Load("rel.txt");
     std::filesystem::current_path(previous);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(document.GetPath(), (folder / "rel.txt").string());
+    EXPECT_EQ(document.GetPath(), (folder / "rel.txt"));
 }
 
 TEST(DocumentLoad, RunsInSlicesThatCanBeCancelled) {
-    ScratchFolder folder;
+    TempFolder folder;
     WriteBytes(folder / "big", std::string(300000, 'z') + "\n" + std::string(300000, 'y'));
     // Every clock reading is a second later, so each slice ends after one read.
     double now = 0;
@@ -203,7 +202,7 @@ TEST(DocumentLoad, RunsInSlicesThatCanBeCancelled) {
     {
         FakeEnvironment environment;
         Document document;
-        ASSERT_TRUE(document.Load((folder / "big").string()));
+        ASSERT_TRUE(document.Load((folder / "big")));
         EXPECT_GE(environment.progress.size(), 5u);
         for (size_t i = 1; i < environment.progress.size(); ++i)
             EXPECT_GE(environment.progress[i], environment.progress[i - 1]);
@@ -215,7 +214,7 @@ TEST(DocumentLoad, RunsInSlicesThatCanBeCancelled) {
         FakeEnvironment environment;
         environment.cancel = true;
         Document document;
-        EXPECT_FALSE(document.Load((folder / "big").string()));
+        EXPECT_FALSE(document.Load((folder / "big")));
         EXPECT_EQ(environment.progress.size(), 1u);
         EXPECT_EQ(environment.loadingEnded, 1);
     }
@@ -223,16 +222,16 @@ TEST(DocumentLoad, RunsInSlicesThatCanBeCancelled) {
 }
 
 // A document loaded from `name` in the folder, then changed.
-void LoadAndEdit(Document& document, const ScratchFolder& folder, const std::string& name,
+void LoadAndEdit(Document& document, const TempFolder& folder, const std::string& name,
                  const std::string& bytes) {
     WriteBytes(folder / name, bytes);
-    ASSERT_TRUE(document.Load((folder / name).string()));
+    ASSERT_TRUE(document.Load((folder / name)));
     document.Insert(0, 0, '!');
     ASSERT_TRUE(document.IsModified());
 }
 
 TEST(DocumentSave, TypingAfterASaveMakesTheDocumentModified) {
-    ScratchFolder folder;
+    TempFolder folder;
     Document document;
     LoadAndEdit(document, folder, "f.txt", "abc");
     ASSERT_TRUE(document.Save());
@@ -245,7 +244,7 @@ TEST(DocumentSave, TypingAfterASaveMakesTheDocumentModified) {
 }
 
 TEST(DocumentSave, KeepsThePermissionBitsOfTheFileItReplaces) {
-    ScratchFolder folder;
+    TempFolder folder;
     Document document;
     LoadAndEdit(document, folder, "f.txt", "abc\n");
     chmod((folder / "f.txt").c_str(), 0640);
@@ -260,30 +259,30 @@ TEST(DocumentSave, KeepsThePermissionBitsOfTheFileItReplaces) {
 TEST(DocumentSave, FailuresLeaveTheOriginalAndTheDocumentModified) {
     struct Case {
         const char* name;
-        std::function<std::string(const ScratchFolder&)> target; // the path saved to
+        std::function<std::string(const TempFolder&)> target; // the path saved to
         const char* message;
     };
     const std::vector<Case> cases = {
         {"MissingFolder",
-         [](const ScratchFolder& f) { return (f / "no-such-folder" / "f.txt").string(); },
+         [](const TempFolder& f) { return f / "no-such-folder/f.txt"; },
          "Couldn't save - does path exist?"},
         {"PathIsAFolder",
-         [](const ScratchFolder& f) {
+         [](const TempFolder& f) {
              std::filesystem::create_directory(f / "sub");
-             WriteBytes(f / "sub" / "inside", "keep");
-             return (f / "sub").string();
+             WriteBytes(f / "sub/inside", "keep");
+             return (f / "sub");
          },
          "Couldn't save file - reason unknown. It is not read only"},
         {"ReadOnlyFile",
-         [](const ScratchFolder& f) {
+         [](const TempFolder& f) {
              WriteBytes(f / "ro.txt", "read only text");
              chmod((f / "ro.txt").c_str(), 0444);
-             return (f / "ro.txt").string();
+             return (f / "ro.txt");
          },
          "Couldn't save file - it is read only"},
     };
     for (const Case& c : cases) {
-        ScratchFolder folder;
+        TempFolder folder;
         Document document;
         LoadAndEdit(document, folder, "original.txt", "original");
         const std::string target = c.target(folder);
@@ -292,7 +291,7 @@ TEST(DocumentSave, FailuresLeaveTheOriginalAndTheDocumentModified) {
                 ? ReadBytes(target)
                 : std::string();
         EXPECT_FALSE(document.SaveAs(target)) << c.name;
-        EXPECT_EQ(document.GetPath(), (folder / "original.txt").string()) << c.name;
+        EXPECT_EQ(document.GetPath(), (folder / "original.txt")) << c.name;
 
         document.SetPath(target);
         MessageBoxRecorder boxes;
@@ -322,11 +321,11 @@ TEST(DocumentSave, FailuresLeaveTheOriginalAndTheDocumentModified) {
 // write on the way.
 TEST(DocumentSave, AFailedWriteFailsTheSaveAndKeepsTheFile) {
     for (const size_t size : {size_t{100000}, size_t{3000000}}) {
-        ScratchFolder folder;
+        TempFolder folder;
         Document document;
         LoadAndEdit(document, folder, "big.txt", std::string(size, 'w'));
         WriteBytes(folder / "f.txt", "small original");
-        document.SetPath((folder / "f.txt").string());
+        document.SetPath((folder / "f.txt"));
 
         struct rlimit old {};
         getrlimit(RLIMIT_FSIZE, &old);
@@ -367,10 +366,10 @@ TEST(DocumentSave, SaveWithOptionsTrimsConvertsAndReports) {
     FakeEnvironment environment;
     environment.settings = {
         {"RemoveTrailingSpaceOnSave", 1}, {"ConvertTabsToSpacesOnSave", 1}, {"TabSize", 4}};
-    ScratchFolder folder;
+    TempFolder folder;
     Document document;
     WriteBytes(folder / "f.txt", "a  \n\tb\t \n");
-    ASSERT_TRUE(document.Load((folder / "f.txt").string()));
+    ASSERT_TRUE(document.Load((folder / "f.txt")));
     ASSERT_TRUE(document.SaveWithOptions());
     EXPECT_EQ(ReadBytes(folder / "f.txt"), "a\n    b\n");
     EXPECT_EQ(environment.status, std::vector<std::string>{"File saved"});
@@ -382,26 +381,26 @@ TEST(DocumentSave, SaveWithOptionsTrimsConvertsAndReports) {
 
 TEST(DocumentSave, SaveAsMovesTheDocumentAndItsWatch) {
     FakeEnvironment environment;
-    ScratchFolder folder;
+    TempFolder folder;
     Document document;
     LoadAndEdit(document, folder, "old.txt", "text");
-    const std::string newPath = (folder / "new.txt").string();
+    const std::string newPath = (folder / "new.txt");
     ASSERT_TRUE(document.SaveAs(newPath));
     EXPECT_EQ(document.GetPath(), newPath);
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(ReadBytes(newPath), "!text");
     EXPECT_EQ(ReadBytes(folder / "old.txt"), "text");
-    const std::string oldPath = (folder / "old.txt").string();
+    const std::string oldPath = (folder / "old.txt");
     EXPECT_EQ(environment.watchLog,
               (std::vector<std::string>{"start " + oldPath, "end " + oldPath, "start " + newPath}));
 }
 
 TEST(DocumentSave, ChangedOnDiskComparesWithTheWatcherAllowingAnHourShift) {
     FakeEnvironment environment;
-    ScratchFolder folder;
+    TempFolder folder;
     Document document;
     WriteBytes(folder / "f.txt", "x");
-    ASSERT_TRUE(document.Load((folder / "f.txt").string()));
+    ASSERT_TRUE(document.Load((folder / "f.txt")));
     const int64_t mine = document.GetModTime();
     struct Case {
         int64_t watched;

@@ -1,12 +1,13 @@
 #pragma once
 
-// Helpers shared by the document tests: documents made from text, a scratch folder, a record of
+// Helpers shared by the document tests: documents made from text, a record of
 // message boxes, and a listener that writes down what it hears.
 
 #include "core/ErrorReport.h"
 #include "core/MessageBox.h"
 #include "document/Document.h"
 #include "document/LineNumberListener.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,32 +41,12 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A folder of its own for each test, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "scrivlet-doc-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
 // Builds a document holding `text` ('\n' between lines) by loading it from a file, so that it
 // starts as a freshly opened file does: unmodified, no undo records.
 inline void LoadText(Document& document, const std::string& text) {
-    ScratchFolder folder;
+    TempFolder folder;
     WriteBytes(folder / "text.txt", text);
-    ASSERT_TRUE(document.Load((folder / "text.txt").string()));
+    ASSERT_TRUE(document.Load((folder / "text.txt")));
 }
 
 struct ShownBox {

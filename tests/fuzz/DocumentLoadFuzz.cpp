@@ -57,19 +57,19 @@ std::string ReadAll(const std::string& path) {
 }
 
 // A folder of the process's own for the two files, removed when the process ends.
-struct ScratchFolder {
-    ScratchFolder() {
+struct TempFolder {
+    TempFolder() {
         std::string pattern = "/tmp/scrivlet-fuzz-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         path = pattern;
     }
-    ~ScratchFolder() { rmdir(path.c_str()); }
+    ~TempFolder() { rmdir(path.c_str()); }
     std::string path;
 };
 
 const std::string& Folder() {
-    static const ScratchFolder folder;
+    static const TempFolder folder;
     return folder.path;
 }
 

@@ -2,6 +2,8 @@
 #include "SyntaxTestHelpers.h"
 #include "core/PrefsManager.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,24 +13,6 @@
 namespace {
 
 // A fresh folder of syntax files, removed afterwards.
-class SyntaxFolder {
-public:
-    SyntaxFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "scrivlet-syntax-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~SyntaxFolder() { std::filesystem::remove_all(m_path); }
-
-    void Write(const std::string& name, std::string_view text) const {
-        std::ofstream(m_path / name, std::ios::binary) << text;
-    }
-    std::string Path() const { return m_path.string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
 const char* NameOf(const HighlighterLanguage* language) {
     return language ? language->GetName().c_str() : "(none)";
 }
@@ -49,7 +33,7 @@ protected:
         m_registry.LoadFolder(m_folder.Path());
     }
 
-    SyntaxFolder m_folder;
+    TempFolder m_folder;
     RecordingMessageBox m_box;
     LanguageRegistry m_registry;
 };
@@ -85,7 +69,7 @@ TEST_F(LanguageRegistryTest, ChoosesByNameAndNoneClears) {
 
 TEST(LanguageRegistry, LoadingLeavesTheCurrentFolderAlone) {
     RecordingMessageBox box;
-    SyntaxFolder data;
+    TempFolder data;
     std::filesystem::create_directory(data.Path() + "/syntax");
     std::ofstream(data.Path() + "/syntax/c.syn") << "LanguageName C\n";
     const std::filesystem::path before = std::filesystem::current_path();
@@ -103,7 +87,7 @@ TEST(LanguageRegistry, LoadingLeavesTheCurrentFolderAlone) {
 
 TEST(LanguageRegistry, OneBrokenFileDoesNotStopTheOthers) {
     RecordingMessageBox box;
-    SyntaxFolder folder;
+    TempFolder folder;
     folder.Write("a.syn", "LanguageName A\nFilenamePattern *.(a\nFilenamePattern *.a\n");
     folder.Write("b.syn", "LanguageName B\nkeywords\nx\n");
     folder.Write("c.syn", "LanguageName C\nFilenamePattern *.c\n");
