@@ -1,6 +1,7 @@
 #include "scripting/EditorModule.h"
 
 #include "core/CommandSender.h"
+#include "core/FileSystem.h"
 #include "core/StringHelpers.h"
 #include "scripting/PythonText.h"
 
@@ -75,15 +76,15 @@ PyObject* SystemFunction(PyObject*, PyObject* args) {
     Py_END_ALLOW_THREADS return PyLong_FromLong(ExitCode(status));
 }
 
-// editor.rename(old_path, new_path) -> 1 when moved, else 0. The system's rename replaces an
-// existing target in one step, so a failed move never costs the target.
+// editor.rename(old_path, new_path) -> 1 when moved, else 0. The target is replaced in one step,
+// so a failed move never costs it.
 PyObject* RenameFunction(PyObject*, PyObject* args) {
     std::optional<std::string> from;
     std::optional<std::string> to;
     if (!PyArg_ParseTuple(args, "O&O&:rename", PythonText::ArgToSystemBytes, &from,
                           PythonText::ArgToSystemBytes, &to))
         return nullptr;
-    return PyLong_FromLong(std::rename(from->c_str(), to->c_str()) == 0 ? 1 : 0);
+    return PyLong_FromLong(MoveFileReplacing(*from, *to) ? 1 : 0);
 }
 
 PyMethodDef g_methods[] = {

@@ -1,4 +1,5 @@
 #include "ScriptingHarness.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,6 @@ namespace {
 bool Exists(const std::string& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Python source for a str literal holding the bytes as the editor's characters.
@@ -125,7 +119,8 @@ TEST_F(EditorModuleTest, ModuleFunctionsCarryTheirDocumentation) {
 }
 
 TEST_F(EditorModuleTest, SystemRunsTheLineAndGivesItsExitStatus) {
-    const std::string dir = MakeTempDir();
+    const TempFolder dirFolder;
+    const std::string& dir = dirFolder.Path();
     const struct {
         std::string call;
         const char* expected;
@@ -141,11 +136,12 @@ TEST_F(EditorModuleTest, SystemRunsTheLineAndGivesItsExitStatus) {
         EXPECT_EQ(Evaluate(c.call), c.expected);
     }
     // The line reaches the shell exactly as written: quoting is the shell's.
-    EXPECT_EQ(ReadFile(dir + "/out"), "a  b|$HOME|");
+    EXPECT_EQ(ReadTestFile(dir + "/out"), "a  b|$HOME|");
 }
 
 TEST_F(EditorModuleTest, SystemAndRenameRaiseOnArgumentsTheyCannotPassOn) {
-    const std::string dir = MakeTempDir();
+    const TempFolder dirFolder;
+    const std::string& dir = dirFolder.Path();
     const struct {
         std::string statement;
         const char* error;
@@ -169,7 +165,8 @@ TEST_F(EditorModuleTest, SystemAndRenameRaiseOnArgumentsTheyCannotPassOn) {
 }
 
 TEST_F(EditorModuleTest, RenameMovesReplacesAndNeverLosesTheTarget) {
-    const std::string dir = MakeTempDir();
+    const TempFolder dirFolder;
+    const std::string& dir = dirFolder.Path();
     auto write = [&](const std::string& name, const std::string& text) {
         std::ofstream(dir + "/" + name, std::ios::binary) << text;
     };
@@ -181,25 +178,25 @@ TEST_F(EditorModuleTest, RenameMovesReplacesAndNeverLosesTheTarget) {
     write("a", "first");
     EXPECT_EQ(rename("a", "b"), "1");
     EXPECT_FALSE(Exists(dir + "/a"));
-    EXPECT_EQ(ReadFile(dir + "/b"), "first");
+    EXPECT_EQ(ReadTestFile(dir + "/b"), "first");
 
     write("c", "second");
     EXPECT_EQ(rename("c", "b"), "1"); // an existing target is replaced
-    EXPECT_EQ(ReadFile(dir + "/b"), "second");
+    EXPECT_EQ(ReadTestFile(dir + "/b"), "second");
 
     EXPECT_EQ(rename("missing", "b"), "0"); // a failed move leaves the target alone
-    EXPECT_EQ(ReadFile(dir + "/b"), "second");
+    EXPECT_EQ(ReadTestFile(dir + "/b"), "second");
     EXPECT_EQ(rename("b", "no-folder/b"), "0");
-    EXPECT_EQ(ReadFile(dir + "/b"), "second");
+    EXPECT_EQ(ReadTestFile(dir + "/b"), "second");
 
     // A str path names the bytes of the editor's character set (0xE9 here), not UTF-8.
     EXPECT_EQ(rename("b", "caf\xe9"), "1");
-    EXPECT_EQ(ReadFile(dir + "/caf\xe9"), "second");
+    EXPECT_EQ(ReadTestFile(dir + "/caf\xe9"), "second");
     // Bytes name the bytes.
     EXPECT_EQ(Evaluate("editor.rename(" + PyBytesLiteral(dir + "/caf\xe9") + ", " +
                        PyBytesLiteral(dir + "/\x80") + ")"),
               "1");
-    EXPECT_EQ(ReadFile(dir + "/\x80"), "second");
+    EXPECT_EQ(ReadTestFile(dir + "/\x80"), "second");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ScriptingHarness.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +8,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class PythonInterfaceTest : public testing::Test {
 protected:
@@ -30,7 +20,7 @@ TEST_F(PythonInterfaceTest, ShippedStartupRunsQuietlyAndCreatesTheUserFile) {
     EXPECT_EQ(h.startupOutput, "");
     EXPECT_TRUE(h.startupBoxes.empty()) << h.startupBoxes.front();
     EXPECT_EQ(h.python->UserStartupPath(), h.homeDir + "/user_startup.py");
-    EXPECT_EQ(ReadFile(h.homeDir + "/user_startup.py"),
+    EXPECT_EQ(ReadTestFile(h.homeDir + "/user_startup.py"),
               "# This file is executed at startup and can be used to add functions to the\n"
               "# global Python namespace. These functions can then be called be various actions\n"
               "# in the editor including menu and keypress events. For example Python functions\n"
@@ -166,7 +156,8 @@ struct StartupCase {
 };
 
 TEST_F(PythonInterfaceTest, RunStartupScriptReportsEachFailureAndGoesOn) {
-    const std::string dir = MakeTempDir();
+    const TempFolder dirFolder;
+    const std::string& dir = dirFolder.Path();
     mkdir((dir + "/folder.py").c_str(), 0700);
     const StartupCase cases[] = {
         {"missing.py", nullptr, "", true, 0},
@@ -180,7 +171,7 @@ TEST_F(PythonInterfaceTest, RunStartupScriptReportsEachFailureAndGoesOn) {
         h.Clear();
         const std::string path = dir + "/" + c.name;
         if (c.content && std::string(c.content) != "/")
-            WriteFile(path, c.content);
+            WriteTestFile(path, c.content);
         h.python->RunStartupScript(path);
         if (*c.expectedOutput)
             EXPECT_NE(h.console.Text().find(c.expectedOutput), std::string::npos)

@@ -44,14 +44,6 @@ std::vector<std::optional<std::string>> ProbeReceiver::ArgumentsOf(std::string_v
     return found;
 }
 
-std::string MakeTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/scrivlet-scripting-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
 void ScriptingHarness::Clear() {
     console.present = true;
     console.lines.clear();
@@ -81,7 +73,7 @@ ScriptingHarness& Harness() {
             h.boxes.push_back(std::string(title) + ": " + std::string(text));
             return MessageBoxAnswer::No;
         });
-        h.homeDir = MakeTempDir();
+        h.homeDir = h.home.Path();
         h.python = StartPythonInterface(SCRIVLET_SOURCE_DIR "/data", h.homeDir,
                                         [&h] { ++h.focusRequests; });
         h.startupOutput = h.console.Text();

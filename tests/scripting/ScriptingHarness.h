@@ -3,6 +3,7 @@
 #include "core/CommandReceiver.h"
 #include "core/MessageBox.h"
 #include "scripting/PythonInterface.h"
+#include "support/TempFolder.h"
 
 #include <map>
 #include <memory>
@@ -57,6 +58,7 @@ struct ScriptingHarness {
     ProbeReceiver document{"CurrentDoc"};
     ProbeReceiver commandLine{"CommandLine"};
     ProbeReceiver statusBar{"StatusBar"};
+    TempFolder home;
     std::string homeDir;
     std::unique_ptr<PythonInterface> python;
     int focusRequests = 0;
@@ -73,9 +75,6 @@ struct ScriptingHarness {
 };
 
 ScriptingHarness& Harness();
-
-// A new empty folder under the temporary folder.
-std::string MakeTempDir();
 
 // Readable failure messages for answers.
 void PrintTo(const CommandResult& result, std::ostream* out);

@@ -1,4 +1,5 @@
 #include "ScriptingHarness.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,8 @@ bool WaitUntilPaused(ScriptingHarness& h) {
 }
 
 TEST_F(ShippedStartupScriptTest, DebuggerBackEndPausesStepsAndRunsAPythonProgram) {
-    const std::string program = MakeTempDir() + "/program.py";
+    const TempFolder folder;
+    const std::string program = folder / "program.py";
     std::ofstream(program) << "a = 1\n"
                               "b = 2\n"
                               "print('middle')\n"
@@ -136,7 +138,8 @@ TEST_F(ShippedStartupScriptTest, DebuggerBackEndPausesStepsAndRunsAPythonProgram
 }
 
 TEST_F(ShippedStartupScriptTest, DebuggerBackEndPausesARunningProgram) {
-    const std::string program = MakeTempDir() + "/loop.py";
+    const TempFolder folder;
+    const std::string program = folder / "loop.py";
     std::ofstream(program) << "import time\n"
                               "while True:\n"
                               "    time.sleep(0.01)\n";

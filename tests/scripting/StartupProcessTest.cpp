@@ -1,4 +1,5 @@
 #include "ScriptingHarness.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ std::string RunProbe(const std::string& dataDir, const std::string& homeDir,
 constexpr const char* kData = SCRIVLET_SOURCE_DIR "/data";
 
 TEST(StartupProcessTest, UserStartupFileIsCreatedOnFirstStartAndRunOnTheNext) {
-    const std::string home = MakeTempDir();
+    const TempFolder homeFolder;
+    const std::string& home = homeFolder.Path();
     const std::string userFile = home + "/user_startup.py";
     // First start: the file appears, holding only its header, and defines nothing yet.
     EXPECT_EQ(RunProbe(kData, home, "FromUser"), "result=nothing:nothing\n");
@@ -52,7 +54,8 @@ TEST(StartupProcessTest, UserStartupFileIsCreatedOnFirstStartAndRunOnTheNext) {
 }
 
 TEST(StartupProcessTest, BrokenUserFileIsReportedAndTheEditorGoesOn) {
-    const std::string home = MakeTempDir();
+    const TempFolder homeFolder;
+    const std::string& home = homeFolder.Path();
     std::ofstream(home + "/user_startup.py") << "def FromUser(:\n";
     const std::string output = RunProbe(kData, home, "NoSuchFunction");
     EXPECT_NE(output.find("SyntaxError"), std::string::npos) << output;
@@ -60,8 +63,10 @@ TEST(StartupProcessTest, BrokenUserFileIsReportedAndTheEditorGoesOn) {
 }
 
 TEST(StartupProcessTest, MissingShippedScriptIsASeriousErrorAndTheUserFileStillRuns) {
-    const std::string home = MakeTempDir();
-    const std::string data = MakeTempDir();
+    const TempFolder homeFolder;
+    const std::string& home = homeFolder.Path();
+    const TempFolder dataFolder;
+    const std::string& data = dataFolder.Path();
     std::ofstream(home + "/user_startup.py") << "def FromUser(): return 'still here'\n";
     EXPECT_EQ(RunProbe(data, home, "FromUser"),
               "[box Serious Error] Couldn't open Python startup script '" + data +
@@ -69,8 +74,10 @@ TEST(StartupProcessTest, MissingShippedScriptIsASeriousErrorAndTheUserFileStillR
 }
 
 TEST(StartupProcessTest, InterpreterIgnoresPythonVariablesOfTheEnvironment) {
-    const std::string home = MakeTempDir();
-    const std::string decoy = MakeTempDir();
+    const TempFolder homeFolder;
+    const std::string& home = homeFolder.Path();
+    const TempFolder decoyFolder;
+    const std::string& decoy = decoyFolder.Path();
     // A module that would shadow the standard library if PYTHONPATH were honoured.
     std::ofstream(decoy + "/json.py") << "raise ImportError('decoy imported')\n";
     std::ofstream(home + "/user_startup.py")
@@ -83,7 +90,8 @@ TEST(StartupProcessTest, InterpreterIgnoresPythonVariablesOfTheEnvironment) {
 }
 
 TEST(StartupProcessTest, StartUpReportsItsDuration) {
-    const std::string home = MakeTempDir();
+    const TempFolder homeFolder;
+    const std::string& home = homeFolder.Path();
     const std::string output = RunProbe(kData, home, "NoSuchFunction", "", "", true);
     EXPECT_TRUE(std::regex_search(output, std::regex("(^|\n)Python startup time \\d+\\.\\d\\d\n")))
         << output;
