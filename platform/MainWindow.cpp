@@ -1,0 +1,222 @@
+#include "platform/MainWindow.h"
+
+#include "core/Charset.h"
+#include "platform/FileOpenEventHandler.h"
+#include "platform/InputManager.h"
+#include "platform/RedrawHook.h"
+#include "platform/SdlInput.h"
+#include "platform/Surface.h"
+#include "platform/WindowPlacement.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+MainWindow* g_dialogOwner = nullptr;
+
+} // namespace
+
+struct MainWindow::Window {
+    SDL_Window* window = nullptr;
+    bool videoStarted = false;
+
+    ~Window() {
+        if (window)
+            SDL_DestroyWindow(window);
+        if (videoStarted)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+MainWindow::MainWindow() : m_window(std::make_unique<Window>()) {}
+
+MainWindow::~MainWindow() {
+    if (g_dialogOwner == this)
+        g_dialogOwner = nullptr;
+}
+
+MainWindow* GetMainWindowForDialogs() {
+    return g_dialogOwner;
+}
+
+bool MainWindow::IsOpen() const {
+    return m_window->window != nullptr;
+}
+
+void* MainWindow::NativeHandle() const {
+    return m_window->window;
+}
+
+bool MainWindow::Create(int left, int top, int clientWidth, int clientHeight, std::string& error) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("Couldn't open the window: ") + SDL_GetError();
+        return false;
+    }
+    m_window->videoStarted = true;
+
+    SDL_Rect desktop{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &desktop);
+    const WindowPlacement placement = ClampWindowPlacement(
+        left, top, clientWidth, clientHeight, desktop.x + desktop.w, desktop.y + desktop.h);
+    m_clientWidth = placement.clientWidth;
+    m_clientHeight = placement.clientHeight;
+
+    m_window->window = SDL_CreateWindow("Scrivlet", placement.left, placement.top, m_clientWidth,
+                                        m_clientHeight, SDL_WINDOW_RESIZABLE);
+    if (!m_window->window) {
+        error = std::string("Couldn't open the window: ") + SDL_GetError();
+        return false;
+    }
+    // SDL places the client area; the saved position is the outer window's, so the frame is
+    // measured once (it is 0 without a window manager) and the window moved by it.
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(m_window->window, &m_borderTop, &m_borderLeft, &bottom, &right) !=
+        0)
+        m_borderTop = m_borderLeft = 0;
+    if (m_borderTop || m_borderLeft)
+        SDL_SetWindowPosition(m_window->window, placement.left + m_borderLeft,
+                              placement.top + m_borderTop);
+    UpdatePosition();
+    GetSurface().Resize(m_clientWidth, m_clientHeight);
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_StartTextInput();
+    g_dialogOwner = this;
+    return true;
+}
+
+void MainWindow::UpdatePosition() {
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(m_window->window, &x, &y);
+    m_left = x - m_borderLeft;
+    m_top = y - m_borderTop;
+}
+
+void MainWindow::UpdateClientSize(int width, int height) {
+    RequestRedrawFromPlatform();
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == m_clientWidth && height == m_clientHeight)
+        return;
+    m_clientWidth = width;
+    m_clientHeight = height;
+    GetSurface().Resize(width, height);
+    if (m_resizeCallback)
+        m_resizeCallback();
+}
+
+void MainWindow::HandleWindowEvent(const void* sdlEvent, InputManager* input) {
+    const SDL_WindowEvent& event = static_cast<const SDL_Event*>(sdlEvent)->window;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_MOVED:
+        UpdatePosition();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        UpdateClientSize(event.data1, event.data2);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        RequestRedrawFromPlatform();
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        if (input)
+            input->OnCloseRequest();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (input)
+            input->OnFocusGained((SDL_GetModState() & KMOD_CTRL) != 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (input)
+            input->OnFocusLost();
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        if (input)
+            input->OnMouseLeftWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::PumpEvents(InputManager* input) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(&event, input);
+            break;
+        case SDL_QUIT:
+            // The last window's close button, or a termination signal: both ask to close.
+            if (input)
+                input->OnCloseRequest();
+            break;
+        case SDL_DROPFILE:
+            // File names are bytes and are passed on unconverted.
+            if (event.drop.file) {
+                if (m_fileOpenHandler)
+                    m_fileOpenHandler->OnFileOpen(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            break;
+        default:
+            if (input)
+                TranslateInputEvent(event, *input);
+            break;
+        }
+    }
+}
+
+void MainWindow::Flip(const Surface& surface) {
+    if (!m_window->window)
+        return;
+    SDL_Surface* target = SDL_GetWindowSurface(m_window->window);
+    if (!target)
+        return;
+    const int width = std::min({surface.Width(), target->w, m_clientWidth});
+    const int height = std::min({surface.Height(), target->h, m_clientHeight});
+    if (width > 0 && height > 0) {
+        if (SDL_MUSTLOCK(target))
+            SDL_LockSurface(target);
+        const int sourcePitch = surface.Width() * 4;
+        if (target->format->format == SDL_PIXELFORMAT_RGB888) {
+            for (int y = 0; y < height; ++y)
+                std::memcpy(static_cast<uint8_t*>(target->pixels) +
+                                static_cast<ptrdiff_t>(y) * target->pitch,
+                            surface.Row(y), static_cast<size_t>(width) * 4);
+        } else {
+            SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, surface.Pixels(), sourcePitch,
+                              target->format->format, target->pixels, target->pitch);
+        }
+        if (SDL_MUSTLOCK(target))
+            SDL_UnlockSurface(target);
+    }
+    SDL_UpdateWindowSurface(m_window->window);
+}
+
+void MainWindow::SetTitle(std::string_view title) {
+    if (m_window->window)
+        SDL_SetWindowTitle(m_window->window, BytesToUtf8(title).c_str());
+}
+
+void MainWindow::Maximise() {
+    if (m_window->window)
+        SDL_MaximizeWindow(m_window->window);
+}
+
+bool MainWindow::IsMaximised() const {
+    return m_window->window && (SDL_GetWindowFlags(m_window->window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+void MainWindow::BringToFront() {
+    if (!m_window->window)
+        return;
+    if (SDL_GetWindowFlags(m_window->window) & SDL_WINDOW_MINIMIZED)
+        SDL_RestoreWindow(m_window->window);
+    SDL_RaiseWindow(m_window->window);
+}
