@@ -30,6 +30,10 @@ bool ReadHeader(BinaryReader& reader, BitmapHeader& header, std::string& error) 
     reader.ReadU16();
     const uint32_t pixelOffset = reader.ReadU32();
     const uint32_t headerSize = reader.ReadU32();
+    if (reader.AtEnd()) {
+        error = "the file ends inside its header";
+        return false;
+    }
     long headerEnd = 0;
     if (headerSize == 40) {
         header.width = reader.ReadU32();

@@ -41,6 +41,10 @@ std::optional<FontMatch> FindFontFile(std::string_view family, int pixelSize, bo
     if (!pattern)
         return std::nullopt;
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(lookup.c_str()));
+    // A face that is not installed falls back to the generic face of its kind, not to whatever
+    // fontconfig would rank next.
+    const char* generic = fixedPitch ? "monospace" : "sans-serif";
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
     FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixelSize);
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);

@@ -11,11 +11,21 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 MainWindow* g_dialogOwner = nullptr;
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+bool HasDisplayOrChosenDriver() {
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("SDL_VIDEODRIVER");
+}
 
 } // namespace
 
@@ -51,6 +61,13 @@ void* MainWindow::NativeHandle() const {
 }
 
 bool MainWindow::Create(int left, int top, int clientWidth, int clientHeight, std::string& error) {
+    // Without a display SDL would try the console's frame buffer; the editor is a desktop
+    // program, and headless runs ask for the offscreen driver by name.
+    if (!HasDisplayOrChosenDriver()) {
+        error = "Couldn't open the window: no display (DISPLAY and WAYLAND_DISPLAY are not set; "
+                "SDL_VIDEODRIVER=offscreen runs without one)";
+        return false;
+    }
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
