@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Platform figures: text filling a 1920x1080 surface, and the flip of that surface under Xvfb.
+# Usage: bench/run-platform.sh <bench folder>
+set -euo pipefail
+bench=${1:-build/bench}
+
+echo "goal: text fill at most 3 ms per frame (warm glyph cache)"
+"$bench/bench_platform_text"
+
+# A private X server big enough for the surface, on the first free display number.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
+    sleep 0.1
+done
+echo "goal: flip at most 2 ms per frame (Xvfb :$display)"
+DISPLAY=":$display" SDL_VIDEODRIVER=x11 "$bench/bench_platform_flip"
