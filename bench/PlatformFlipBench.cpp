@@ -24,7 +24,9 @@ int main() {
         surface.Fill(0x101010u * static_cast<uint32_t>(frame % 8));
         const auto start = std::chrono::steady_clock::now();
         window.Flip(surface);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
         window.PumpEvents(nullptr);
     }
     std::sort(times.begin(), times.end());
@@ -32,6 +34,7 @@ int main() {
     for (double t : times)
         sum += t;
     std::printf("flip %dx%d: median %.2f ms, mean %.2f ms per frame\n", window.ClientWidth(),
-                window.ClientHeight(), times[times.size() / 2], sum / static_cast<double>(times.size()));
+                window.ClientHeight(), times[times.size() / 2],
+                sum / static_cast<double>(times.size()));
     return 0;
 }

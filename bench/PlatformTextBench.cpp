@@ -1,5 +1,6 @@
 // Fills a 1920 x 1080 surface with main-font text, every cell a glyph, with the glyph cache warm,
 // and prints the time of one frame. Uses the pinned DejaVu faces of the tests.
+#include "core/Application.h"
 #include "platform/Drawing.h"
 #include "platform/Font.h"
 #include "platform/Surface.h"
@@ -20,21 +21,24 @@ double FillOnce(const std::vector<std::string>& lines) {
     float y = 0;
     for (const std::string& line : lines) {
         DrawTextFixed(0, y, line, static_cast<int>(line.size()));
-        y += static_cast<float>(g_mainFont.Height());
+        y += static_cast<float>(g_mainFont->Height());
     }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 } // namespace
 
 int main() {
     setenv("FONTCONFIG_FILE", SCRIVLET_SOURCE_DIR "/tests/platform/fonts.conf", 0);
-    if (!g_mainFont.Create("Courier", 10, true))
+    static Font mainFont;
+    g_mainFont = &mainFont;
+    if (!g_mainFont->Create("Courier", 10, true))
         return 1;
     GetSurface().Resize(1920, 1080);
     SetTextColour(Colour(200, 200, 200));
-    const int columns = (1920 + g_mainFont.CharWidth() - 1) / g_mainFont.CharWidth();
-    const int rows = (1080 + g_mainFont.Height() - 1) / g_mainFont.Height();
+    const int columns = (1920 + g_mainFont->CharWidth() - 1) / g_mainFont->CharWidth();
+    const int rows = (1080 + g_mainFont->Height() - 1) / g_mainFont->Height();
     std::vector<std::string> lines;
     for (int row = 0; row < rows; ++row) {
         std::string line;
@@ -50,8 +54,9 @@ int main() {
     double sum = 0;
     for (double t : times)
         sum += t;
-    std::printf("text fill 1920x1080, %dx%d cells of %dx%d px: median %.2f ms, mean %.2f ms per frame\n",
-                columns, rows, g_mainFont.CharWidth(), g_mainFont.Height(), times[times.size() / 2],
-                sum / static_cast<double>(times.size()));
+    std::printf(
+        "text fill 1920x1080, %dx%d cells of %dx%d px: median %.2f ms, mean %.2f ms per frame\n",
+        columns, rows, g_mainFont->CharWidth(), g_mainFont->Height(), times[times.size() / 2],
+        sum / static_cast<double>(times.size()));
     return 0;
 }

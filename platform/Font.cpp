@@ -13,9 +13,6 @@
 #include <array>
 #include <vector>
 
-Font g_mainFont;
-Font g_propFont;
-
 namespace {
 
 // Point sizes are set at 96 dots per inch, rounded as the classic multiply-divide does.

@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-// One of the editor's two faces with its metrics. Text is 8-bit: each byte is one glyph, looked
-// up through the editor's character table. Every width is whole pixels and equals what drawing
-// advances, so measured and drawn text always line up.
+// One of the editor's two faces with its metrics (g_mainFont and g_app.propFont,
+// core/Application.h). Text is 8-bit: each byte is one glyph, looked up through the editor's
+// character table. Every width is whole pixels and equals what drawing advances, so measured and
+// drawn text always line up.
 class Font {
 public:
     Font();
@@ -49,8 +50,3 @@ private:
     int m_ascent = 0;
     std::string m_family;
 };
-
-// The fixed-pitch font of document text and other monospaced views.
-extern Font g_mainFont;
-// The proportional font of menus, tabs, the status bar, buttons and dialogs.
-extern Font g_propFont;

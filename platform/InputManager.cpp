@@ -1,8 +1,8 @@
 #include "platform/InputManager.h"
 
+#include "core/Application.h"
 #include "core/Clock.h"
 #include "core/ErrorReport.h"
-#include "platform/RedrawHook.h"
 
 #include <algorithm>
 
@@ -92,7 +92,7 @@ void InputManager::OnFocusGained(bool ctrlPhysicallyDown) {
     // down (a Ctrl+Tab switch back), so it is asked for.
     if (ctrlPhysicallyDown)
         g_keyHeld[kKeyCtrl] = 1;
-    RequestRedrawFromPlatform();
+    RequestRedraw();
 }
 
 void InputManager::OnFocusLost() {
@@ -111,7 +111,7 @@ bool InputManager::RecordKey(int code, const char* event) {
 }
 
 void InputManager::OnKeyDown(int code, bool system) {
-    RequestRedrawFromPlatform();
+    RequestRedraw();
     if (!RecordKey(code, system ? "WM_SYSKEYDOWN" : "WM_KEYDOWN"))
         return;
     if (!system && code == kKeyDeletePlatform) {
@@ -125,7 +125,7 @@ void InputManager::OnKeyDown(int code, bool system) {
 }
 
 void InputManager::OnKeyUp(int code, bool system) {
-    RequestRedrawFromPlatform();
+    RequestRedraw();
     if (!RecordKey(code, system ? "WM_SYSKEYUP" : "WM_KEYUP"))
         return;
     if (code == kKeyDeletePlatform || code == kKeyDelete) {
@@ -140,7 +140,7 @@ void InputManager::OnKeyUp(int code, bool system) {
 }
 
 void InputManager::OnCharacter(int value) {
-    RequestRedrawFromPlatform();
+    RequestRedraw();
     if (m_typedAccumulatorCount >= kMaxTypedChars || g_keyHeld[kKeyCtrl] || g_keyHeld[kKeyAlt] ||
         value == kKeyEscape)
         return;
@@ -157,12 +157,12 @@ void InputManager::OnMouseMove(int x, int y) {
 }
 
 void InputManager::OnButton(MouseButton button, bool down) {
-    RequestRedrawFromPlatform();
+    RequestRedraw();
     m_buttons[static_cast<size_t>(button)].raw = down;
 }
 
 void InputManager::OnWheel(int delta) {
-    RequestRedrawFromPlatform();
+    RequestRedraw();
     m_wheelTotal += delta / 120;
 }
 

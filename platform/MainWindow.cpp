@@ -1,9 +1,9 @@
 #include "platform/MainWindow.h"
 
+#include "core/Application.h"
 #include "core/Charset.h"
 #include "platform/FileOpenEventHandler.h"
 #include "platform/InputManager.h"
-#include "platform/RedrawHook.h"
 #include "platform/SdlInput.h"
 #include "platform/Surface.h"
 #include "platform/WindowPlacement.h"
@@ -116,7 +116,7 @@ void MainWindow::UpdatePosition() {
 }
 
 void MainWindow::UpdateClientSize(int width, int height) {
-    RequestRedrawFromPlatform();
+    RequestRedraw();
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == m_clientWidth && height == m_clientHeight)
@@ -138,7 +138,7 @@ void MainWindow::HandleWindowEvent(const void* sdlEvent, InputManager* input) {
         UpdateClientSize(event.data1, event.data2);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        RequestRedrawFromPlatform();
+        RequestRedraw();
         break;
     case SDL_WINDOWEVENT_CLOSE:
         if (input)

@@ -1,5 +1,6 @@
 #include "platform/TextDrawing.h"
 
+#include "core/Application.h"
 #include "core/ErrorReport.h"
 #include "platform/Drawing.h"
 #include "platform/Font.h"
@@ -73,7 +74,9 @@ int DrawTextSimple(Font& font, float x, float y, std::string_view text, int maxL
 }
 
 int DrawTextFixed(float x, float y, std::string_view text, int length) {
-    return Walk(g_mainFont, static_cast<int>(x), static_cast<int>(y), Limit(text, length, false),
+    if (!g_mainFont)
+        return 0;
+    return Walk(*g_mainFont, static_cast<int>(x), static_cast<int>(y), Limit(text, length, false),
                 true);
 }
 

@@ -13,7 +13,7 @@ class Font;
 int DrawTextSimple(Font& font, float x, float y, const char* text, int maxLength = 9999);
 int DrawTextSimple(Font& font, float x, float y, std::string_view text, int maxLength = 9999);
 
-// Draws exactly length bytes of text in the main font; NUL bytes are shown as boxes.
+// Draws exactly length bytes of text in the main font (g_mainFont); NUL bytes are shown as boxes.
 int DrawTextFixed(float x, float y, std::string_view text, int length);
 
 // printf-style text (at most 511 characters) drawn starting at x, ending at x, or centred on x.

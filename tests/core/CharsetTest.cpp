@@ -50,9 +50,15 @@ TEST(Charset, ForeignAndMalformedUtf8BecomesQuestionMarks) {
         std::string bytes;
     };
     const std::vector<Case> cases = {
-        {"outside the table", "a\xE4\xB8\xAD" "b", "a?b"},
+        {"outside the table",
+         "a\xE4\xB8\xAD"
+         "b",
+         "a?b"},
         {"emoji", "\xF0\x9F\x98\x80", "?"},
-        {"lone continuation byte", "a\x80" "b", "a?b"},
+        {"lone continuation byte",
+         "a\x80"
+         "b",
+         "a?b"},
         {"truncated sequence", "a\xC3", "a?"},
         {"overlong slash", "\xC0\xAF", "??"},
         {"surrogate", "\xED\xA0\x80", "???"},

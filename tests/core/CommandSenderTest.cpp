@@ -1,4 +1,6 @@
 #include "core/CommandSender.h"
+#include "core/ErrorReport.h"
+#include "core/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,8 @@ public:
     using CommandReceiver::CommandReceiver;
     CommandResult ReceiveCommand(std::string_view, std::string_view command,
                                  CommandArgs arguments) override {
-        received.push_back(std::string(command) + (arguments ? "(" + std::string(*arguments) + ")" : ""));
+        received.push_back(std::string(command) +
+                           (arguments ? "(" + std::string(*arguments) + ")" : ""));
         if (command == "Unknown")
             return CommandResult::Null();
         return CommandResult::Value(Name() + ":" + std::string(command));
@@ -58,7 +61,8 @@ protected:
 TEST_F(CommandSenderTest, ObjectNamesMatchWithoutRegardToCase) {
     EchoReceiver settings("LocalSettings");
     CommandSender::RegisterReceiver(&settings);
-    EXPECT_EQ(CommandSender::SendCommand("test", "localsettings", "Get").Text(), "LocalSettings:Get");
+    EXPECT_EQ(CommandSender::SendCommand("test", "localsettings", "Get").Text(),
+              "LocalSettings:Get");
 }
 
 TEST_F(CommandSenderTest, WidgetShadowsRegisteredReceiverOfTheSameName) {
@@ -90,6 +94,78 @@ TEST_F(CommandSenderTest, QueuedCommandsRunInOrderWithinOneBatch) {
     producer.join();
     CommandSender::ProcessQueuedCommands();
     EXPECT_EQ(manager.received, (std::vector<std::string>{"SaveAs(/tmp/a)", "SaveACopy"}));
+}
+
+// Sends a further command while it handles one, as macro replay and scripts do.
+class ForwardingReceiver : public CommandReceiver {
+public:
+    using CommandReceiver::CommandReceiver;
+    CommandResult ReceiveCommand(std::string_view, std::string_view command,
+                                 CommandArgs arguments) override {
+        if (command != "Forward")
+            return CommandResult::Null();
+        CommandResult inner = CommandSender::SendCommand(Name(), "Target", "Inner", arguments);
+        return CommandResult::Value("outer(" + inner.Text() + ")");
+    }
+};
+
+TEST_F(CommandSenderTest, SendCommandAndFreeDeliversAndRecordsWhateverTheResultKind) {
+    class Kinds : public CommandReceiver {
+    public:
+        using CommandReceiver::CommandReceiver;
+        CommandResult ReceiveCommand(std::string_view, std::string_view command,
+                                     CommandArgs) override {
+            received.emplace_back(command);
+            if (command == "Nothing")
+                return CommandResult::Nothing();
+            if (command == "Value")
+                return CommandResult::Value("text");
+            return CommandResult::Null();
+        }
+        std::vector<std::string> received;
+    } receiver("Kinds");
+    CommandSender::RegisterReceiver(&receiver);
+    for (const char* command : {"Nothing", "Value", "Unknown", "Nothing"})
+        CommandSender::SendCommandAndFree("MenuItem", "kinds", command);
+    EXPECT_EQ(receiver.received,
+              (std::vector<std::string>{"Nothing", "Value", "Unknown", "Nothing"}));
+    EXPECT_EQ(tree.recorded.size(), 4u);
+    // A result of the shared kind stays usable after being dropped by SendCommandAndFree.
+    EXPECT_EQ(CommandSender::SendCommand("test", "Kinds", "Nothing").Text(), "nothing");
+}
+
+TEST_F(CommandSenderTest, NestedCommandsAreRoutedAndRecordedWhenSent) {
+    ForwardingReceiver forwarder("Forwarder");
+    EchoReceiver target("Target");
+    CommandSender::RegisterReceiver(&forwarder);
+    tree.widgets.push_back(&target);
+    const CommandResult result =
+        CommandSender::SendCommand("Script", "Forwarder", "Forward", std::string_view("x=1"));
+    EXPECT_EQ(result.Text(), "outer(Target:Inner)");
+    EXPECT_EQ(target.received, std::vector<std::string>{"Inner(x=1)"});
+    EXPECT_EQ(tree.recorded, (std::vector<std::string>{"Forwarder.Forward", "Target.Inner"}));
+}
+
+TEST_F(CommandSenderTest, MissingHistoryIsASeriousErrorAndTheCommandStillRuns) {
+    class NoHistory : public FakeTree {
+    public:
+        CommandRecorder* GetCommandHistory() override { return nullptr; }
+    } noHistory;
+    CommandSender::SetWidgetDirectory(&noHistory);
+    EchoReceiver receiver("Debugger");
+    CommandSender::RegisterReceiver(&receiver);
+    std::vector<std::string> boxes;
+    g_ignoreSeriousErrors = false;
+    const MessageBoxFunction previous =
+        SetMessageBoxFunction([&](std::string_view title, std::string_view text, MessageBoxKind) {
+            boxes.push_back(std::string(title) + "|" + std::string(text));
+            return MessageBoxAnswer::No;
+        });
+    EXPECT_EQ(CommandSender::SendCommand("test", "Debugger", "Step").Text(), "Debugger:Step");
+    SetMessageBoxFunction(previous);
+    g_ignoreSeriousErrors = false;
+    EXPECT_EQ(boxes, std::vector<std::string>{"Serious Error|CommandSender::SendCommand: command "
+                                              "view window not found\nDo you want to quit?"});
 }
 
 struct ArgCase {

@@ -11,7 +11,8 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    BinaryMemoryReader reader(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.bmp");
+    BinaryMemoryReader reader(std::string_view(reinterpret_cast<const char*>(data), size),
+                              "fuzz.bmp");
     std::string error;
     const BitmapImage image = DecodeBitmap(reader, error);
     if (image.Empty()) {

@@ -28,7 +28,8 @@ void PutU32(std::string& out, uint32_t v) {
 
 // The colour of pixel (x, y) of the test pictures (y counts file rows).
 Colour Pattern(int x, int y) {
-    return Colour(static_cast<uint8_t>(x * 10), static_cast<uint8_t>(y * 20), static_cast<uint8_t>((x + y) % 3 * 100));
+    return Colour(static_cast<uint8_t>(x * 10), static_cast<uint8_t>(y * 20),
+                  static_cast<uint8_t>((x + y) % 3 * 100));
 }
 
 struct BmpSpec {
@@ -106,19 +107,22 @@ BitmapImage Decode(const std::string& bytes, std::string& error) {
 
 TEST(BitmapDecode, EachSupportedFormatDecodesEveryPixel) {
     const std::vector<BmpSpec> specs = {
-        {16, 3, 24, 40}, {32, 2, 8, 40}, {16, 4, 4, 40}, {16, 2, 24, 12}, {16, 2, 8, 12}, {16, 5, 4, 12},
+        {16, 3, 24, 40}, {32, 2, 8, 40}, {16, 4, 4, 40},
+        {16, 2, 24, 12}, {16, 2, 8, 12}, {16, 5, 4, 12},
     };
     for (const BmpSpec& spec : specs) {
         std::string error;
         const BitmapImage image = Decode(MakeBmp(spec), error);
-        SCOPED_TRACE(std::to_string(spec.bits) + " bits, header " + std::to_string(spec.headerSize));
+        SCOPED_TRACE(std::to_string(spec.bits) + " bits, header " +
+                     std::to_string(spec.headerSize));
         ASSERT_TRUE(error.empty()) << error;
         ASSERT_EQ(image.width, spec.width);
         ASSERT_EQ(image.height, spec.height);
         const int entries = spec.bits == 4 ? 16 : 256;
         for (int y = 0; y < spec.height; ++y) {
             for (int x = 0; x < spec.width; ++x) {
-                const Colour expected = spec.bits == 24 ? Pattern(x, y) : Pattern((x + y) % entries, 0);
+                const Colour expected =
+                    spec.bits == 24 ? Pattern(x, y) : Pattern((x + y) % entries, 0);
                 ASSERT_EQ(image.At(x, y), expected) << x << "," << y;
             }
         }
@@ -145,7 +149,8 @@ TEST(BitmapDecode, BrokenOrUnsupportedFilesAreRefusedWithAReason) {
     std::string topDown = MakeBmp({16, 2, 24, 40});
     topDown[22] = topDown[23] = topDown[24] = topDown[25] = static_cast<char>(0xFF); // height -1
     std::string hugePalette = MakeBmp({16, 1, 8, 40});
-    hugePalette[10] = static_cast<char>(0x00), hugePalette[11] = static_cast<char>(0x10); // offset 4096
+    hugePalette[10] = static_cast<char>(0x00),
+    hugePalette[11] = static_cast<char>(0x10); // offset 4096
     std::string insideHeader = MakeBmp({16, 1, 24, 40});
     insideHeader[10] = 20;
     const std::string full = MakeBmp({16, 4, 24, 40});
@@ -195,10 +200,11 @@ protected:
         GetSurface().Resize(40, 20);
         GetSurface().Fill(0x0000FF);
         g_ignoreSeriousErrors = false;
-        m_previous = SetMessageBoxFunction([this](std::string_view title, std::string_view text, MessageBoxKind) {
-            m_boxes.push_back(std::string(title) + ": " + std::string(text));
-            return MessageBoxAnswer::No;
-        });
+        m_previous = SetMessageBoxFunction(
+            [this](std::string_view title, std::string_view text, MessageBoxKind) {
+                m_boxes.push_back(std::string(title) + ": " + std::string(text));
+                return MessageBoxAnswer::No;
+            });
     }
     void TearDown() override {
         SetMessageBoxFunction(m_previous);
@@ -227,9 +233,9 @@ TEST_F(TextureTest, MagentaIsTransparentAndNearMagentaIsDrawnUpright) {
     texture.InitialiseFromImage(KeyedImage());
     texture.Draw(2, 3);
     const Surface& s = GetSurface();
-    EXPECT_EQ(s.GetPixel(2, 3), 0xFE00FFu);  // top row on screen: the file's last row
-    EXPECT_EQ(s.GetPixel(3, 3), 0x0000FFu);  // magenta leaves the background
-    EXPECT_EQ(s.GetPixel(2, 4), 0x0A141Eu);  // the file's first row is drawn at the bottom
+    EXPECT_EQ(s.GetPixel(2, 3), 0xFE00FFu); // top row on screen: the file's last row
+    EXPECT_EQ(s.GetPixel(3, 3), 0x0000FFu); // magenta leaves the background
+    EXPECT_EQ(s.GetPixel(2, 4), 0x0A141Eu); // the file's first row is drawn at the bottom
     EXPECT_EQ(s.GetPixel(3, 4), 0x0000FFu);
     EXPECT_EQ(s.GetPixel(17, 3), 0xFE00FFu);
     EXPECT_EQ(s.GetPixel(18, 3), 0x0000FFu); // right of the texture
@@ -259,9 +265,9 @@ TEST_F(TextureTest, UnreadableAndBadFilesLeaveAnEmptyTextureAndReportOnce) {
 TEST_F(TextureTest, ShippedIconsLoadThroughTheResourceManager) {
     ResourceManager resources(std::string(SCRIVLET_SOURCE_DIR) + "/data");
     EXPECT_EQ(resources.Base(), std::string(SCRIVLET_SOURCE_DIR) + "/");
-    for (const char* name : {"data/icons/close_16x16.bmp", "data/icons/hide_16x16.bmp",
-                             "data/icons/bookmark.bmp", "data/icons/breakpoint.bmp",
-                             "data/icons/yellow_arrow.bmp"}) {
+    for (const char* name :
+         {"data/icons/close_16x16.bmp", "data/icons/hide_16x16.bmp", "data/icons/bookmark.bmp",
+          "data/icons/breakpoint.bmp", "data/icons/yellow_arrow.bmp"}) {
         const Texture& texture = resources.GetTexture(name);
         EXPECT_EQ(texture.Width(), 16) << name;
         EXPECT_EQ(texture.Height(), 16) << name;
@@ -273,8 +279,8 @@ TEST_F(TextureTest, NamesDifferingInCaseShareOneTextureAndFailuresAreCached) {
     namespace fs = std::filesystem;
     const fs::path root = fs::path(SCRIVLET_BINARY_DIR) / "resource-test";
     fs::create_directories(root / "data/icons");
-    fs::copy_file(fs::path(SCRIVLET_SOURCE_DIR) / "data/icons/bookmark.bmp", root / "data/icons/mark.bmp",
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(SCRIVLET_SOURCE_DIR) / "data/icons/bookmark.bmp",
+                  root / "data/icons/mark.bmp", fs::copy_options::overwrite_existing);
     ResourceManager resources((root / "data").string());
     Texture& first = resources.GetTexture("data/icons/mark.bmp");
     // Once cached, the file is not read again: removing it changes nothing.

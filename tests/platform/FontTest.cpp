@@ -1,5 +1,6 @@
 #include "PinnedFonts.h"
 
+#include "core/Application.h"
 #include "core/ErrorReport.h"
 #include "core/MessageBox.h"
 #include "platform/Drawing.h"
@@ -14,6 +15,18 @@
 
 namespace {
 
+// The two fonts of the editor, created here as start-up creates them.
+Font& MainFont() {
+    static Font font;
+    g_mainFont = &font;
+    return font;
+}
+Font& PropFont() {
+    static Font font;
+    g_app.propFont = &font;
+    return font;
+}
+
 constexpr Colour kWhite{255, 255, 255};
 constexpr uint32_t kBoxGrey = 0xB2B2B2;
 
@@ -23,8 +36,8 @@ protected:
     static void SetUpTestSuite() {
         PinTestFonts();
         const MessageBoxFunction previous = SetMessageBoxFunction(Record);
-        ASSERT_TRUE(g_propFont.Create("Tahoma", 8, false));
-        ASSERT_TRUE(g_mainFont.Create("Courier", 10, true));
+        ASSERT_TRUE(PropFont().Create("Tahoma", 8, false));
+        ASSERT_TRUE(MainFont().Create("Courier", 10, true));
         SetMessageBoxFunction(previous);
     }
 
@@ -61,49 +74,52 @@ protected:
     // The surface pixels that are set, as a picture of one text line for comparisons.
     static std::vector<uint32_t> Snapshot() {
         const Surface& s = GetSurface();
-        return std::vector<uint32_t>(s.Pixels(), s.Pixels() + static_cast<size_t>(s.Width()) * s.Height());
+        return std::vector<uint32_t>(s.Pixels(),
+                                     s.Pixels() + static_cast<size_t>(s.Width()) * s.Height());
     }
 
     MessageBoxFunction m_previous;
 };
 
 TEST_F(FontTest, DefaultNamesResolveSilentlyToTheSystemFaces) {
-    EXPECT_EQ(g_mainFont.ChosenFamily(), "DejaVu Sans Mono");
-    EXPECT_EQ(g_propFont.ChosenFamily(), "DejaVu Sans");
+    EXPECT_EQ(MainFont().ChosenFamily(), "DejaVu Sans Mono");
+    EXPECT_EQ(PropFont().ChosenFamily(), "DejaVu Sans");
     EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(FontTest, MetricsFollowTheFaceAt96Dpi) {
     // 10 points at 96 dpi is a 13-pixel em. DejaVu Sans Mono advances 1233/2048 em (7.8 pixels,
     // 8 once hinted); its ascent 1901/2048 and descent 483/2048 em round up to 13 + 4 pixels.
-    EXPECT_TRUE(g_mainFont.IsFixedPitch());
-    EXPECT_EQ(g_mainFont.CharWidth(), 8);
-    EXPECT_EQ(g_mainFont.Ascent(), 13);
-    EXPECT_EQ(g_mainFont.Height(), 17);
-    EXPECT_FALSE(g_propFont.IsFixedPitch());
-    EXPECT_GT(g_propFont.Height(), 10);
-    EXPECT_LT(g_propFont.Height(), 16);
-    EXPECT_GT(g_propFont.CharWidth(), 4);
-    EXPECT_LT(g_propFont.CharWidth(), 9);
+    EXPECT_TRUE(MainFont().IsFixedPitch());
+    EXPECT_EQ(MainFont().CharWidth(), 8);
+    EXPECT_EQ(MainFont().Ascent(), 13);
+    EXPECT_EQ(MainFont().Height(), 17);
+    EXPECT_FALSE(PropFont().IsFixedPitch());
+    EXPECT_GT(PropFont().Height(), 10);
+    EXPECT_LT(PropFont().Height(), 16);
+    EXPECT_GT(PropFont().CharWidth(), 4);
+    EXPECT_LT(PropFont().CharWidth(), 9);
     // Every byte of a fixed-pitch font advances one cell, accented and control bytes included.
     for (int byte = 1; byte < 256; ++byte)
-        ASSERT_EQ(GetTextWidth(g_mainFont, std::string(1, static_cast<char>(byte))), 8) << byte;
+        ASSERT_EQ(GetTextWidth(MainFont(), std::string(1, static_cast<char>(byte))), 8) << byte;
 }
 
 TEST_F(FontTest, ProportionalWidthsAreSumsOfGlyphAdvances) {
-    const int i = GetTextWidth(g_propFont, "i");
-    const int m = GetTextWidth(g_propFont, "m");
+    const int i = GetTextWidth(PropFont(), "i");
+    const int m = GetTextWidth(PropFont(), "m");
     EXPECT_LT(i, m);
-    EXPECT_EQ(GetTextWidth(g_propFont, "mimi"), 2 * (i + m));
-    EXPECT_EQ(GetTextWidth(g_propFont, "hello", 3), GetTextWidth(g_propFont, "hel"));
-    EXPECT_EQ(GetTextWidth(g_mainFont, "hello", 3), 24);
-    EXPECT_EQ(GetTextWidth(g_propFont, std::string("ab\0cd", 5)), GetTextWidth(g_propFont, "ab"));
-    EXPECT_EQ(GetTextWidth(g_propFont, ""), 0);
+    EXPECT_EQ(GetTextWidth(PropFont(), "mimi"), 2 * (i + m));
+    EXPECT_EQ(GetTextWidth(PropFont(), "hello", 3), GetTextWidth(PropFont(), "hel"));
+    EXPECT_EQ(GetTextWidth(MainFont(), "hello", 3), 24);
+    EXPECT_EQ(GetTextWidth(PropFont(), std::string("ab\0cd", 5)), GetTextWidth(PropFont(), "ab"));
+    EXPECT_EQ(GetTextWidth(PropFont(), ""), 0);
 }
 
 TEST_F(FontTest, DrawnAdvanceEqualsMeasuredWidth) {
-    for (const char* text : {"Hello, world", "WWW iii", "\xE9t\xE9 \x80 \x85", "a\tb\x01" "c"}) {
-        for (Font* font : {&g_mainFont, &g_propFont}) {
+    for (const char* text : {"Hello, world", "WWW iii", "\xE9t\xE9 \x80 \x85",
+                             "a\tb\x01"
+                             "c"}) {
+        for (Font* font : {&MainFont(), &PropFont()}) {
             GetSurface().Resize(200, 40);
             const int drawn = DrawTextSimple(*font, 0, 0, text);
             EXPECT_EQ(drawn, GetTextWidth(*font, text)) << text;
@@ -114,10 +130,10 @@ TEST_F(FontTest, DrawnAdvanceEqualsMeasuredWidth) {
 }
 
 TEST_F(FontTest, ControlByteIsAGreyBoxOneCellWide) {
-    const int ab = GetTextWidth(g_propFont, "ab");
-    const int c = GetTextWidth(g_propFont, "c");
-    const int cell = g_propFont.CharWidth();
-    const int advance = DrawTextSimple(g_propFont, 10, 5, "ab\tc");
+    const int ab = GetTextWidth(PropFont(), "ab");
+    const int c = GetTextWidth(PropFont(), "c");
+    const int cell = PropFont().CharWidth();
+    const int advance = DrawTextSimple(PropFont(), 10, 5, "ab\tc");
     EXPECT_EQ(advance, ab + cell + c);
     // The box: DrawBox at (x + 1, y + 1) of (cell - 2) x (height - 2).
     const int left = 10 + ab + 1;
@@ -125,20 +141,20 @@ TEST_F(FontTest, ControlByteIsAGreyBoxOneCellWide) {
     const Surface& s = GetSurface();
     EXPECT_EQ(s.GetPixel(left, top), kBoxGrey);
     EXPECT_EQ(s.GetPixel(left + cell - 3, top), kBoxGrey);
-    EXPECT_EQ(s.GetPixel(left, top + g_propFont.Height() - 3), kBoxGrey);
+    EXPECT_EQ(s.GetPixel(left, top + PropFont().Height() - 3), kBoxGrey);
     EXPECT_EQ(s.GetPixel(left + 1, top + 1), 0u); // hollow
     EXPECT_EQ(s.GetPixel(left + cell - 2, top), 0u);
 }
 
 TEST_F(FontTest, HighByteAfterAControlByteIsAGlyph) {
     GetSurface().Resize(200, 40);
-    const int advance = DrawTextSimple(g_propFont, 0, 0, "\x01\xE9");
-    EXPECT_EQ(advance, g_propFont.CharWidth() + GetTextWidth(g_propFont, "\xE9"));
-    EXPECT_EQ(GetTextWidth(g_propFont, "\x01\xE9"), advance);
+    const int advance = DrawTextSimple(PropFont(), 0, 0, "\x01\xE9");
+    EXPECT_EQ(advance, PropFont().CharWidth() + GetTextWidth(PropFont(), "\xE9"));
+    EXPECT_EQ(GetTextWidth(PropFont(), "\x01\xE9"), advance);
     // The é is drawn in white, not as a grey box.
     bool white = false;
-    for (int x = g_propFont.CharWidth(); x < advance; ++x)
-        for (int y = 0; y < g_propFont.Height(); ++y)
+    for (int x = PropFont().CharWidth(); x < advance; ++x)
+        for (int y = 0; y < PropFont().Height(); ++y)
             white = white || GetSurface().GetPixel(x, y) == 0xFFFFFF;
     EXPECT_TRUE(white);
 }
@@ -150,48 +166,48 @@ TEST_F(FontTest, FixedTextDrawsNulAsABoxAndSimpleTextStopsThere) {
     EXPECT_TRUE(ColumnsInk(24, 40)); // c and d
 
     GetSurface().Resize(200, 40);
-    EXPECT_EQ(DrawTextSimple(g_mainFont, 0, 0, text), 16);
+    EXPECT_EQ(DrawTextSimple(MainFont(), 0, 0, text), 16);
     EXPECT_FALSE(ColumnsInk(17, 200));
 }
 
 TEST_F(FontTest, ZeroLengthAndNullTextDrawNothing) {
-    EXPECT_EQ(DrawTextSimple(g_mainFont, 0, 0, "abc", 0), 0);
-    EXPECT_EQ(DrawTextSimple(g_mainFont, 0, 0, "abc", -4), 0);
+    EXPECT_EQ(DrawTextSimple(MainFont(), 0, 0, "abc", 0), 0);
+    EXPECT_EQ(DrawTextSimple(MainFont(), 0, 0, "abc", -4), 0);
     EXPECT_EQ(DrawTextFixed(0, 0, "abc", 0), 0);
     EXPECT_FALSE(ColumnsInk(0, 200));
-    EXPECT_EQ(DrawTextSimple(g_mainFont, 0, 0, static_cast<const char*>(nullptr)), 0);
+    EXPECT_EQ(DrawTextSimple(MainFont(), 0, 0, static_cast<const char*>(nullptr)), 0);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("DrawTextSimple called with null string"), std::string::npos);
 }
 
 TEST_F(FontTest, FormattedTextIsAlignedOnX) {
-    const int width = GetTextWidth(g_propFont, "x=42");
-    EXPECT_EQ(DrawTextF(g_propFont, 3, 0, "x=%d", 42), width);
+    const int width = GetTextWidth(PropFont(), "x=42");
+    EXPECT_EQ(DrawTextF(PropFont(), 3, 0, "x=%d", 42), width);
     const std::vector<uint32_t> left = Snapshot();
 
     GetSurface().Resize(200, 40);
-    DrawTextRightF(g_propFont, 3.0f + static_cast<float>(width), 0, "x=%d", 42);
+    DrawTextRightF(PropFont(), 3.0f + static_cast<float>(width), 0, "x=%d", 42);
     EXPECT_EQ(Snapshot(), left);
 
     GetSurface().Resize(200, 40);
-    DrawTextCentreF(g_propFont, 3.0f + static_cast<float>(width) / 2.0f, 0, "x=%d", 42);
+    DrawTextCentreF(PropFont(), 3.0f + static_cast<float>(width) / 2.0f, 0, "x=%d", 42);
     EXPECT_EQ(Snapshot(), left);
 
     // At most 511 characters survive formatting.
     GetSurface().Resize(200, 40);
-    EXPECT_EQ(DrawTextF(g_mainFont, 0, 0, "%s", std::string(600, 'w').c_str()), 511 * 8);
+    EXPECT_EQ(DrawTextF(MainFont(), 0, 0, "%s", std::string(600, 'w').c_str()), 511 * 8);
 }
 
 TEST_F(FontTest, TextStaysInsideTheClip) {
     SetClip(8, 0, 8, 40);
-    DrawTextSimple(g_mainFont, 0, 0, "MMMM");
+    DrawTextSimple(MainFont(), 0, 0, "MMMM");
     EXPECT_FALSE(ColumnsInk(0, 8));
     EXPECT_TRUE(ColumnsInk(8, 16));
     EXPECT_FALSE(ColumnsInk(16, 200));
     // Partly off the surface: no crash, nothing outside.
     SetClip(0, 0, 200, 40);
-    DrawTextSimple(g_mainFont, -5, -7, "MMMM");
-    DrawTextSimple(g_mainFont, 195, 35, "MMMM");
+    DrawTextSimple(MainFont(), -5, -7, "MMMM");
+    DrawTextSimple(MainFont(), 195, 35, "MMMM");
 }
 
 TEST_F(FontTest, UnknownFaceIsReplacedWithAWarning) {
@@ -200,8 +216,8 @@ TEST_F(FontTest, UnknownFaceIsReplacedWithAWarning) {
     EXPECT_EQ(font.ChosenFamily(), "DejaVu Sans Mono");
     EXPECT_TRUE(font.IsFixedPitch());
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0],
-              "Warning: Attempt to load font 'No Such Face' failed.\n'DejaVu Sans Mono' will be used instead.");
+    EXPECT_EQ(Boxes()[0], "Warning: Attempt to load font 'No Such Face' failed.\n'DejaVu Sans "
+                          "Mono' will be used instead.");
 }
 
 TEST_F(FontTest, ExactFaceNamesLoadSilentlyWhateverTheirCase) {

@@ -1,7 +1,7 @@
+#include "platform/InputManager.h"
 #include "core/Clock.h"
 #include "core/ErrorReport.h"
 #include "core/MessageBox.h"
-#include "platform/InputManager.h"
 #include "platform/KeyNames.h"
 
 #include <gtest/gtest.h>
@@ -67,12 +67,9 @@ TEST_F(InputManagerTest, TypedCharacterRules) {
         bool typed;
     };
     const std::vector<Case> cases = {
-        {"plain letter", {}, 'a', true},
-        {"shifted letter", {kKeyShift}, 'A', true},
-        {"with Ctrl", {kKeyCtrl}, 'a', false},
-        {"with Alt", {kKeyAlt}, 'a', false},
-        {"Escape", {}, kKeyEscape, false},
-        {"high byte", {}, 0xE9, true},
+        {"plain letter", {}, 'a', true},        {"shifted letter", {kKeyShift}, 'A', true},
+        {"with Ctrl", {kKeyCtrl}, 'a', false},  {"with Alt", {kKeyAlt}, 'a', false},
+        {"Escape", {}, kKeyEscape, false},      {"high byte", {}, 0xE9, true},
         {"Backspace", {}, kKeyBackspace, true},
     };
     for (const Case& c : cases) {
@@ -81,7 +78,8 @@ TEST_F(InputManagerTest, TypedCharacterRules) {
             input.OnKeyDown(key, key == kKeyAlt);
         input.OnCharacter(c.character);
         input.Advance();
-        EXPECT_EQ(input.TypedCharacters(), c.typed ? std::string(1, static_cast<char>(c.character)) : "")
+        EXPECT_EQ(input.TypedCharacters(),
+                  c.typed ? std::string(1, static_cast<char>(c.character)) : "")
             << c.name;
     }
 }
@@ -115,8 +113,8 @@ TEST_F(InputManagerTest, AtMost128CharactersWaitPerFrame) {
 
 TEST_F(InputManagerTest, OutOfRangeCodesAreReportedAndNotRecorded) {
     std::vector<std::string> boxes;
-    const MessageBoxFunction previous = SetMessageBoxFunction(
-        [&](std::string_view, std::string_view text, MessageBoxKind) {
+    const MessageBoxFunction previous =
+        SetMessageBoxFunction([&](std::string_view, std::string_view text, MessageBoxKind) {
             boxes.emplace_back(text);
             return MessageBoxAnswer::No;
         });
@@ -128,8 +126,10 @@ TEST_F(InputManagerTest, OutOfRangeCodesAreReportedAndNotRecorded) {
     EXPECT_EQ(m_input.PressedCount(), 0);
     EXPECT_EQ(m_input.TypedCharacters(), "");
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].substr(0, boxes[0].find('\n')), "Keypress value out of range (WM_KEYDOWN: wParam = 300)");
-    EXPECT_EQ(boxes[1].substr(0, boxes[1].find('\n')), "Keypress value out of range (WM_CHAR: wParam = 256)");
+    EXPECT_EQ(boxes[0].substr(0, boxes[0].find('\n')),
+              "Keypress value out of range (WM_KEYDOWN: wParam = 300)");
+    EXPECT_EQ(boxes[1].substr(0, boxes[1].find('\n')),
+              "Keypress value out of range (WM_CHAR: wParam = 256)");
     SetMessageBoxFunction(previous);
 }
 
@@ -242,11 +242,30 @@ TEST(KeyNames, NamesAndCodes) {
         const char* name;
     };
     const std::vector<Case> cases = {
-        {8, "Backspace"}, {13, "Enter"},     {27, "Esc"},          {33, "PgUp"},     {48, "0"},
-        {65, "A"},        {90, "Z"},         {96, "Keypad0"},      {105, "Keypad9"}, {106, "*"},
-        {107, "Keypad +"}, {110, "Keypad Del"}, {111, "Keypad Slash"}, {112, "F1"}, {123, "F12"},
-        {124, "unnamed124"}, {127, "Del"},  {46, "unnamed46"},    {186, ":"},       {192, "\""},
-        {220, "\\"},      {223, "~"},        {0, "unnamed0"},      {255, "unnamed255"},
+        {8, "Backspace"},
+        {13, "Enter"},
+        {27, "Esc"},
+        {33, "PgUp"},
+        {48, "0"},
+        {65, "A"},
+        {90, "Z"},
+        {96, "Keypad0"},
+        {105, "Keypad9"},
+        {106, "*"},
+        {107, "Keypad +"},
+        {110, "Keypad Del"},
+        {111, "Keypad Slash"},
+        {112, "F1"},
+        {123, "F12"},
+        {124, "unnamed124"},
+        {127, "Del"},
+        {46, "unnamed46"},
+        {186, ":"},
+        {192, "\""},
+        {220, "\\"},
+        {223, "~"},
+        {0, "unnamed0"},
+        {255, "unnamed255"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetKeyName(c.code), c.name) << c.code;

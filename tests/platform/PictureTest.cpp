@@ -1,5 +1,6 @@
 #include "PinnedFonts.h"
 
+#include "core/Application.h"
 #include "platform/BinaryFileReader.h"
 #include "platform/BitmapImage.h"
 #include "platform/BitmapWriter.h"
@@ -15,6 +16,18 @@
 #include <string>
 
 namespace {
+
+// The two fonts of the editor, created here as start-up creates them.
+Font& MainFont() {
+    static Font font;
+    g_mainFont = &font;
+    return font;
+}
+Font& PropFont() {
+    static Font font;
+    g_app.propFont = &font;
+    return font;
+}
 
 // Draws every printable byte of a font in rows of 32, returns the y below the last row.
 int DrawCharacterTable(Font& font, int x, int y) {
@@ -32,20 +45,20 @@ int DrawCharacterTable(Font& font, int x, int y) {
 // build/platform-picture.bmp; the test checks that it reads back pixel for pixel.
 TEST(Picture, FontsPrimitivesAndIcons) {
     PinTestFonts();
-    ASSERT_TRUE(g_propFont.Create("Tahoma", 8, false));
-    ASSERT_TRUE(g_mainFont.Create("Courier", 10, true));
+    ASSERT_TRUE(PropFont().Create("Tahoma", 8, false));
+    ASSERT_TRUE(MainFont().Create("Courier", 10, true));
     Surface& surface = GetSurface();
     surface.Resize(640, 480);
     FillBox(0, 0, 640, 480, Colour(50, 50, 50));
 
     SetTextColour(Colour(200, 200, 200));
-    int y = DrawCharacterTable(g_mainFont, 8, 8);
+    int y = DrawCharacterTable(MainFont(), 8, 8);
     SetTextColour(Colour(148, 205, 255));
-    y = DrawCharacterTable(g_propFont, 8, y + 8);
+    y = DrawCharacterTable(PropFont(), 8, y + 8);
     SetTextColour(Colour(255, 180, 128));
-    DrawTextF(g_propFont, 8, static_cast<float>(y + 8), "DrawTextF %d%%", 42);
-    DrawTextCentreF(g_propFont, 320, static_cast<float>(y + 8), "centred on x = %d", 320);
-    DrawTextRightF(g_propFont, 632, static_cast<float>(y + 8), "right-aligned %s", "text");
+    DrawTextF(PropFont(), 8, static_cast<float>(y + 8), "DrawTextF %d%%", 42);
+    DrawTextCentreF(PropFont(), 320, static_cast<float>(y + 8), "centred on x = %d", 320);
+    DrawTextRightF(PropFont(), 632, static_cast<float>(y + 8), "right-aligned %s", "text");
     DrawTextFixed(8, static_cast<float>(y + 28), std::string("tab\there, NUL\0, bell\a", 22), 22);
 
     const int top = 340;

@@ -38,7 +38,8 @@ protected:
         address.sun_family = AF_UNIX;
         std::strcpy(address.sun_path, m_paths.socket.c_str());
         EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        EXPECT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
         shutdown(fd, SHUT_WR);
         server.Poll([this](const std::string& file) {
             m_opened.push_back(file);
@@ -49,7 +50,8 @@ protected:
         close(fd);
         if (got != 4)
             return -1;
-        return reply[0] | (reply[1] << 8) | (reply[2] << 16) | (static_cast<long long>(reply[3]) << 24);
+        return reply[0] | (reply[1] << 8) | (reply[2] << 16) |
+               (static_cast<long long>(reply[3]) << 24);
     }
 
     std::string m_folder;
@@ -71,10 +73,12 @@ TEST_F(SingleInstanceTest, SecondLaunchExitsWithTheReceiversReply) {
     ASSERT_TRUE(server.Start(m_paths, error)) << error;
     HelperProcess second({"send", m_folder, "/home/user/notes.txt"});
     std::vector<std::string> opened;
-    EXPECT_EQ(second.ExitCode(&server, [&](const std::string& file) {
-        opened.push_back(file);
-        return 42;
-    }), 42);
+    EXPECT_EQ(second.ExitCode(&server,
+                              [&](const std::string& file) {
+                                  opened.push_back(file);
+                                  return 42;
+                              }),
+              42);
     EXPECT_EQ(opened, std::vector<std::string>{"/home/user/notes.txt"});
 }
 
@@ -103,7 +107,9 @@ TEST_F(SingleInstanceTest, StaleSocketOfAKilledEditorDoesNotBlockTheNextStart) {
     std::string error;
     ASSERT_TRUE(next.Start(m_paths, error)) << error;
     HelperProcess sender({"send", m_folder, "/tmp/after"});
-    EXPECT_EQ(sender.ExitCode(&next, [](const std::string& file) { return file == "/tmp/after" ? 5 : 6; }), 5);
+    EXPECT_EQ(sender.ExitCode(&next,
+                              [](const std::string& file) { return file == "/tmp/after" ? 5 : 6; }),
+              5);
 }
 
 TEST_F(SingleInstanceTest, OnlyOneEditorListensPerDisplay) {

@@ -1,6 +1,6 @@
+#include "platform/Surface.h"
 #include "platform/ClipScope.h"
 #include "platform/Drawing.h"
-#include "platform/Surface.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,8 @@ TEST_F(SurfaceTest, PrimitivesSetExactlyTheirPixels) {
         {"stipple 3x2", [] { DrawStippleBox(4, 4, 3, 2, kWhite); }, {{4, 4}, {6, 4}, {5, 5}}},
         {"fill", [] { FillBox(1, 2, 3, 2, kWhite); }, Rectangle(1, 2, 3, 2)},
         {"fill of negative width", [] { FillBox(5, 2, -3, 2, kWhite); }, {}},
-        {"fill beyond the edges", [] { FillBox(-5, -5, 100, 100, kWhite); }, Rectangle(0, 0, 12, 10)},
+        {"fill beyond the edges", [] { FillBox(-5, -5, 100, 100, kWhite); },
+         Rectangle(0, 0, 12, 10)},
     };
     for (const PrimitiveCase& c : cases) {
         GetSurface().Resize(12, 10);

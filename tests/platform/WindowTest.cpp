@@ -1,5 +1,6 @@
 #include "HelperProcess.h"
 
+#include "core/Application.h"
 #include "core/Clock.h"
 #include "core/MessageBox.h"
 #include "platform/Clipboard.h"
@@ -7,7 +8,6 @@
 #include "platform/InputManager.h"
 #include "platform/MainWindow.h"
 #include "platform/PlatformMessageBox.h"
-#include "platform/RedrawHook.h"
 #include "platform/Surface.h"
 #include "platform/WindowPlacement.h"
 
@@ -45,7 +45,8 @@ protected:
         event.common.timestamp = SDL_GetTicks();
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
-    static void PushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
+    static void PushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode,
+                        Uint16 mod = KMOD_NONE) {
         SDL_Event event{};
         event.type = type;
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
@@ -180,22 +181,32 @@ TEST_F(WindowTest, TypedCharactersFromTextAndKeys) {
     };
     const std::vector<Case> cases = {
         {"text", {}, [] { PushText("h\xC3\xA9"); }, "h\xE9"},
-        {"euro sign and the C1 byte 0x81", {}, [] { PushText("\xE2\x82\xAC\xC2\x81"); }, "\x80\x81"},
+        {"euro sign and the C1 byte 0x81",
+         {},
+         [] { PushText("\xE2\x82\xAC\xC2\x81"); },
+         "\x80\x81"},
         {"outside the table", {}, [] { PushText("\xE4\xB8\xAD"); }, "?"},
         {"Ctrl", {{SDLK_LCTRL, SDL_SCANCODE_LCTRL}}, [] { PushText("s"); }, ""},
         {"Alt", {{SDLK_LALT, SDL_SCANCODE_LALT}}, [] { PushText("f"); }, ""},
         {"AltGr", {{SDLK_MODE, SDL_SCANCODE_RALT}}, [] { PushText("@{["); }, "@{["},
         {"Escape", {}, [] { PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE); }, ""},
         {"Delete", {}, [] { PushKey(SDL_KEYDOWN, SDLK_DELETE, SDL_SCANCODE_DELETE); }, "\x7f"},
-        {"Alt+Delete", {{SDLK_LALT, SDL_SCANCODE_LALT}},
-         [] { PushKey(SDL_KEYDOWN, SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_LALT); }, ""},
-        {"Backspace Tab Enter", {}, [] {
+        {"Alt+Delete",
+         {{SDLK_LALT, SDL_SCANCODE_LALT}},
+         [] { PushKey(SDL_KEYDOWN, SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_LALT); },
+         ""},
+        {"Backspace Tab Enter",
+         {},
+         [] {
              PushKey(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
              PushKey(SDL_KEYDOWN, SDLK_TAB, SDL_SCANCODE_TAB);
              PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
-         }, "\b\t\r"},
-        {"Ctrl+Enter", {{SDLK_RCTRL, SDL_SCANCODE_RCTRL}},
-         [] { PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RCTRL); }, ""},
+         },
+         "\b\t\r"},
+        {"Ctrl+Enter",
+         {{SDLK_RCTRL, SDL_SCANCODE_RCTRL}},
+         [] { PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RCTRL); },
+         ""},
     };
     for (const Case& c : cases) {
         m_input = std::make_unique<InputManager>();
@@ -286,7 +297,8 @@ struct RecordingHandler : FileOpenEventHandler {
 TEST_F(WindowTest, DroppedFilesOpenInOrderWithTheirBytesUnchanged) {
     RecordingHandler handler;
     Window().SetFileOpenHandler(&handler);
-    const std::vector<std::string> names = {"/tmp/one.txt", "/tmp/two words.c", "/tmp/caf\xC3\xA9.h"};
+    const std::vector<std::string> names = {"/tmp/one.txt", "/tmp/two words.c",
+                                            "/tmp/caf\xC3\xA9.h"};
     for (const std::string& name : names) {
         SDL_Event drop{};
         drop.type = SDL_DROPFILE;
@@ -300,20 +312,21 @@ TEST_F(WindowTest, DroppedFilesOpenInOrderWithTheirBytesUnchanged) {
 
 TEST_F(WindowTest, ResizeFollowsTheClientAreaAndRunsAFrame) {
     int frames = 0;
-    int redraws = 0;
     Window().SetResizeCallback([&] { ++frames; });
-    SetRedrawRequestFunction([&] { ++redraws; });
+    g_renderCounter = 5;
     PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480);
+    Frame();
+    EXPECT_EQ(g_renderCounter, 0) << "a resize asks for a redraw";
+    g_renderCounter = 5;
     PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
     Frame();
+    EXPECT_EQ(g_renderCounter, 0) << "so does an exposed window";
     EXPECT_EQ(Window().ClientWidth(), 640);
     EXPECT_EQ(Window().ClientHeight(), 480);
     EXPECT_EQ(GetSurface().Width(), 640);
     EXPECT_EQ(GetSurface().Height(), 480);
     EXPECT_EQ(frames, 1);
-    EXPECT_GE(redraws, 2);
     Window().SetResizeCallback({});
-    SetRedrawRequestFunction({});
 }
 
 TEST_F(WindowTest, FlipCopiesTheSurfaceToTheWindow) {
@@ -322,7 +335,8 @@ TEST_F(WindowTest, FlipCopiesTheSurfaceToTheWindow) {
     SDL_Surface* shown = SDL_GetWindowSurface(static_cast<SDL_Window*>(Window().NativeHandle()));
     ASSERT_NE(shown, nullptr);
     Uint8 r = 0, g = 0, b = 0;
-    const auto* pixel = static_cast<const Uint8*>(shown->pixels) + 5 * shown->pitch + 7 * shown->format->BytesPerPixel;
+    const auto* pixel = static_cast<const Uint8*>(shown->pixels) + 5 * shown->pitch +
+                        7 * shown->format->BytesPerPixel;
     Uint32 value = 0;
     SDL_memcpy(&value, pixel, shown->format->BytesPerPixel);
     SDL_GetRGB(value, shown->format, &r, &g, &b);
@@ -354,7 +368,8 @@ TEST_F(WindowTest, HeadlessMessageBoxesAnswerTheSafeChoiceWithoutBlocking) {
         int kind;
         int answer;
     };
-    for (const Case c : {Case{0, 2}, Case{1, 1}, Case{2, 3}, Case{3, 1}, Case{-1, -1}, Case{7, -1}}) {
+    for (const Case c :
+         {Case{0, 2}, Case{1, 1}, Case{2, 3}, Case{3, 1}, Case{-1, -1}, Case{7, -1}}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(ShowMessageBoxWithCode("Scrivlet", "Save changes?", c.kind), c.answer) << c.kind;
         const std::string written = testing::internal::GetCapturedStderr();
@@ -369,8 +384,8 @@ TEST(MessageBoxCodes, AnswersKeepTheirNumbers) {
     EXPECT_EQ(MessageBoxAnswerCode(MessageBoxAnswer::Ok), 3);
     EXPECT_EQ(MessageBoxAnswerCode(MessageBoxAnswer::Yes), 5);
     // A test hook answers in place of the user: an OK box answered with its only button is 3.
-    const MessageBoxFunction previous =
-        SetMessageBoxFunction([](std::string_view, std::string_view, MessageBoxKind) { return MessageBoxAnswer::Ok; });
+    const MessageBoxFunction previous = SetMessageBoxFunction(
+        [](std::string_view, std::string_view, MessageBoxKind) { return MessageBoxAnswer::Ok; });
     EXPECT_EQ(ShowMessageBoxWithCode("About", "Scrivlet", 2), 3);
     SetMessageBoxFunction(previous);
 }
@@ -381,10 +396,8 @@ TEST(WindowPlacement, RestoredPlacementsAreClamped) {
         WindowPlacement expected;
     };
     const std::vector<Case> cases = {
-        {-1, -1, 800, 600, {-1, 0, 800, 600}},
-        {10, 20, 100, 100, {10, 20, 320, 240}},
-        {10, 20, 5000, 5000, {10, 20, 3000, 2300}},
-        {-5000, 0, 800, 600, {-700, 0, 800, 600}},
+        {-1, -1, 800, 600, {-1, 0, 800, 600}},         {10, 20, 100, 100, {10, 20, 320, 240}},
+        {10, 20, 5000, 5000, {10, 20, 3000, 2300}},    {-5000, 0, 800, 600, {-700, 0, 800, 600}},
         {5000, 5000, 800, 600, {1820, 840, 800, 600}},
     };
     for (const Case& c : cases)

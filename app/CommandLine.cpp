@@ -1,0 +1,85 @@
+#include "app/CommandLine.h"
+
+#include "app/InstanceHandOver.h"
+#include "core/MessageBox.h"
+#include "core/StringHelpers.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+const char* const kCommandLineHelp =
+    "Usage: scrivlet [options] [filename]\n\nWhen the Scrivlet is launched with a filename "
+    "specified, it looks to see\nif there is another instance of the Scrivlet already running. If "
+    "there is\na message is sent to the other Scrivlet to tell it to open the specified\nfile.\n\n"
+    "Options:\n\t--help\t\tShow this help message.\n\t--new-instance\tDon't attempt to open the "
+    "specified file in an\n\t\t\texisting instance of the Scrivlet.\n";
+
+namespace {
+
+CommandLineOutcome ShowHelp() {
+    ShowMessageBox("Scrivlet command line help", kCommandLineHelp, MessageBoxKind::Ok);
+    // Also on standard output, where a user who typed the command will look for it.
+    std::fputs(kCommandLineHelp, stdout);
+    std::fflush(stdout);
+    return CommandLineOutcome{};
+}
+
+CommandLineOutcome Start(std::optional<std::string> fileName) {
+    return CommandLineOutcome{true, std::move(fileName), kExitCode};
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+std::string MakeFullPath(std::string_view name, std::string_view launchDirectory) {
+    // Without a known launch directory the name stays relative to wherever we are.
+    if ((!name.empty() && name.front() == '/') || launchDirectory.empty())
+        return std::string(name);
+    std::string path(launchDirectory);
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+CommandLineOutcome ReadCommandLine(int argc, const char* const* argv,
+                                   std::string_view launchDirectory) {
+    // The shell has already split and unquoted the words; a name with blanks arrives whole.
+    std::vector<std::string_view> words;
+    for (int i = 1; i < argc; ++i)
+        words.emplace_back(argv[i] ? argv[i] : "");
+    if (!words.empty() && words.front().empty())
+        words.erase(words.begin()); // an empty command line counts as none
+
+    // "--new-instance" may stand alone or, as the help promises, before a file name.
+    bool newInstance = false;
+    if (!words.empty() && EqualsNoCase(words.front(), "--new-instance")) {
+        newInstance = true;
+        words.erase(words.begin());
+    }
+    if (words.empty())
+        return Start(std::nullopt);
+    const std::string_view argument = words.front();
+    if (words.size() > 1 || argument.front() == '-')
+        return ShowHelp();
+
+    const std::string fullPath = MakeFullPath(argument, launchDirectory);
+    if (!Exists(fullPath)) {
+        const std::string text = "Couldn't find specified file:\n\t" + fullPath +
+                                 "\n\nOriginal command line was:\n\t" + std::string(argument);
+        ShowMessageBox("Scrivlet Error", text, MessageBoxKind::Ok);
+        return CommandLineOutcome{};
+    }
+
+    if (!newInstance) {
+        if (const std::optional<int> reply = HandOverToRunningInstance(fullPath))
+            return CommandLineOutcome{false, std::nullopt, *reply};
+    }
+    return Start(fullPath);
+}

@@ -1,0 +1,139 @@
+#include "app/CommandLine.h"
+#include "TempFolder.h"
+#include "app/InstanceHandOver.h"
+#include "core/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteWholeFile(folder / "notes.txt", "x");
+        WriteWholeFile(folder / "with blank.txt", "x");
+        SetMessageBoxFunction(
+            [this](std::string_view title, std::string_view text, MessageBoxKind kind) {
+                EXPECT_EQ(kind, MessageBoxKind::Ok);
+                boxes.push_back(std::string(title) + "|" + std::string(text));
+                return MessageBoxAnswer::Ok;
+            });
+        SetInstanceHandOver([this](const std::string& path) {
+            handedOver.push_back(path);
+            return runningInstanceReply;
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxFunction({});
+        SetInstanceHandOver({});
+    }
+
+    CommandLineOutcome Read(std::vector<std::string> words) {
+        std::vector<const char*> argv{"scrivlet"};
+        for (const std::string& word : words)
+            argv.push_back(word.c_str());
+        argv.push_back(nullptr);
+        ::testing::internal::CaptureStdout();
+        CommandLineOutcome outcome =
+            ReadCommandLine(static_cast<int>(argv.size() - 1), argv.data(), folder.Path());
+        printed = ::testing::internal::GetCapturedStdout();
+        return outcome;
+    }
+
+    TempFolder folder;
+    std::vector<std::string> boxes;
+    std::vector<std::string> handedOver;
+    std::optional<int> runningInstanceReply;
+    std::string printed;
+};
+
+TEST_F(CommandLineTest, StartsWithoutAFileForNothingOrNewInstance) {
+    for (const auto& words : std::vector<std::vector<std::string>>{
+             {}, {""}, {"--new-instance"}, {"--NEW-INSTANCE"}, {"--New-Instance"}}) {
+        SCOPED_TRACE(words.empty() ? "(none)" : words[0]);
+        const CommandLineOutcome outcome = Read(words);
+        EXPECT_TRUE(outcome.start);
+        EXPECT_FALSE(outcome.fileName);
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(handedOver.empty());
+    EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(CommandLineTest, AnyOtherOptionShowsTheHelpAndEndsWith18) {
+    for (const auto& words : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-x"}, {"-"}, {"--new-instance-please"}, {"notes.txt", "notes.txt"}}) {
+        SCOPED_TRACE(words[0]);
+        boxes.clear();
+        const CommandLineOutcome outcome = Read(words);
+        EXPECT_FALSE(outcome.start);
+        EXPECT_EQ(outcome.exitCode, 18);
+        EXPECT_EQ(boxes, std::vector<std::string>{std::string("Scrivlet command line help|") +
+                                                  kCommandLineHelp});
+        EXPECT_EQ(printed, kCommandLineHelp);
+    }
+    EXPECT_TRUE(handedOver.empty());
+}
+
+TEST_F(CommandLineTest, RelativeNamesAreMadeAbsoluteFromTheLaunchFolder) {
+    struct {
+        std::vector<std::string> words;
+        std::string expectedPath;
+    } const cases[] = {
+        {{"notes.txt"}, folder / "notes.txt"},
+        {{"with blank.txt"}, folder / "with blank.txt"},
+        {{folder / "notes.txt"}, folder / "notes.txt"},
+        {{"/"}, "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        handedOver.clear();
+        const CommandLineOutcome outcome = Read(c.words);
+        EXPECT_TRUE(outcome.start);
+        EXPECT_EQ(outcome.fileName, c.expectedPath);
+        // Offered to a running instance first; none took it.
+        EXPECT_EQ(handedOver, std::vector<std::string>{c.expectedPath});
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CommandLineTest, RunningInstanceTakesTheFileAndItsReplyIsTheExitCode) {
+    runningInstanceReply = 0;
+    const CommandLineOutcome outcome = Read({"notes.txt"});
+    EXPECT_FALSE(outcome.start);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(handedOver, std::vector<std::string>{folder / "notes.txt"});
+}
+
+TEST_F(CommandLineTest, NewInstanceBeforeAFileOpensItHereWithoutHandingItOver) {
+    runningInstanceReply = 0;
+    const CommandLineOutcome outcome = Read({"--NEW-INSTANCE", "notes.txt"});
+    EXPECT_TRUE(outcome.start);
+    EXPECT_EQ(outcome.fileName, folder / "notes.txt");
+    EXPECT_TRUE(handedOver.empty());
+}
+
+TEST_F(CommandLineTest, MissingFileIsReportedAndNothingIsHandedOver) {
+    runningInstanceReply = 0;
+    const CommandLineOutcome outcome = Read({"missing.txt"});
+    EXPECT_FALSE(outcome.start);
+    EXPECT_EQ(outcome.exitCode, 18);
+    EXPECT_TRUE(handedOver.empty());
+    EXPECT_EQ(boxes, std::vector<std::string>{"Scrivlet Error|Couldn't find specified file:\n\t" +
+                                              (folder / "missing.txt") +
+                                              "\n\nOriginal command line was:\n\tmissing.txt"});
+}
+
+TEST(MakeFullPathTest, JoinsOnlyRelativeNames) {
+    EXPECT_EQ(MakeFullPath("a.txt", "/home/u"), "/home/u/a.txt");
+    EXPECT_EQ(MakeFullPath("a.txt", "/"), "/a.txt");
+    EXPECT_EQ(MakeFullPath("sub/a.txt", "/home/u/"), "/home/u/sub/a.txt");
+    EXPECT_EQ(MakeFullPath("/etc/x", "/home/u"), "/etc/x");
+    EXPECT_EQ(MakeFullPath("a.txt", ""), "a.txt");
+}
+
+} // namespace

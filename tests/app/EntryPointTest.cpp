@@ -1,0 +1,116 @@
+// The entry point as the user meets it: the built program, run with a private configuration folder.
+
+#include "TempFolder.h"
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program from launchFolder with XDG_CONFIG_HOME set to configHome.
+ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string& launchFolder,
+                       const std::string& configHome, const std::string& outputFolder) {
+    const std::string outPath = outputFolder + "/stdout";
+    const std::string errPath = outputFolder + "/stderr";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(launchFolder.c_str()) != 0 || !freopen(outPath.c_str(), "w", stdout) ||
+            !freopen(errPath.c_str(), "w", stderr))
+            _exit(127);
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        std::vector<char*> argv;
+        std::string program = SCRIVLET_BINARY_DIR "/scrivlet";
+        argv.push_back(program.data());
+        for (const std::string& word : words)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(126);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+    run.out = ReadWholeFile(outPath);
+    run.err = ReadWholeFile(errPath);
+    return run;
+}
+
+class EntryPointTest : public ::testing::Test {
+protected:
+    ProgramRun Launch(const std::vector<std::string>& words) {
+        return RunScrivlet(words, launch.Path(), config / "cfg", output.Path());
+    }
+    TempFolder launch;
+    TempFolder config;
+    TempFolder output;
+};
+
+TEST_F(EntryPointTest, OptionsOtherThanNewInstanceShowTheHelpAndExitWith18) {
+    for (const char* option : {"--help", "-x", "--HELP"}) {
+        SCOPED_TRACE(option);
+        const ProgramRun run = Launch({option});
+        EXPECT_EQ(run.exitCode, 18);
+        EXPECT_EQ(run.out, kCommandLineHelp);
+        EXPECT_NE(run.err.find("Scrivlet command line help"), std::string::npos);
+        EXPECT_EQ(run.err.find("StartTime was"), std::string::npos);
+    }
+}
+
+TEST_F(EntryPointTest, NewInstanceInAnyCaseStartsAndEnds) {
+    for (const char* option : {"--NEW-INSTANCE", "--new-instance"}) {
+        SCOPED_TRACE(option);
+        const ProgramRun run = Launch({option});
+        EXPECT_EQ(run.exitCode, 18);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(std::regex_search(run.err, std::regex("StartTime was [0-9]+\\.[0-9]{3}\n")))
+            << run.err;
+    }
+    // The per-user folder was made on the way.
+    EXPECT_TRUE(std::filesystem::is_directory(config / "cfg/Scrivlet"));
+}
+
+TEST_F(EntryPointTest, ExistingRelativeFileStarts) {
+    WriteWholeFile(launch / "notes.txt", "text\n");
+    const ProgramRun run = Launch({"notes.txt"});
+    EXPECT_EQ(run.exitCode, 18);
+    EXPECT_NE(run.err.find("StartTime was "), std::string::npos) << run.err;
+}
+
+TEST_F(EntryPointTest, MissingFileIsReportedFromTheLaunchFolderAndNothingStarts) {
+    const ProgramRun run = Launch({"missing.txt"});
+    EXPECT_EQ(run.exitCode, 18);
+    EXPECT_NE(run.err.find("Scrivlet Error"), std::string::npos);
+    EXPECT_NE(run.err.find("Couldn't find specified file:\n\t" + (launch / "missing.txt") +
+                           "\n\nOriginal command line was:\n\tmissing.txt"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("StartTime was"), std::string::npos);
+}
+
+TEST_F(EntryPointTest, UncreatableHomeFolderIsReportedAndTheEditorStillRuns) {
+    WriteWholeFile(config / "blocker", "");
+    const ProgramRun run =
+        RunScrivlet({"--new-instance"}, launch.Path(), config / "blocker", output.Path());
+    EXPECT_EQ(run.exitCode, 18);
+    EXPECT_NE(run.err.find("Home directory '" + (config / "blocker/Scrivlet") +
+                           "' does not exist and could not be created"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("StartTime was "), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+scrivlet_fuzz_target(core_containers ${CMAKE_CURRENT_SOURCE_DIR}/CoreContainersFuzz.cpp DEPS scrivlet_core)
