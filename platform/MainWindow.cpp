@@ -161,6 +161,11 @@ void MainWindow::HandleWindowEvent(const void* sdlEvent, InputManager* input) {
     }
 }
 
+void MainWindow::OpenFile(const std::string& fileName) {
+    if (m_fileOpenHandler)
+        m_fileOpenHandler->OnFileOpen(fileName);
+}
+
 void MainWindow::PumpEvents(InputManager* input) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -176,8 +181,7 @@ void MainWindow::PumpEvents(InputManager* input) {
         case SDL_DROPFILE:
             // File names are bytes and are passed on unconverted.
             if (event.drop.file) {
-                if (m_fileOpenHandler)
-                    m_fileOpenHandler->OnFileOpen(event.drop.file);
+                OpenFile(event.drop.file);
                 SDL_free(event.drop.file);
             }
             break;

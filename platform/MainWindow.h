@@ -45,6 +45,8 @@ public:
     const int& ClientHeight() const { return m_clientHeight; }
 
     void SetFileOpenHandler(FileOpenEventHandler* handler) { m_fileOpenHandler = handler; }
+    // Passes a file to the file-open handler, when one is installed.
+    void OpenFile(const std::string& fileName);
     // Run after the client area changed size, so the contents follow a live resize (the frame
     // loop installs one frame of its own here).
     void SetResizeCallback(std::function<void()> callback) {
