@@ -15,6 +15,7 @@ std::optional<SingleInstanceServer> g_server;
 // A handed-over file opens as a dropped one does (the document manager is the window's file-open
 // handler) and the window comes to the front. The reply, which the other launch exits with, is 0.
 int OpenHandedOverFile(const std::string& fileName) {
+    DebugPrint("Opening '%s' handed over by another launch\n", fileName.c_str());
     if (MainWindow* window = g_app.mainWindow) {
         window->BringToFront();
         window->OpenFile(fileName);
