@@ -7,6 +7,7 @@
 #include "platform/SdlInput.h"
 #include "platform/Surface.h"
 #include "platform/WindowPlacement.h"
+#include "platform/X11Presenter.h"
 
 #include <SDL.h>
 
@@ -32,8 +33,10 @@ bool HasDisplayOrChosenDriver() {
 struct MainWindow::Window {
     SDL_Window* window = nullptr;
     bool videoStarted = false;
+    std::unique_ptr<X11Presenter> presenter;
 
     ~Window() {
+        presenter.reset();
         if (window)
             SDL_DestroyWindow(window);
         if (videoStarted)
@@ -101,6 +104,7 @@ bool MainWindow::Create(int left, int top, int clientWidth, int clientHeight, st
                               placement.top + m_borderTop);
     UpdatePosition();
     GetSurface().Resize(m_clientWidth, m_clientHeight);
+    m_window->presenter = X11Presenter::Create(m_window->window);
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
     g_dialogOwner = this;
@@ -196,6 +200,13 @@ void MainWindow::PumpEvents(InputManager* input) {
 void MainWindow::Flip(const Surface& surface) {
     if (!m_window->window)
         return;
+    if (m_window->presenter) {
+        const int width = std::min(surface.Width(), m_clientWidth);
+        const int height = std::min(surface.Height(), m_clientHeight);
+        if (width <= 0 || height <= 0 || m_window->presenter->Present(surface, width, height))
+            return;
+        m_window->presenter.reset(); // from now on through SDL
+    }
     SDL_Surface* target = SDL_GetWindowSurface(m_window->window);
     if (!target)
         return;
