@@ -55,6 +55,13 @@ MainWindow* GetMainWindowForDialogs() {
     return g_dialogOwner;
 }
 
+// Sanitizer builds: the system libraries behind the window and the fonts keep process-lifetime
+// allocations (fontconfig's configuration, the D-Bus connection SDL opens) that are never freed.
+// They are not leaks of the editor, so the leak checker is told to ignore them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+
 bool MainWindow::IsOpen() const {
     return m_window->window != nullptr;
 }
@@ -73,6 +80,9 @@ bool MainWindow::Create(int left, int top, int clientWidth, int clientHeight, st
     }
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window surface is a plain copy target: SDL would otherwise put a GPU texture (and a
+    // whole OpenGL driver) behind it, which only slows a full-window copy down.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("Couldn't open the window: ") + SDL_GetError();
         return false;
