@@ -1,6 +1,8 @@
-// The flip on a real X server: what the window shows afterwards, read back from the server, is
-// the surface's picture, also after the window has grown. Run under with-xvfb.sh.
+// The window on a real X server: what it shows after a flip, read back from the server, is the
+// surface's picture, also after the window has grown; the pointer takes the shapes the GUI asks
+// for. Run under with-xvfb.sh.
 #include "platform/MainWindow.h"
+#include "platform/MouseCursor.h"
 #include "platform/Surface.h"
 
 #include <SDL.h>
@@ -74,5 +76,15 @@ int main() {
     }
     failures += Check(window, display, info.info.x11.window, 2);
     XCloseDisplay(display);
+
+    SetMouseCursor(CursorShape::IBeam);
+    SDL_Cursor* ibeam = SDL_GetCursor();
+    SetMouseCursor(CursorShape::ResizeHorizontal);
+    SDL_Cursor* resize = SDL_GetCursor();
+    SetMouseCursor(CursorShape::IBeam);
+    if (ibeam == SDL_GetDefaultCursor() || resize == ibeam || SDL_GetCursor() != ibeam) {
+        std::printf("FAIL: the pointer did not take the shapes asked for\n");
+        ++failures;
+    }
     return failures == 0 ? 0 : 1;
 }
