@@ -13,7 +13,7 @@ struct CursorDeleter {
 
 } // namespace
 
-void SetMouseCursor(CursorShape shape) {
+void SetMouseCursor(PointerShape shape) {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
     static std::array<std::unique_ptr<SDL_Cursor, CursorDeleter>, 4> cursors;

@@ -77,11 +77,11 @@ int main() {
     failures += Check(window, display, info.info.x11.window, 2);
     XCloseDisplay(display);
 
-    SetMouseCursor(CursorShape::IBeam);
+    SetMouseCursor(PointerShape::IBeam);
     SDL_Cursor* ibeam = SDL_GetCursor();
-    SetMouseCursor(CursorShape::ResizeHorizontal);
+    SetMouseCursor(PointerShape::ResizeHorizontal);
     SDL_Cursor* resize = SDL_GetCursor();
-    SetMouseCursor(CursorShape::IBeam);
+    SetMouseCursor(PointerShape::IBeam);
     if (ibeam == SDL_GetDefaultCursor() || resize == ibeam || SDL_GetCursor() != ibeam) {
         std::printf("FAIL: the pointer did not take the shapes asked for\n");
         ++failures;
