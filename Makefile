@@ -42,7 +42,7 @@ fuzz: deps
 	@cmake -S . -B build-fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSCRIVLET_FUZZ=ON \
 		-DSCRIVLET_SANITIZE=ON -DSCRIVLET_TESTS=ON -DSCRIVLET_BENCH=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) $$(cd build-fuzz && ninja -t targets all | grep -o '^fuzz_[a-z_]*' | sort -u)
+	@cmake --build build-fuzz -j $(JOBS) --target $$(cd build-fuzz && ninja -t targets all | grep -o '^fuzz_[a-z_]*' | sort -u)
 	@for f in build-fuzz/tests/fuzz/fuzz_*; do \
 		name=$${f##*/fuzz_}; mkdir -p build-fuzz/corpus/$$name; \
 		echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \

@@ -8,8 +8,8 @@ uint16_t HashTableHash(std::string_view key) {
     size_t i = 0;
     for (; i + 1 < key.size(); i += 2) {
         hash = static_cast<uint16_t>(hash + (static_cast<unsigned char>(key[i]) & 0xDF));
-        hash = static_cast<uint16_t>(hash + static_cast<uint16_t>(
-                                                ~(static_cast<unsigned char>(key[i + 1]) & 0xDF)));
+        hash = static_cast<uint16_t>(
+            hash + static_cast<uint16_t>(~(static_cast<unsigned char>(key[i + 1]) & 0xDF)));
     }
     if (i < key.size())
         hash = static_cast<uint16_t>(hash + (static_cast<unsigned char>(key[i]) & 0xDF));
@@ -29,4 +29,6 @@ int CompareKeysNoCase(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-void ReportHashTableTooLarge() { SeriousErrorCheck(false, "Hashtable grew too large"); }
+void ReportHashTableTooLarge() {
+    SeriousErrorCheck(false, "Hashtable grew too large");
+}

@@ -25,8 +25,7 @@ void ReportHashTableTooLarge();
 //
 // In ascending order mode the table also keeps every used slot on a chain in ascending key order
 // (case-blind), which survives growth and removal; the profiler lists its entries that way.
-template <typename Value>
-class HashTable {
+template <typename Value> class HashTable {
 public:
     enum class Order { Slots, Ascending };
     static constexpr int kInitialSize = 4;
@@ -103,8 +102,7 @@ public:
     int NextAscending(int slot) const { return m_slots[slot].next; }
 
     // Calls visit(key, value) for every entry in slot order.
-    template <typename Visit>
-    void ForEach(Visit&& visit) const {
+    template <typename Visit> void ForEach(Visit&& visit) const {
         for (int slot = 0; slot < m_size; ++slot) {
             if (m_slots[slot].used)
                 visit(m_slots[slot].key, m_slots[slot].value);

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-std::string PrefsItemInt::ToString() const { return std::to_string(m_value); }
+std::string PrefsItemInt::ToString() const {
+    return std::to_string(m_value);
+}
 
 bool PrefsItemInt::FromString(std::string_view text) {
     const std::string copy(text);

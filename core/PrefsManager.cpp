@@ -3,14 +3,13 @@
 #include "core/AtomicFileWriter.h"
 #include "core/CommandSender.h"
 #include "core/ErrorReport.h"
+#include "core/FileSystem.h"
 #include "core/PrefsItemFloat.h"
 #include "core/PrefsItemInt.h"
 #include "core/PrefsItemString.h"
 #include "core/StringHelpers.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -33,6 +32,19 @@ bool IsCommentLine(std::string_view line) {
             return false;
     }
     return true;
+}
+
+// The setting's name in a line that is not a comment: from the first letter or digit to a blank
+// or "=". Loading and saving read names alike, so a line keeps its place when saved, and language
+// names such as "C++" work.
+std::string_view SettingName(std::string_view line) {
+    size_t start = 0;
+    while (!IsLetterOrDigit(line[start]))
+        ++start;
+    size_t end = start;
+    while (end < line.size() && !IsBlank(line[end]) && line[end] != '=')
+        ++end;
+    return line.substr(start, end - start);
 }
 
 std::string_view WithoutLineFeed(std::string_view line) {
@@ -195,24 +207,27 @@ const PrefsItem* PrefsManager::FindLanguageFileItem(std::string_view setting,
 
 bool PrefsManager::LoadSettings(std::string_view path) {
     m_path = path;
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in)
+    m_lines.clear();
+    const std::optional<std::string> text = ReadWholeFile(m_path);
+    if (!text)
         return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LoadSettingsText(text);
+    LoadSettingsText(*text);
     return true;
 }
 
 void PrefsManager::LoadSettingsText(std::string_view text) {
+    m_lines.clear();
     size_t start = 0;
     while (start < text.size()) {
         const size_t feed = text.find('\n', start);
         const size_t end = feed == std::string_view::npos ? text.size() : feed + 1;
         std::string line(text.substr(start, end - start));
         start = end;
-        // Lines are stored with their line feed; a DOS line ending loses its carriage return.
-        if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n')
-            line.erase(line.size() - 2, 1);
+        // Lines are stored with their line feed; a DOS line ending loses its carriage returns
+        // (also on a last line without a line feed, which gets one when saved).
+        size_t contentEnd = line.back() == '\n' ? line.size() - 1 : line.size();
+        while (contentEnd > 0 && line[contentEnd - 1] == '\r')
+            line.erase(--contentEnd, 1);
         m_lines.push_back(line);
         ParseLine(WithoutLineFeed(line));
     }
@@ -222,14 +237,9 @@ void PrefsManager::ParseLine(std::string_view line) {
     if (IsCommentLine(line))
         return;
     const std::string lineText(line);
-    size_t pos = 0;
-    while (!IsLetterOrDigit(line[pos]))
-        ++pos;
-    const size_t nameStart = pos;
-    while (pos < line.size() && !IsBlank(line[pos]))
-        ++pos;
-    const std::string_view name = line.substr(nameStart, pos - nameStart);
-    const bool blankAfterName = pos < line.size();
+    const std::string_view name = SettingName(line);
+    size_t pos = static_cast<size_t>(name.data() + name.size() - line.data());
+    const bool blankAfterName = pos < line.size() && IsBlank(line[pos]);
     while (pos < line.size() && IsBlank(line[pos]))
         ++pos;
     const bool hasEquals = pos < line.size() && line[pos] == '=';
@@ -246,8 +256,7 @@ void PrefsManager::ParseLine(std::string_view line) {
     if (name.find('.') != std::string_view::npos) {
         const PrefsSetResult result = SetValue(name, value);
         WarningCheck(result != PrefsSetResult::Unknown,
-                     "Local settings file contains an unrecognized setting:%s\n",
-                     lineText.c_str());
+                     "Local settings file contains an unrecognized setting:%s\n", lineText.c_str());
         WarningCheck(result != PrefsSetResult::Clamped,
                      "Local settings file contained out of range value:%s\n", lineText.c_str());
         return;
@@ -288,21 +297,14 @@ std::string PrefsManager::BuildSettingsText() {
             copyLine();
             continue;
         }
-        // The name runs from the first letter or digit to a blank or "="; so language names such
-        // as "C++" keep their line's place.
-        size_t start = 0;
-        while (!IsLetterOrDigit(line[start]))
-            ++start;
-        size_t end = start;
-        while (end < line.size() && !IsBlank(line[end]) && line[end] != '=')
-            ++end;
         // A line that is nothing but a name is kept as it is, with or without its line feed, so
         // that saving twice gives the same file.
-        if (end == line.size()) {
+        const std::string_view name = SettingName(line);
+        if (name.data() + name.size() == line.data() + line.size()) {
             copyLine();
             continue;
         }
-        const int slot = m_items.FindIndex(line.substr(start, end - start));
+        const int slot = m_items.FindIndex(name);
         if (slot >= 0 && !m_items.ValueAt(slot)->IsWritten())
             WriteItem(out, m_items.KeyAt(slot), *m_items.ValueAt(slot));
     }

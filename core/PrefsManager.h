@@ -70,7 +70,7 @@ public:
     // Reads the settings file (remembering its path for SaveSettings). A missing file leaves the
     // defaults and gives false. Bad, unknown and out-of-range lines are warned about and skipped.
     bool LoadSettings(std::string_view path);
-    // The same for text already in memory.
+    // The same for text already in memory. Either replaces the lines a save keeps.
     void LoadSettingsText(std::string_view text);
     // Writes the settings file safely (a failure leaves the old file as it was); false on failure.
     bool SaveSettings();

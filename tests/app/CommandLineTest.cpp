@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "app/InstanceHandOver.h"
 #include "core/MessageBox.h"
 
@@ -14,8 +14,8 @@ namespace {
 class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteWholeFile(folder / "notes.txt", "x");
-        WriteWholeFile(folder / "with blank.txt", "x");
+        WriteTestFile(folder / "notes.txt", "x");
+        WriteTestFile(folder / "with blank.txt", "x");
         SetMessageBoxFunction(
             [this](std::string_view title, std::string_view text, MessageBoxKind kind) {
                 EXPECT_EQ(kind, MessageBoxKind::Ok);

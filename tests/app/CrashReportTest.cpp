@@ -1,5 +1,5 @@
 #include "app/CrashReport.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(CrashReportTest, CrashWritesAReportThenDiesOfTheSameSignal) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
         EXPECT_EQ(WTERMSIG(status), c.signal);
 
-        const std::string report = ReadWholeFile(folder / "scrivlet.dmp");
+        const std::string report = ReadTestFile(folder / "scrivlet.dmp");
         EXPECT_NE(report.find("signal " + std::to_string(c.signal) + " (" + c.name + ")"),
                   std::string::npos)
             << report;

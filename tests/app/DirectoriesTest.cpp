@@ -1,5 +1,5 @@
 #include "app/Directories.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "core/Application.h"
 #include "core/ErrorReport.h"
 #include "core/MessageBox.h"
@@ -79,7 +79,7 @@ TEST_F(HomeDirectoryTest, MissingFolderIsCreatedWithItsParents) {
 TEST_F(HomeDirectoryTest, FolderThatCannotBeCreatedIsASeriousError) {
     // A regular file where a parent folder should be: no permissions involved (tests may run as
     // root, who may write anywhere).
-    WriteWholeFile(folder / "blocker", "");
+    WriteTestFile(folder / "blocker", "");
     setenv("XDG_CONFIG_HOME", (folder / "blocker").c_str(), 1);
     InitialiseHomeDirectory();
     EXPECT_EQ(boxes, std::vector<std::string>{"Serious Error|Home directory '" +

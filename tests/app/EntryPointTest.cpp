@@ -1,6 +1,6 @@
 // The entry point as the user meets it: the built program, run with a private configuration folder.
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +73,8 @@ ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string&
     }
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
-    run.out = ReadWholeFile(outPath);
-    run.err = ReadWholeFile(errPath);
+    run.out = ReadTestFile(outPath);
+    run.err = ReadTestFile(errPath);
     return run;
 }
 
@@ -113,7 +113,7 @@ TEST_F(EntryPointTest, NewInstanceInAnyCaseStartsAndEnds) {
 }
 
 TEST_F(EntryPointTest, ExistingRelativeFileStarts) {
-    WriteWholeFile(launch / "notes.txt", "text\n");
+    WriteTestFile(launch / "notes.txt", "text\n");
     const ProgramRun run = Launch({"notes.txt"});
     EXPECT_EQ(run.exitCode, 18);
     EXPECT_NE(run.err.find("StartTime was "), std::string::npos) << run.err;
@@ -131,7 +131,7 @@ TEST_F(EntryPointTest, MissingFileIsReportedFromTheLaunchFolderAndNothingStarts)
 }
 
 TEST_F(EntryPointTest, UncreatableHomeFolderIsReportedAndTheEditorStillRuns) {
-    WriteWholeFile(config / "blocker", "");
+    WriteTestFile(config / "blocker", "");
     const ProgramRun run =
         RunScrivlet({"--new-instance"}, launch.Path(), config / "blocker", output.Path());
     EXPECT_EQ(run.exitCode, 18);

@@ -19,8 +19,8 @@ struct HashCase {
 
 TEST(HashTableHashTest, KnownKeysHashToTheirSixteenBitSums) {
     const HashCase cases[] = {
-        {"", 0},      {"a", 65},     {"A", 65},       {"ab", 65534}, {"AB", 65534},
-        {"abc", 65},  {"ba", 0},     {"\xe1", 0xC1},  {"b", 66},     {"aa", 65535},
+        {"", 0},     {"a", 65}, {"A", 65},      {"ab", 65534}, {"AB", 65534},
+        {"abc", 65}, {"ba", 0}, {"\xe1", 0xC1}, {"b", 66},     {"aa", 65535},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HashTableHash(c.key), c.hash) << "key '" << c.key << "'";
@@ -68,14 +68,9 @@ struct RemoveCase {
 
 TEST(HashTableTest, RemoveKeyKeepsEveryOtherKeyFindable) {
     const RemoveCase cases[] = {
-        {{"a", "i", "q", "y"}, "a"},
-        {{"a", "i", "q", "y"}, "i"},
-        {{"a", "i", "q", "y"}, "y"},
-        {{"g", "o", "w", "a"}, "g"},
-        {{"g", "o", "w", "a"}, "o"},
-        {{"g", "o", "a", "i"}, "g"},
-        {{"b", "a", "i", "c"}, "a"},
-        {{"a", "b", "c", "i"}, "b"},
+        {{"a", "i", "q", "y"}, "a"}, {{"a", "i", "q", "y"}, "i"}, {{"a", "i", "q", "y"}, "y"},
+        {{"g", "o", "w", "a"}, "g"}, {{"g", "o", "w", "a"}, "o"}, {{"g", "o", "a", "i"}, "g"},
+        {{"b", "a", "i", "c"}, "a"}, {{"a", "b", "c", "i"}, "b"},
     };
     for (const auto& c : cases) {
         HashTable<int> table;
@@ -113,6 +108,16 @@ TEST(HashTableTest, AgreesWithAReferenceMapUnderRandomChanges) {
         EXPECT_EQ(table.Count(), static_cast<int>(reference.size()));
         for (const auto& [key, value] : reference)
             EXPECT_EQ(table.GetValue(key, -1), value) << key;
+        if (order == HashTable<int>::Order::Ascending) {
+            // The keys are lower case, so the map's order is the case-blind order.
+            std::vector<std::string> walked;
+            for (int slot = table.FirstAscending(); slot >= 0; slot = table.NextAscending(slot))
+                walked.push_back(table.KeyAt(slot));
+            std::vector<std::string> expected;
+            for (const auto& entry : reference)
+                expected.push_back(entry.first);
+            EXPECT_EQ(walked, expected);
+        }
     }
 }
 

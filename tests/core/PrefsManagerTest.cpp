@@ -1,10 +1,10 @@
+#include "core/PrefsManager.h"
 #include "core/PrefsItemFloat.h"
 #include "core/PrefsItemInt.h"
 #include "core/PrefsItemString.h"
-#include "core/PrefsManager.h"
 
 #include "RecordedBoxes.h"
-#include "ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,9 +73,9 @@ struct ItemCase {
 
 TEST(PrefsItemTest, IntegersAreClampedIntoTheirLimits) {
     const ItemCase cases[] = {
-        {"7", true, "7"},        {"16", true, "16"},     {"40", false, "16"},
-        {"0", false, "1"},       {"-3", false, "1"},     {" 12", true, "12"},
-        {"9 apples", true, "9"}, {"junk", false, "9"},   {"99999999999999999999", false, "16"},
+        {"7", true, "7"},        {"16", true, "16"},   {"40", false, "16"},
+        {"0", false, "1"},       {"-3", false, "1"},   {" 12", true, "12"},
+        {"9 apples", true, "9"}, {"junk", false, "9"}, {"99999999999999999999", false, "16"},
     };
     PrefsItemInt item(4, 1, 16);
     for (const auto& c : cases) {
@@ -125,14 +125,20 @@ struct LoadCase {
 TEST(PrefsManagerTest, LoadingReportsBadUnknownAndOutOfRangeLines) {
     const LoadCase cases[] = {
         {"TabSize = 40\n", "16", "16", {}},
-        {"TabSize.Python = 40\n", "4", "16",
+        {"TabSize.Python = 40\n",
+         "4",
+         "16",
          {"Warning|Local settings file contained out of range value:TabSize.Python = 40\n"}},
         {"TabSize=4\n", "4", "4", {"Warning|Local settings file contained bad line:\nTabSize=4"}},
         {"TabSize =\n", "4", "4", {"Warning|Local settings file contained bad line:\nTabSize ="}},
         {"TabSize 8\n", "4", "4", {"Warning|Local settings file contained bad line:\nTabSize 8"}},
-        {"Bogus = 1\n", "4", "4",
+        {"Bogus = 1\n",
+         "4",
+         "4",
          {"Warning|Local settings file contains an unrecognized setting:Bogus = 1\n"}},
-        {"Bogus.Python = 1\n", "4", "4",
+        {"Bogus.Python = 1\n",
+         "4",
+         "4",
          {"Warning|Local settings file contains an unrecognized setting:Bogus.Python = 1\n"}},
         {"  # TabSize = 9\n\n   \n-- = --\n", "4", "4", {}},
         {"tabsize\t=\t 7\r\nTabSize.Python = 3", "7", "3", {}},
@@ -178,9 +184,9 @@ TEST(PrefsManagerTest, PerLanguageLookupPrefersSettingsFileThenSyntaxFileThenGlo
     };
     for (const auto& c : cases) {
         PrefsManager prefs;
-        prefs.LoadSettingsText(std::string("TabSize = 2\n") +
-                               (c.settingsFile ? std::string("TabSize.Python = ") + c.settingsFile
-                                               : std::string()));
+        prefs.LoadSettingsText(
+            std::string("TabSize = 2\n") +
+            (c.settingsFile ? std::string("TabSize.Python = ") + c.settingsFile : std::string()));
         if (c.syntaxFile) {
             EXPECT_EQ(prefs.SetLanguageFileValue("TabSize", "Python", c.syntaxFile),
                       PrefsSetResult::Accepted);
@@ -211,15 +217,15 @@ TEST(PrefsManagerTest, AskingForAnUndefinedSettingIsASeriousError) {
 }
 
 TEST(PrefsManagerTest, SavedFileKeepsCommentsAndOrderAndAppendsTheRest) {
-    ScratchFolder folder;
-    const std::string path = folder.Write("local_settings.txt",
-                                          ReadWholeFile(kFixtures + "example_settings.txt"));
+    TempFolder folder;
+    const std::string path =
+        folder.Write("local_settings.txt", ReadTestFile(kFixtures + "example_settings.txt"));
     RecordedBoxes boxes;
     PrefsManager prefs;
     ASSERT_TRUE(prefs.LoadSettings(path));
     EXPECT_EQ(boxes.boxes.size(), 1u); // the unknown setting
     ASSERT_TRUE(prefs.SaveSettings());
-    EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(kFixtures + "example_settings_saved.txt"));
+    EXPECT_EQ(ReadTestFile(path), ReadTestFile(kFixtures + "example_settings_saved.txt"));
 }
 
 struct SaveCase {
@@ -270,15 +276,15 @@ TEST(PrefsManagerTest, ItemsSetAtRunTimeAreNotSaved) {
 }
 
 TEST(PrefsManagerTest, SavingGoesThroughASafeTemporaryFile) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder / "local_settings.txt";
     // A file of the user's that happens to bear the old temporary name is left alone.
     folder.Write("local_settings.txt.tmp", "mine");
     PrefsManager prefs;
     EXPECT_FALSE(prefs.LoadSettings(path));
     ASSERT_TRUE(prefs.SaveSettings());
-    EXPECT_EQ(ReadWholeFile(folder / "local_settings.txt.tmp"), "mine");
-    EXPECT_NE(ReadWholeFile(path).find("TabSize = 4\n"), std::string::npos);
+    EXPECT_EQ(ReadTestFile(folder / "local_settings.txt.tmp"), "mine");
+    EXPECT_NE(ReadTestFile(path).find("TabSize = 4\n"), std::string::npos);
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         ++entries;

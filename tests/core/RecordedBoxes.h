@@ -11,11 +11,11 @@
 class RecordedBoxes {
 public:
     RecordedBoxes() {
-        m_previous = SetMessageBoxFunction([this](std::string_view title, std::string_view text,
-                                                  MessageBoxKind kind) {
-            boxes.push_back(std::string(title) + "|" + std::string(text));
-            return kind == MessageBoxKind::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
-        });
+        m_previous = SetMessageBoxFunction(
+            [this](std::string_view title, std::string_view text, MessageBoxKind kind) {
+                boxes.push_back(std::string(title) + "|" + std::string(text));
+                return kind == MessageBoxKind::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
+            });
     }
     ~RecordedBoxes() {
         SetMessageBoxFunction(m_previous);

@@ -2,7 +2,7 @@
 #include "core/TextStringReader.h"
 
 #include "RecordedBoxes.h"
-#include "ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ TEST(TextReaderTest, CountsLinesAndStopsAtTheEnd) {
 }
 
 TEST(TextFileReaderTest, ReadsLongLinesAndAnUnterminatedLastLine) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string longLine(300, 'x');
     const std::string path = folder.Write("config.txt", longLine + "\nkey = \"a b\"\r\nlast");
     TextFileReader reader(path);
@@ -115,7 +115,7 @@ TEST(TextFileReaderTest, ReadsLongLinesAndAnUnterminatedLastLine) {
 }
 
 TEST(TextFileReaderTest, MissingFileIsNotOpen) {
-    ScratchFolder folder;
+    TempFolder folder;
     TextFileReader reader(folder / "absent.txt");
     EXPECT_FALSE(reader.IsOpen());
     EXPECT_FALSE(reader.ReadLine());
@@ -124,7 +124,7 @@ TEST(TextFileReaderTest, MissingFileIsNotOpen) {
 
 TEST(TextFileReaderTest, OverlongLineIsReportedAndStillDeliveredWhole) {
     RecordedBoxes boxes;
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string hugeLine(TextReader::kLongLineLimit + 10, 'y');
     TextFileReader reader(folder.Write("huge.txt", hugeLine + "\nnext\n"));
     ASSERT_TRUE(reader.ReadLine());

@@ -1,0 +1,210 @@
+#include "document/Document.h"
+
+#include "core/ErrorReport.h"
+#include "core/StringHelpers.h"
+#include "document/DocumentEnvironment.h"
+#include "document/DocumentLoader.h"
+#include "document/LineNumberListener.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsLineBreak(char c) {
+    return c == '\n' || c == '\r';
+}
+
+bool IsWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+} // namespace
+
+Document::Document() {
+    m_lines.AppendEmptyLine();
+}
+
+Document::~Document() {
+    if (m_watching)
+        GetDocumentEnvironment().EndWatching(m_path);
+}
+
+bool Document::CheckLine(int y, const char* function) const {
+    const bool valid = y >= 0 && y < LineCount();
+    SeriousErrorCheck(valid, "%s called with invalid 'y' argument", function);
+    return valid;
+}
+
+void Document::InsertNoUndo(int x, int y, char c) {
+    if (!CheckLine(y, "Document::InsertNoUndo"))
+        return;
+    const bool inLine = x >= 0 && x <= LineLength(y);
+    SeriousErrorCheck(inLine, "Document::InsertNoUndo column %d is outside the line", x);
+    if (!inLine)
+        return;
+    if (!IsLineBreak(c)) {
+        m_lines.InsertChar(x, y, c);
+        return;
+    }
+    m_lines.SplitLine(x, y);
+    NotifyLineInserted(m_path, y);
+}
+
+void Document::InsertForUndo(int x, int y, char c) {
+    // Undo records keep '\n' for line breaks only, so a carriage return that was a character of
+    // the line goes back in as one instead of splitting the line.
+    if (c == '\n')
+        InsertNoUndo(x, y, c);
+    else if (CheckLine(y, "Document::InsertForUndo"))
+        m_lines.InsertChar(x, y, c);
+}
+
+Document::Deleted Document::DeleteAt(int x, int y) {
+    SeriousErrorCheck(x >= 0, "Document::DeleteNoUndo called with negative idx");
+    if (x < 0 || !CheckLine(y, "Document::DeleteNoUndo"))
+        return {};
+    const int length = LineLength(y);
+    if (x != length || y == LineCount() - 1) {
+        if (x >= length)
+            return {};
+        const char c = GetLine(y)[static_cast<size_t>(x)];
+        m_lines.EraseChar(x, y);
+        return {c, false, true};
+    }
+    m_lines.JoinWithNext(y);
+    NotifyLineDeleted(m_path, y);
+    return {'\r', true, true};
+}
+
+char Document::DeleteNoUndo(int x, int y) {
+    return DeleteAt(x, y).c;
+}
+
+void Document::Insert(int x, int y, char c) {
+    if (!CheckLine(y, "Document::Insert"))
+        return;
+    SeriousErrorCheck(x >= 0, "Document::Insert specified column < 0");
+    if (x < 0)
+        return;
+    UndoRecord& record = m_undo.InsertionRecord(x, y);
+    for (int column = LineLength(y); column < x; ++column) {
+        UndoHistory::AddInserted(record, column, y, ' ');
+        m_lines.InsertChar(column, y, ' ');
+    }
+    UndoHistory::AddInserted(record, x, y, IsLineBreak(c) ? '\n' : c);
+    InsertNoUndo(x, y, c);
+}
+
+void Document::Delete(int x, int y) {
+    SeriousErrorCheck(x >= -1, "Document::Delete specified column < -1");
+    if (x < -1 || !CheckLine(y, "Document::Delete") || x > LineLength(y))
+        return;
+    const Deleted deleted = DeleteAt(x, y);
+    if (deleted.done)
+        m_undo.RecordDeletion(x, y, deleted.joined ? '\n' : deleted.c);
+}
+
+char Document::CharAt(int x, int y) const {
+    const std::string_view line = GetLine(y);
+    if (x < 0 || static_cast<size_t>(x) >= line.size())
+        return 0;
+    return line[static_cast<size_t>(x)];
+}
+
+std::string Document::GetTextRange(int x1, int y1, int x2, int y2) const {
+    if (x1 < 0 || y1 < 0 || x2 < 0 || y2 < 0 || y1 >= LineCount() || y2 >= LineCount() || y2 < y1)
+        return {};
+    const auto part = [](std::string_view line, size_t from, size_t to) {
+        from = std::min(from, line.size());
+        to = std::min(to, line.size());
+        return from < to ? line.substr(from, to - from) : std::string_view();
+    };
+    const size_t from = static_cast<size_t>(x1);
+    const size_t to = static_cast<size_t>(x2);
+    if (y1 == y2)
+        return std::string(part(GetLine(y1), from, to));
+    std::string text(part(GetLine(y1), from, std::string_view::npos));
+    for (int y = y1 + 1; y < y2; ++y)
+        text += GetLine(y);
+    text += part(GetLine(y2), 0, to);
+    return text;
+}
+
+int Document::WordStart(int x, int y) const {
+    const std::string_view line = GetLine(y);
+    if (x < 0 || static_cast<size_t>(x) >= line.size())
+        return -1;
+    if (!IsWordChar(line[static_cast<size_t>(x)]))
+        return x;
+    while (x > 0 && IsWordChar(line[static_cast<size_t>(x) - 1]))
+        --x;
+    return x;
+}
+
+int Document::WordEnd(int x, int y) const {
+    const std::string_view line = GetLine(y);
+    if (x < 0 || static_cast<size_t>(x) >= line.size())
+        return -1;
+    while (static_cast<size_t>(x) < line.size() && IsWordChar(line[static_cast<size_t>(x)]))
+        ++x;
+    return x;
+}
+
+std::string Document::GetWordAt(int x, int y) const {
+    const int start = WordStart(x, y);
+    const int end = WordEnd(x, y);
+    if (start < 0 || end < 0)
+        return {};
+    return std::string(
+        GetLine(y).substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+}
+
+void Document::RemoveTrailingSpaceOfLine(int y) {
+    for (int length = LineLength(y); length > 0 && IsWhiteSpace(CharAt(length - 1, y)); --length)
+        Delete(length - 1, y);
+}
+
+void Document::RemoveTrailingSpace() {
+    StartUndoGroup();
+    for (int y = 0; y < LineCount(); ++y)
+        RemoveTrailingSpaceOfLine(y);
+    EndUndoGroup();
+}
+
+void Document::ConvertTabsToSpaces(int tabSize) {
+    if (tabSize < 1)
+        return;
+    StartUndoGroup();
+    for (int y = 0; y < LineCount(); ++y) {
+        // Earlier tabs of the line have become spaces already, so the index is the column.
+        for (int n = 0; n < LineLength(y); ++n) {
+            if (CharAt(n, y) != '\t')
+                continue;
+            Delete(n, y);
+            const int spaces = tabSize - n % tabSize;
+            for (int i = 0; i < spaces; ++i)
+                Insert(n + i, y, ' ');
+            n += spaces - 1;
+        }
+    }
+    EndUndoGroup();
+}
+
+void Document::SetLineEnding(LineEnding ending) {
+    if (ending == m_lineEnding)
+        return;
+    m_undo.RecordLineEnding(static_cast<int>(m_lineEnding), static_cast<int>(ending));
+    m_lineEnding = ending;
+}
+
+bool Document::SetLanguage(std::string_view name) {
+    static constexpr std::string_view kNone = "none";
+    if (name.size() == kNone.size() && EqualsNoCase(name, kNone)) {
+        m_language.clear();
+        return true;
+    }
+    if (!GetDocumentEnvironment().LanguageExists(name))
+        return false;
+    m_language = std::string(name);
+    return true;
+}

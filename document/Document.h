@@ -1,0 +1,156 @@
+#pragma once
+
+#include "document/DocumentCursor.h"
+#include "document/LineEnding.h"
+#include "document/LineStore.h"
+#include "document/RegexPattern.h"
+#include "document/UndoHistory.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class DocumentLoader;
+
+// The text of one open file as a list of lines (bytes, without line endings; never fewer than
+// one line), with the primitive edits every editing command rests on, undo and redo, the
+// questions views and searches ask, and loading and saving.
+//
+// Positions are (x, y): x the column as a byte index into the line (0 to the line's length), y the
+// line, both counted from 0. Lines split and joined by edits are announced to the line listeners
+// (LineNumberListener.h) with the document's full path.
+class Document : private UndoTarget {
+public:
+    Document();
+    ~Document() override;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // --- Primitive edits ---------------------------------------------------------------------
+    // Inserts c before column x of line y, recorded for undo. A line feed or carriage return
+    // splits the line at x. Past the end of the line, the line is first padded with spaces (how
+    // block mode types beyond short lines); the padding is part of the same undo step.
+    void Insert(int x, int y, char c);
+    // Deletes the character at x, or joins the next line when x is the line's end; recorded.
+    void Delete(int x, int y);
+    // Deletes without recording. Returns the character deleted, 13 when the next line was joined,
+    // 0 when nothing was deleted.
+    char DeleteNoUndo(int x, int y);
+    void InsertNoUndo(int x, int y, char c);
+
+    // --- Queries -----------------------------------------------------------------------------
+    // 0 outside the line.
+    char CharAt(int x, int y) const;
+    int LineCount() const { return m_lines.LineCount(); }
+    // The line's bytes, valid until the document next changes; empty for a line that is not there.
+    std::string_view GetLine(int y) const { return m_lines.Line(y); }
+    int LineLength(int y) const { return m_lines.LineLength(y); }
+    // The text from (x1, y1) up to (x2, y2), lines joined without line endings; empty when an
+    // argument is negative or a line does not exist.
+    std::string GetTextRange(int x1, int y1, int x2, int y2) const;
+    // The run of word characters (letters, digits, '_') around x: -1 when x is not inside the
+    // line, x itself when the character there is not a word character.
+    int WordStart(int x, int y) const;
+    int WordEnd(int x, int y) const;
+    std::string GetWordAt(int x, int y) const;
+
+    // Searches one line's text from column `start`; backwards finds the last match starting
+    // before `start`. Returns FindRegexMatch's result (positive when found, vector filled).
+    static int FindInLine(const RegexPattern& pattern, std::string_view text, int start,
+                          bool backwards, bool wholeWords, MatchVector& vector);
+    // Searches from (x, y) down to the end (or up to the start) without wrapping; *foundLine gets
+    // the line of the match. 0 when nothing matches.
+    int FindInDocument(const RegexPattern& pattern, int x, int y, bool backwards, bool wholeWords,
+                       MatchVector& vector, int* foundLine) const;
+    // The brace matching the one at (x, y), looking at no more than maxLines lines.
+    bool FindMatchingBrace(int x, int y, int* foundX, int* foundY, int maxLines) const;
+
+    // --- Whole-document edits (each one undo group) --------------------------------------------
+    void RemoveTrailingSpaceOfLine(int y);
+    void RemoveTrailingSpace();
+    // Replaces each tab by spaces up to the next multiple of tabSize.
+    void ConvertTabsToSpaces(int tabSize);
+    void SetLineEnding(LineEnding ending);
+    LineEnding GetLineEnding() const { return m_lineEnding; }
+
+    // --- Undo --------------------------------------------------------------------------------
+    void StartUndoGroup() { m_undo.StartGroup(); }
+    void EndUndoGroup() { m_undo.EndGroup(); }
+    bool InUndoGroup() const { return m_undo.InGroup(); }
+    // True when something was undone (redone); *show gets the position the caret belongs at,
+    // and is left alone when the step only changed the line ending.
+    bool Undo(TextPosition* show = nullptr) { return m_undo.Undo(*this, show); }
+    bool Redo(TextPosition* show = nullptr) { return m_undo.Redo(*this, show); }
+    bool IsModified() const { return m_undo.IsModified(); }
+    void MarkSaved() { m_undo.MarkSaved(); }
+    const UndoHistory& GetUndoHistory() const { return m_undo; }
+
+    // --- Files -------------------------------------------------------------------------------
+    // Reads the file into this (new) document. False when it cannot be read or the load was
+    // cancelled; the caller then discards the document.
+    bool Load(const std::string& path);
+    // Writes to the document's own path; false for an untitled document or on any failure.
+    bool Save();
+    // Writes to a new path and, when that worked, makes it the document's path.
+    bool SaveAs(const std::string& path);
+    // Writes the lines to a file with this document's line ending, replacing the file in one
+    // step: on any failure the file is untouched and the result is false.
+    bool WriteFile(const std::string& path);
+    // The "Save" command: trims and converts tabs as the settings ask, saves, and tells the user
+    // how it went (status bar on success, a message box on failure).
+    bool SaveWithOptions();
+    bool HasChangedOnDisk() const;
+    // "none" (any case) removes the language; another name must be known to the syntax registry.
+    bool SetLanguage(std::string_view name);
+    const std::string& GetLanguage() const { return m_language; }
+
+    const std::string& GetPath() const { return m_path; }
+    // Up to and including the last '/'; empty for an untitled document.
+    std::string GetPathDirectory() const;
+    // Gives the document an absolute path (made absolute from the current folder if needed).
+    void SetPath(const std::string& path);
+    // Untitled documents have a name but no folder, so they never save to it.
+    void SetUntitledPath(const std::string& name);
+
+    bool GetDeclinedToSave() const { return m_declinedToSave; }
+    void SetDeclinedToSave(bool declined) { m_declinedToSave = declined; }
+    int64_t GetFileSize() const { return m_fileSize; }
+    bool IsReadOnly() const { return m_readOnly; }
+    // After the file itself was made writable (the "MakeWritable" command).
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // The caret and selection; the editing commands (DocumentCommands.h) move and use them.
+    DocumentCursor& Cursor() { return m_cursor; }
+    const DocumentCursor& Cursor() const { return m_cursor; }
+    int64_t GetModTime() const { return m_modTime; }
+
+private:
+    struct Deleted {
+        char c = 0;
+        bool joined = false;
+        bool done = false;
+    };
+    Deleted DeleteAt(int x, int y);
+    bool CheckLine(int y, const char* function) const;
+
+    void InsertForUndo(int x, int y, char c) override;
+    void DeleteForUndo(int x, int y) override { DeleteNoUndo(x, y); }
+    void SetLineEndingForUndo(int mode) override { m_lineEnding = static_cast<LineEnding>(mode); }
+
+    bool BeginLoad(const std::string& path);
+
+    LineStore m_lines;
+    bool m_declinedToSave = false;
+    std::string m_path;
+    bool m_untitled = false;
+    LineEnding m_lineEnding = LineEnding::Dos;
+    int64_t m_fileSize = 0;
+    bool m_readOnly = false;
+    std::unique_ptr<DocumentLoader> m_loader;
+    int64_t m_modTime = 0;
+    bool m_watching = false;
+    UndoHistory m_undo;
+    std::string m_language;
+    DocumentCursor m_cursor;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "document/DocumentMovement.h"
+#include "document/EditSettings.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class Document;
+
+// Changes to the text at the caret: typing (with auto-indentation, tab settings, overwrite mode
+// and the column caret), inserting and replacing text, deleting the selection, and the clipboard.
+//
+// Commands that make many edits bracket them in an undo group, so that one Undo reverses the
+// whole command. Inserting a text and deleting the selection open a group only when none is open
+// and close only the group they opened, so they can run inside a caller's group.
+class DocumentEditing {
+public:
+    explicit DocumentEditing(Document& document);
+
+    // One typed character: 8 is Backspace, 127 Delete, 13 Enter, 9 Tab; any other is inserted.
+    void TypeChar(char c);
+    // Inserts a text at the caret, which ends after it. A carriage return before a line feed is
+    // dropped. In column mode each line of the text goes below the previous one at the caret's
+    // column, and the caret stays at that column.
+    void InsertText(std::string_view text);
+    void DeleteSelection();
+
+    // Replaces the selection with the clipboard's text; without clipboard text it still deletes
+    // the selection.
+    void Paste();
+    // Replaces the selection with the text (or only deletes it, without text).
+    void Replace(std::optional<std::string_view> text);
+    // Puts the selected text on the clipboard; false when there is no selection or the clipboard
+    // did not take the text.
+    bool Copy();
+    // Copies, and deletes the selection only when the clipboard holds the text now.
+    void Cut();
+
+private:
+    struct TypingLines {
+        int first = 0;
+        int last = 0;
+        int column = 0;
+    };
+    void TypeOnLine(char c, int line, const TypingLines& lines, const EditSettings& settings,
+                    bool columnCaret, bool& groupOpened);
+    void Backspace(bool columnCaret);
+    void DeleteForward(bool columnCaret);
+    void Enter(const EditSettings& settings, bool& groupOpened);
+    void InsertChar(char c, const EditSettings& settings);
+    void InsertColumnText(std::string_view text);
+    void DeleteColumnBlock(TextPosition start, TextPosition end, int tabSize);
+    void ReplaceSelectionWith(const std::optional<std::string>& text, bool deleteSelection);
+    DocumentCursor& Cursor() const { return m_selection.Cursor(); }
+
+    Document& m_document;
+    DocumentSelection m_selection;
+    DocumentMovement m_movement;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What a document needs from the subsystems above it and from the file system: settings, the
+// status bar, the file update watcher, the syntax registry, and the progress shown while a large
+// file loads. The application installs its own at start-up; until then (and in tests that do not
+// install one) the defaults below answer: settings take their fallbacks, status text goes to the
+// debug output, file facts come straight from the file system, no language is known, and a load
+// is never cancelled.
+class DocumentEnvironment {
+public:
+    virtual ~DocumentEnvironment() = default;
+
+    // An integer setting as seen for a language ("" for none).
+    virtual int GetIntSetting(std::string_view name, std::string_view language, int fallback);
+    virtual void ShowStatusMessage(std::string_view text);
+
+    // File facts. Read-only means the owner's write bit is clear. Times are in seconds.
+    virtual bool FileExists(const std::string& path);
+    virtual bool IsFileReadOnly(const std::string& path);
+    virtual int64_t GetFileSize(const std::string& path);
+    virtual int64_t GetModTime(const std::string& path);
+
+    // The file update watcher: the time it last saw for a watched path (0 when not watched; read
+    // under the watcher's lock), and a fresh reading that it also keeps.
+    virtual void StartWatching(const std::string& path);
+    virtual void EndWatching(const std::string& path);
+    virtual int64_t GetWatchedModTime(const std::string& path);
+    virtual int64_t ReReadModTime(const std::string& path);
+
+    // The syntax registry: the language for a file name ("" for none), and whether one exists.
+    virtual std::string LanguageForFile(const std::string& path);
+    virtual bool LanguageExists(std::string_view name);
+
+    // Called between the slices of a load with the progress so far; false cancels the load (the
+    // Escape key). The screen can show a progress dialog here once a load runs long.
+    virtual bool ContinueLoading(const std::string& path, int percent, double secondsSoFar);
+    // Called once a load has ended, however it ended, to take such a dialog down.
+    virtual void LoadingEnded(const std::string& path);
+};
+
+// The installed environment, or the default one.
+DocumentEnvironment& GetDocumentEnvironment();
+// Installs an environment (not owned; null restores the default). Returns the previous one.
+DocumentEnvironment* SetDocumentEnvironment(DocumentEnvironment* environment);

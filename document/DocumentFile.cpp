@@ -1,0 +1,182 @@
+// Loading and saving a document, and what it remembers about its file.
+#include "document/Document.h"
+
+#include "core/AtomicFileWriter.h"
+#include "core/Clock.h"
+#include "core/MessageBox.h"
+#include "document/DocumentEnvironment.h"
+#include "document/DocumentLoader.h"
+
+#include <unistd.h>
+
+namespace {
+
+// A slice of a load reads for this long before the screen gets a turn.
+constexpr double kSliceSeconds = 0.1;
+
+std::string MakeAbsolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/')
+        return path;
+    std::string folder(4096, '\0');
+    if (getcwd(folder.data(), folder.size()) == nullptr)
+        return path;
+    folder.resize(folder.find('\0'));
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder + path;
+}
+
+} // namespace
+
+std::string Document::GetPathDirectory() const {
+    if (m_untitled)
+        return {};
+    const size_t slash = m_path.rfind('/');
+    return slash == std::string::npos ? std::string() : m_path.substr(0, slash + 1);
+}
+
+void Document::SetPath(const std::string& path) {
+    m_path = MakeAbsolute(path);
+    m_untitled = false;
+}
+
+void Document::SetUntitledPath(const std::string& name) {
+    m_path = name;
+    m_untitled = true;
+}
+
+bool Document::BeginLoad(const std::string& path) {
+    DocumentEnvironment& environment = GetDocumentEnvironment();
+    m_lines.Clear();
+    m_declinedToSave = false;
+    SetPath(path);
+    m_readOnly = environment.IsFileReadOnly(m_path);
+    m_fileSize = environment.GetFileSize(m_path);
+    m_loader = std::make_unique<DocumentLoader>();
+    if (!m_loader->Open(m_path)) {
+        m_loader.reset();
+        return false;
+    }
+    return true;
+}
+
+bool Document::Load(const std::string& path) {
+    DocumentEnvironment& environment = GetDocumentEnvironment();
+    bool complete = BeginLoad(path);
+    if (complete) {
+        const double start = GetTimeSeconds();
+        for (;;) {
+            const int percent = m_loader->LoadSlice(m_lines, m_lineEnding, kSliceSeconds);
+            if (percent == 100 || percent < 0) {
+                complete = percent == 100;
+                break;
+            }
+            if (!environment.ContinueLoading(m_path, percent, GetTimeSeconds() - start)) {
+                complete = false;
+                break;
+            }
+        }
+        environment.LoadingEnded(m_path);
+    }
+    m_loader.reset();
+    // A failed or cancelled load leaves what was read; the document still has a line.
+    if (m_lines.LineCount() == 0)
+        m_lines.AppendEmptyLine();
+    if (!complete)
+        return false;
+    m_modTime = GetPathDirectory().empty() ? 0 : environment.GetModTime(m_path);
+    environment.StartWatching(m_path);
+    m_watching = true;
+    m_language = environment.LanguageForFile(m_path);
+    // What was loaded is what the file holds; the first edit starts a record of its own.
+    m_undo.MarkSaved();
+    return true;
+}
+
+bool Document::WriteFile(const std::string& path) {
+    // The file is replaced by renaming a new one over it, which its own permission bits would not
+    // stop: a read-only file is refused here instead, as writing into it would be.
+    if (GetDocumentEnvironment().IsFileReadOnly(path))
+        return false;
+    AtomicFileWriter out(path);
+    const std::string_view ending = m_lineEnding == LineEnding::Dos ? "\r\n" : "\n";
+    // The writer gathers the pieces into large blocks itself, so lines go to it as they are.
+    int64_t written = 0;
+    const int lastLine = LineCount() - 1;
+    for (int index = 0; index < m_lines.SpanCount() && out.Ok(); ++index) {
+        const LineStore::Span span = m_lines.GetSpan(index);
+        for (int i = 0; i < span.lineCount; ++i) {
+            // Lines are written by length: every byte of a line, a NUL included, is saved.
+            const size_t start = span.starts[i];
+            const size_t end = i + 1 < span.lineCount ? span.starts[i + 1] : span.text.size();
+            out.Write(span.text.substr(start, end - start));
+            written += static_cast<int64_t>(end - start);
+            if (span.firstLine + i != lastLine) {
+                out.Write(ending);
+                written += static_cast<int64_t>(ending.size());
+            }
+        }
+    }
+    if (!out.Commit())
+        return false;
+    m_fileSize = written;
+    return true;
+}
+
+bool Document::Save() {
+    if (GetPathDirectory().empty())
+        return false;
+    DocumentEnvironment& environment = GetDocumentEnvironment();
+    m_readOnly = environment.IsFileReadOnly(m_path);
+    if (!WriteFile(m_path)) {
+        m_readOnly = environment.IsFileReadOnly(m_path);
+        return false;
+    }
+    m_declinedToSave = false;
+    MarkSaved();
+    m_modTime = environment.ReReadModTime(m_path);
+    return true;
+}
+
+bool Document::SaveAs(const std::string& path) {
+    const std::string absolute = MakeAbsolute(path);
+    if (absolute.empty() || absolute[0] != '/' || !WriteFile(absolute))
+        return false;
+    DocumentEnvironment& environment = GetDocumentEnvironment();
+    if (m_watching)
+        environment.EndWatching(m_path);
+    SetPath(absolute);
+    environment.StartWatching(m_path);
+    m_watching = true;
+    m_readOnly = environment.IsFileReadOnly(m_path);
+    m_declinedToSave = false;
+    MarkSaved();
+    m_modTime = environment.ReReadModTime(m_path);
+    return true;
+}
+
+bool Document::SaveWithOptions() {
+    DocumentEnvironment& environment = GetDocumentEnvironment();
+    if (environment.GetIntSetting("RemoveTrailingSpaceOnSave", m_language, 0) != 0)
+        RemoveTrailingSpace();
+    if (environment.GetIntSetting("ConvertTabsToSpacesOnSave", m_language, 0) != 0)
+        ConvertTabsToSpaces(environment.GetIntSetting("TabSize", m_language, 4));
+    if (Save()) {
+        environment.ShowStatusMessage("File saved");
+        return true;
+    }
+    const char* message = "Couldn't save file - reason unknown. It is not read only";
+    if (!environment.FileExists(m_path))
+        message = "Couldn't save - does path exist?";
+    else if (!GetPathDirectory().empty() && m_readOnly)
+        message = "Couldn't save file - it is read only";
+    ShowMessageBox("Scrivlet", message, MessageBoxKind::Ok);
+    return false;
+}
+
+bool Document::HasChangedOnDisk() const {
+    const int64_t watched = GetDocumentEnvironment().GetWatchedModTime(m_path);
+    // A shift of exactly one hour is what a daylight-saving change does to some file systems'
+    // times; it is not a change of the file.
+    return watched != m_modTime && m_modTime != watched + 3600;
+}

@@ -1,0 +1,80 @@
+#include "document/DocumentServices.h"
+
+#include "core/ErrorReport.h"
+#include "document/DocumentEnvironment.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+DocumentServices* g_installedServices = nullptr;
+
+// The error code of the default print service: there is no printer to print on.
+constexpr int kNoPrintService = 1;
+
+} // namespace
+
+DocumentServices& GetDocumentServices() {
+    static DocumentServices fallback;
+    return g_installedServices != nullptr ? *g_installedServices : fallback;
+}
+
+DocumentServices* SetDocumentServices(DocumentServices* services) {
+    DocumentServices* previous = g_installedServices;
+    g_installedServices = services;
+    return previous;
+}
+
+void DocumentServices::ShowMessage(std::string_view text) {
+    GetDocumentEnvironment().ShowStatusMessage(text);
+}
+
+void DocumentServices::ShowError(std::string_view text) {
+    DebugPrint("%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+void DocumentServices::TakeInput(std::string_view, std::string_view, std::string_view,
+                                 std::string_view) {}
+
+void DocumentServices::FocusCurrentView() {}
+
+void DocumentServices::SetScrollMargin(const Document&, double) {}
+
+int DocumentServices::PageLineCount(const Document&) {
+    return 0;
+}
+
+std::optional<std::string> DocumentServices::GetClipboardText() {
+    return std::nullopt;
+}
+
+bool DocumentServices::PutClipboardText(std::string_view) {
+    return false;
+}
+
+void DocumentServices::ToggleBookmark(const std::string&, int) {}
+
+int DocumentServices::FindBookmark(const std::string&, int, int) {
+    return -1;
+}
+
+void DocumentServices::RunBlockCommand(Document&, std::string_view) {}
+
+int DocumentServices::BeginPrintJob(const std::string&) {
+    return kNoPrintService;
+}
+
+std::string DocumentServices::PrintErrorName(int code) {
+    return code == kNoPrintService ? "no printer available" : "unknown error";
+}
+
+void DocumentServices::PrintLine(std::string_view, int) {}
+
+void DocumentServices::EndPrintJob() {}
+
+bool DocumentServices::MakeFileWritable(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0)
+        return false;
+    return chmod(path.c_str(), info.st_mode | S_IWUSR) == 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class Document;
+
+// What the editing commands need from the parts of the editor built above the document model:
+// the status bar, the command line's prompt, the keyboard focus, the view's scrolling, the
+// clipboard, bookmarks, the block reformatting commands, printing and the file's write bit.
+//
+// The application installs its own at start-up. Until then (and in tests that install none) the
+// defaults below answer: messages go to the status channel of DocumentEnvironment, errors to the
+// debug output, there is no clipboard, no bookmark, no printer, no view, and the prompt, the focus
+// and the block commands do nothing. Only MakeFileWritable does its real work by default.
+class DocumentServices {
+public:
+    virtual ~DocumentServices() = default;
+
+    // The status bar.
+    virtual void ShowMessage(std::string_view text);
+    virtual void ShowError(std::string_view text);
+
+    // The command line asks the user with a prompt and an initial text; the answer is sent back
+    // as the command replyCommand, with the typed text, to the object replyObject.
+    virtual void TakeInput(std::string_view prompt, std::string_view initialText,
+                           std::string_view replyObject, std::string_view replyCommand);
+    // Gives the keyboard focus to the view of the current document.
+    virtual void FocusCurrentView();
+
+    // The view showing the document: how far from its edges the caret is kept (a fraction of the
+    // visible lines), and how many whole lines it shows (0 when there is no view).
+    virtual void SetScrollMargin(const Document& document, double margin);
+    virtual int PageLineCount(const Document& document);
+
+    // The clipboard's text; none when it is empty, holds no text, or cannot be opened.
+    virtual std::optional<std::string> GetClipboardText();
+    // False when the clipboard could not take the text (busy, or there is none).
+    virtual bool PutClipboardText(std::string_view text);
+
+    // Bookmarks of a file by full path: the first bookmarked line in firstLine..lastLine, or -1.
+    virtual void ToggleBookmark(const std::string& path, int line);
+    virtual int FindBookmark(const std::string& path, int firstLine, int lastLine);
+
+    // "IndentBlock", "UnindentBlock", "ToggleComment" and "ReformatParagraph".
+    virtual void RunBlockCommand(Document& document, std::string_view command);
+
+    // A print job: BeginPrintJob gives 0 when the job has started, kPrintCancelled when the user
+    // cancelled, and any other code for an error that PrintErrorName describes.
+    static constexpr int kPrintCancelled = 2;
+    virtual int BeginPrintJob(const std::string& jobName);
+    virtual std::string PrintErrorName(int code);
+    virtual void PrintLine(std::string_view line, int tabSize);
+    virtual void EndPrintJob();
+
+    // Sets the owner's write bit of the file. False when the file cannot be read or changed.
+    virtual bool MakeFileWritable(const std::string& path);
+};
+
+// The installed services, or the defaults.
+DocumentServices& GetDocumentServices();
+// Installs services (not owned; null restores the defaults). Returns the previous ones.
+DocumentServices* SetDocumentServices(DocumentServices* services);

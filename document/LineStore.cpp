@@ -1,0 +1,307 @@
+#include "document/LineStore.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <sys/mman.h>
+
+namespace {
+
+// A chunk is filled to about this many bytes when a file is read; edits let it grow to twice this
+// before it is split, so one edit never moves more than a few tens of kilobytes.
+constexpr size_t kChunkBytes = 16 * 1024;
+constexpr size_t kSplitBytes = 2 * kChunkBytes;
+// Many short lines (a run of empty ones) also split a chunk, to keep its offset table small.
+constexpr int kSplitLines = 4096;
+// A first guess at the lines of a full chunk; the table is trimmed when the chunk is closed.
+constexpr size_t kStartsGuess = kChunkBytes / 24;
+// A loading block this large asks for huge pages: far fewer page faults while the file is read.
+constexpr size_t kHugePage = 2 << 20;
+
+} // namespace
+
+LineStore::LineStore() = default;
+
+LineStore::Place LineStore::Locate(int y) const {
+    if (y < 0 || y >= m_lineCount)
+        return {-1, -1};
+    const int last = m_lastChunk;
+    if (last <= m_validThrough) {
+        const int first = m_firstLine[static_cast<size_t>(last)];
+        if (y >= first && y < first + m_chunks[static_cast<size_t>(last)].LineCount())
+            return {last, y - first};
+    }
+    int chunk = m_validThrough;
+    const int validEnd =
+        m_firstLine[static_cast<size_t>(chunk)] + m_chunks[static_cast<size_t>(chunk)].LineCount();
+    if (y < validEnd) {
+        const auto begin = m_firstLine.begin();
+        const auto end = begin + m_validThrough + 1;
+        chunk = static_cast<int>(std::upper_bound(begin, end, y) - begin) - 1;
+    } else {
+        // Extend the valid first-line numbers just far enough to reach y.
+        while (y >= m_firstLine[static_cast<size_t>(chunk)] +
+                        m_chunks[static_cast<size_t>(chunk)].LineCount()) {
+            m_firstLine[static_cast<size_t>(chunk) + 1] =
+                m_firstLine[static_cast<size_t>(chunk)] +
+                m_chunks[static_cast<size_t>(chunk)].LineCount();
+            ++chunk;
+        }
+        m_validThrough = chunk;
+    }
+    m_lastChunk = chunk;
+    return {chunk, y - m_firstLine[static_cast<size_t>(chunk)]};
+}
+
+int LineStore::FirstLineOf(int chunk) const {
+    for (; m_validThrough < chunk; ++m_validThrough) {
+        const size_t valid = static_cast<size_t>(m_validThrough);
+        m_firstLine[valid + 1] = m_firstLine[valid] + m_chunks[valid].LineCount();
+    }
+    return m_firstLine[static_cast<size_t>(chunk)];
+}
+
+void LineStore::LineCountChanged(int chunk) {
+    // The first lines of the chunks after this one moved; its own did not.
+    m_validThrough = std::min(m_validThrough, std::max(chunk, 0));
+}
+
+std::string_view LineStore::Line(int y) const {
+    const Place place = Locate(y);
+    if (place.chunk < 0)
+        return {};
+    const Chunk& chunk = m_chunks[static_cast<size_t>(place.chunk)];
+    const size_t start = chunk.starts[static_cast<size_t>(place.line)];
+    return chunk.Text().substr(start, chunk.LineEnd(place.line) - start);
+}
+
+void LineStore::ShiftStarts(Chunk& chunk, int afterLine, int64_t delta) {
+    for (size_t i = static_cast<size_t>(afterLine) + 1; i < chunk.starts.size(); ++i)
+        chunk.starts[i] = static_cast<uint32_t>(chunk.starts[i] + delta);
+}
+
+void LineStore::InsertChar(int x, int y, char c) {
+    InsertText(x, y, std::string_view(&c, 1));
+}
+
+void LineStore::InsertText(int x, int y, std::string_view text) {
+    const Place place = Locate(y);
+    if (place.chunk < 0 || x < 0 || x > LineLength(y) || text.empty())
+        return;
+    Chunk& chunk = m_chunks[static_cast<size_t>(place.chunk)];
+    chunk.Own().insert(chunk.starts[static_cast<size_t>(place.line)] + static_cast<size_t>(x),
+                       text);
+    ShiftStarts(chunk, place.line, static_cast<int64_t>(text.size()));
+    SplitChunkIfLarge(place.chunk);
+}
+
+void LineStore::EraseChar(int x, int y) {
+    const Place place = Locate(y);
+    if (place.chunk < 0 || x < 0 || x >= LineLength(y))
+        return;
+    Chunk& chunk = m_chunks[static_cast<size_t>(place.chunk)];
+    chunk.Own().erase(chunk.starts[static_cast<size_t>(place.line)] + static_cast<size_t>(x), 1);
+    ShiftStarts(chunk, place.line, -1);
+}
+
+void LineStore::SplitLine(int x, int y) {
+    const Place place = Locate(y);
+    if (place.chunk < 0 || x < 0 || x > LineLength(y))
+        return;
+    Chunk& chunk = m_chunks[static_cast<size_t>(place.chunk)];
+    const size_t line = static_cast<size_t>(place.line);
+    chunk.starts.insert(chunk.starts.begin() + static_cast<std::ptrdiff_t>(line) + 1,
+                        chunk.starts[line] + static_cast<uint32_t>(x));
+    ++m_lineCount;
+    LineCountChanged(place.chunk);
+    SplitChunkIfLarge(place.chunk);
+}
+
+void LineStore::JoinWithNext(int y) {
+    const Place place = Locate(y);
+    if (place.chunk < 0 || y + 1 >= m_lineCount)
+        return;
+    const size_t index = static_cast<size_t>(place.chunk);
+    Chunk& chunk = m_chunks[index];
+    if (place.line + 1 < chunk.LineCount()) {
+        // The next line's bytes already follow this line's: only its start goes.
+        chunk.starts.erase(chunk.starts.begin() + place.line + 1);
+    } else {
+        // Line y ends its chunk, so the next chunk's first line moves over to its end.
+        Chunk& next = m_chunks[index + 1];
+        const size_t length = next.LineEnd(0);
+        chunk.Own().append(next.Text().substr(0, length));
+        next.Own().erase(0, length);
+        next.starts.erase(next.starts.begin());
+        for (uint32_t& start : next.starts)
+            start -= static_cast<uint32_t>(length);
+        if (next.starts.empty()) {
+            m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(index) + 1);
+            m_firstLine.erase(m_firstLine.begin() + static_cast<std::ptrdiff_t>(index) + 1);
+        }
+    }
+    --m_lineCount;
+    LineCountChanged(place.chunk);
+    SplitChunkIfLarge(place.chunk);
+}
+
+void LineStore::SplitChunkIfLarge(int index) {
+    Chunk& chunk = m_chunks[static_cast<size_t>(index)];
+    const int lines = chunk.LineCount();
+    if (lines < 2 || (chunk.Size() <= kSplitBytes && lines <= kSplitLines))
+        return;
+    std::string& text = chunk.Own();
+    // Split at the line boundary nearest the middle of the bytes (or of the lines, when the
+    // bytes are few), keeping at least one line on each side.
+    int middle = lines / 2;
+    if (text.size() > kSplitBytes) {
+        const auto found = std::upper_bound(chunk.starts.begin() + 1, chunk.starts.end(),
+                                            static_cast<uint32_t>(text.size() / 2));
+        middle = std::clamp(static_cast<int>(found - chunk.starts.begin()) - 1, 1, lines - 1);
+    }
+    Chunk second;
+    const uint32_t offset = chunk.starts[static_cast<size_t>(middle)];
+    second.owned.assign(text, offset);
+    second.starts.assign(chunk.starts.begin() + middle, chunk.starts.end());
+    for (uint32_t& start : second.starts)
+        start -= offset;
+    text.resize(offset);
+    text.shrink_to_fit();
+    chunk.starts.resize(static_cast<size_t>(middle));
+    chunk.starts.shrink_to_fit();
+    m_chunks.insert(m_chunks.begin() + index + 1, std::move(second));
+    m_firstLine.insert(m_firstLine.begin() + index + 1, 0);
+    m_validThrough = std::min(m_validThrough, index);
+}
+
+void LineStore::Clear() {
+    m_chunks.clear();
+    m_block.reset();
+    m_blockSize = 0;
+    m_blockUsed = 0;
+    m_appendingToBlock = false;
+    m_firstLine.clear();
+    m_lineCount = 0;
+    m_validThrough = -1;
+    m_lastChunk = 0;
+}
+
+void LineStore::CloseLastChunk() {
+    if (m_chunks.empty())
+        return;
+    // The offsets move to a table of their exact size; the roomy one they were gathered in is
+    // kept for the next chunk, so that building costs one allocation a chunk.
+    std::vector<uint32_t>& starts = m_chunks.back().starts;
+    std::vector<uint32_t> exact(starts.begin(), starts.end());
+    m_spareStarts = std::move(starts);
+    m_spareStarts.clear();
+    starts = std::move(exact);
+}
+
+void LineStore::AddChunk(Chunk chunk) {
+    chunk.starts = std::move(m_spareStarts);
+    chunk.starts.clear();
+    chunk.starts.reserve(kStartsGuess);
+    m_chunks.push_back(std::move(chunk));
+    m_firstLine.push_back(m_lineCount);
+    m_validThrough = SpanCount() - 1;
+}
+
+void LineStore::ReserveForAppending(size_t bytes) {
+    if (bytes == 0 || !m_chunks.empty())
+        return;
+    m_block = std::make_unique_for_overwrite<char[]>(bytes);
+    m_blockSize = bytes;
+    m_blockUsed = 0;
+    m_appendingToBlock = true;
+    if (bytes >= 2 * kHugePage) {
+        // The block is fresh and untouched, so its whole huge pages can be backed as such.
+        const auto address = reinterpret_cast<uintptr_t>(m_block.get());
+        const uintptr_t first = (address + kHugePage - 1) & ~(kHugePage - 1);
+        const uintptr_t last = (address + bytes) & ~(kHugePage - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+}
+
+void LineStore::AppendEmptyLine() {
+    if (m_chunks.empty() || m_chunks.back().Size() >= kChunkBytes) {
+        CloseLastChunk();
+        Chunk chunk;
+        if (m_appendingToBlock)
+            chunk.borrowed = m_block.get() + m_blockUsed;
+        else
+            chunk.owned.reserve(kChunkBytes);
+        AddChunk(std::move(chunk));
+    }
+    Chunk& chunk = m_chunks.back();
+    chunk.starts.push_back(static_cast<uint32_t>(chunk.Size()));
+    ++m_lineCount;
+}
+
+void LineStore::AppendToLastLine(std::string_view bytes) {
+    Chunk& last = m_chunks.back();
+    if (last.borrowed != nullptr && m_appendingToBlock) {
+        if (m_blockUsed + bytes.size() <= m_blockSize) {
+            std::memcpy(m_block.get() + m_blockUsed, bytes.data(), bytes.size());
+            m_blockUsed += bytes.size();
+            last.borrowedSize += bytes.size();
+            return;
+        }
+        // More text than the block was sized for (the file grew): carry on in owned chunks.
+        m_appendingToBlock = false;
+        last.Own();
+    }
+    if (last.owned.size() + bytes.size() > last.owned.capacity() && last.LineCount() > 1) {
+        // The chunk is full: the last line moves, with what it holds so far, to a new chunk.
+        const size_t start = last.starts.back();
+        Chunk chunk;
+        chunk.owned.reserve(std::max(kChunkBytes, last.owned.size() - start + bytes.size()));
+        chunk.owned.assign(last.owned, start);
+        last.owned.resize(start);
+        last.starts.pop_back();
+        --m_lineCount;
+        CloseLastChunk();
+        AddChunk(std::move(chunk));
+        m_chunks.back().starts.push_back(0);
+        ++m_lineCount;
+    }
+    m_chunks.back().Own().append(bytes);
+}
+
+void LineStore::TrimLastLine(size_t count) {
+    Chunk& chunk = m_chunks.back();
+    count = std::min(count, chunk.Size() - chunk.starts.back());
+    if (chunk.borrowed != nullptr && m_appendingToBlock) {
+        // The last chunk's bytes end where the block's used part ends.
+        chunk.borrowedSize -= count;
+        m_blockUsed -= count;
+        return;
+    }
+    std::string& text = chunk.Own();
+    text.resize(text.size() - count);
+}
+
+int LineStore::LastByteOfLastLine() const {
+    if (m_chunks.empty())
+        return -1;
+    const Chunk& chunk = m_chunks.back();
+    if (chunk.Size() == chunk.starts.back())
+        return -1;
+    return static_cast<unsigned char>(chunk.Text().back());
+}
+
+void LineStore::FinishAppending() {
+    m_appendingToBlock = false;
+    CloseLastChunk();
+    m_spareStarts = {};
+    if (!m_chunks.empty() && m_chunks.back().owned.capacity() > 2 * m_chunks.back().owned.size())
+        m_chunks.back().owned.shrink_to_fit();
+}
+
+LineStore::Span LineStore::GetSpan(int index) const {
+    if (index < 0 || index >= SpanCount())
+        return {};
+    const Chunk& chunk = m_chunks[static_cast<size_t>(index)];
+    return {FirstLineOf(index), chunk.LineCount(), chunk.Text(), chunk.starts.data()};
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The text of a document as a sequence of lines, each a run of bytes without its line ending.
+//
+// Lines live in chunks of a few kilobytes: each chunk holds the bytes of consecutive lines back to
+// back and the offset at which each line starts. A large file therefore costs its bytes plus four
+// bytes a line, and an edit moves at most one chunk's bytes. Line numbers are found through the
+// first line of every chunk, kept valid up to the last chunk whose line count changed; a lookup
+// near the last one visited or near an edit costs a few steps.
+//
+// A file being read goes into one block of memory sized for it, which the chunks then point into
+// (few page faults, no copying); a chunk takes a copy of its bytes the first time it changes.
+//
+// Every chunk holds at least one line. The store itself may be empty (while a file loads); the
+// document keeps at least one line in it.
+class LineStore {
+public:
+    LineStore();
+
+    int LineCount() const { return m_lineCount; }
+    // The line's bytes; valid until the next change to the store.
+    std::string_view Line(int y) const;
+    int LineLength(int y) const { return static_cast<int>(Line(y).size()); }
+
+    // Inserts one byte into line y before column x; never splits the line, whatever the byte.
+    void InsertChar(int x, int y, char c);
+    void InsertText(int x, int y, std::string_view text);
+    void EraseChar(int x, int y);
+    // The bytes of line y from column x onward become a new line after it.
+    void SplitLine(int x, int y);
+    // Line y + 1 is appended to line y and removed.
+    void JoinWithNext(int y);
+    // Removes every line (the store is then empty).
+    void Clear();
+
+    // Building at the end, as a file is read: room for about `bytes` bytes of text (optional),
+    // a new empty last line, and bytes added to it.
+    void ReserveForAppending(size_t bytes);
+    void AppendEmptyLine();
+    void AppendToLastLine(std::string_view bytes);
+    // Drops the last `count` bytes of the last line (a carriage return before a line feed).
+    void TrimLastLine(size_t count);
+    // The last byte of the last line, or -1 when it is empty or there is no line.
+    int LastByteOfLastLine() const;
+    // Releases spare capacity left over from building.
+    void FinishAppending();
+
+    // A run of consecutive lines stored together, for whole-text scans (searching, saving).
+    struct Span {
+        int firstLine = 0;
+        int lineCount = 0;
+        // The lines' bytes back to back, without line endings.
+        std::string_view text;
+        // Where each line starts in text.
+        const uint32_t* starts = nullptr;
+    };
+    int SpanCount() const { return static_cast<int>(m_chunks.size()); }
+    Span GetSpan(int index) const;
+    // The index of the span holding line y.
+    int SpanOfLine(int y) const { return Locate(y).chunk; }
+
+private:
+    struct Chunk {
+        // The bytes are either `owned` or, until the chunk first changes, `borrowedSize` bytes of
+        // the loading block from `borrowed`.
+        std::string owned;
+        const char* borrowed = nullptr;
+        size_t borrowedSize = 0;
+        std::vector<uint32_t> starts;
+
+        std::string_view Text() const {
+            return borrowed != nullptr ? std::string_view(borrowed, borrowedSize)
+                                       : std::string_view(owned);
+        }
+        size_t Size() const { return borrowed != nullptr ? borrowedSize : owned.size(); }
+        std::string& Own() {
+            if (borrowed != nullptr) {
+                owned.assign(borrowed, borrowedSize);
+                borrowed = nullptr;
+                borrowedSize = 0;
+            }
+            return owned;
+        }
+        int LineCount() const { return static_cast<int>(starts.size()); }
+        size_t LineEnd(int i) const {
+            return i + 1 < LineCount() ? starts[static_cast<size_t>(i) + 1] : Size();
+        }
+    };
+    struct Place {
+        int chunk;
+        int line; // within the chunk
+    };
+
+    Place Locate(int y) const;
+    int FirstLineOf(int chunk) const;
+    void LineCountChanged(int chunk);
+    void ShiftStarts(Chunk& chunk, int afterLine, int64_t delta);
+    void SplitChunkIfLarge(int chunk);
+    void CloseLastChunk();
+    void AddChunk(Chunk chunk);
+
+    std::vector<Chunk> m_chunks;
+    // The block a file was read into, and how much of it is used while reading goes on.
+    std::unique_ptr<char[]> m_block;
+    size_t m_blockSize = 0;
+    size_t m_blockUsed = 0;
+    bool m_appendingToBlock = false;
+    std::vector<uint32_t> m_spareStarts;
+    int m_lineCount = 0;
+    // m_firstLine[c] is the number of the first line of chunk c, for every c <= m_validThrough.
+    mutable std::vector<int> m_firstLine;
+    mutable int m_validThrough = -1;
+    mutable int m_lastChunk = 0;
+};

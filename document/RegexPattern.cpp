@@ -1,0 +1,116 @@
+#include "document/RegexPattern.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kNoMatch = -1;
+
+bool HasSpecialCharacters(std::string_view pattern) {
+    return pattern.find_first_of("\\^$.[]|()?*+{}") != std::string_view::npos;
+}
+
+bool HasLetters(std::string_view text) {
+    for (const char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<RegexPattern> RegexPattern::Compile(std::string_view pattern, bool caseless,
+                                                    std::string* error, int* errorOffset) {
+    int errorCode = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                     caseless ? PCRE2_CASELESS : 0, &errorCode, &offset, nullptr);
+    if (code == nullptr) {
+        if (error != nullptr) {
+            PCRE2_UCHAR message[256];
+            pcre2_get_error_message(errorCode, message, sizeof message);
+            *error = reinterpret_cast<const char*>(message);
+        }
+        if (errorOffset != nullptr)
+            *errorOffset = static_cast<int>(offset);
+        return nullptr;
+    }
+    // The compiled machine code makes every match attempt cheaper; without it the interpreter
+    // gives the same results.
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    std::unique_ptr<RegexPattern> compiled(new RegexPattern);
+    compiled->m_code = code;
+    if (!pattern.empty() && !HasSpecialCharacters(pattern) && (!caseless || !HasLetters(pattern)))
+        compiled->m_literal = std::string(pattern);
+    return compiled;
+}
+
+RegexPattern::~RegexPattern() {
+    pcre2_match_data_free(m_matchData);
+    pcre2_code_free(m_code);
+}
+
+int RegexPattern::Exec(std::string_view text, int start, int* vector, int vectorSize) const {
+    if (start < 0 || static_cast<size_t>(start) > text.size())
+        return kNoMatch;
+    const int pairs = vectorSize / 3;
+    if (pairs < 1)
+        return 0;
+    if (m_matchData == nullptr || m_matchPairs != pairs) {
+        pcre2_match_data_free(m_matchData);
+        m_matchData = pcre2_match_data_create(static_cast<uint32_t>(pairs), nullptr);
+        m_matchPairs = pairs;
+    }
+    // An empty view may have no storage; the library wants an address all the same.
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data() != nullptr ? text.data() : "");
+    int result = pcre2_match(m_code, subject, text.size(), static_cast<PCRE2_SIZE>(start), 0,
+                             m_matchData, nullptr);
+    if (result == PCRE2_ERROR_JIT_STACKLIMIT) {
+        result = pcre2_match(m_code, subject, text.size(), static_cast<PCRE2_SIZE>(start),
+                             PCRE2_NO_JIT, m_matchData, nullptr);
+    }
+    if (result == PCRE2_ERROR_NOMATCH)
+        return kNoMatch;
+    if (result < 0)
+        return result;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(m_matchData);
+    const int filled = std::min<int>(pairs, static_cast<int>(pcre2_get_ovector_count(m_matchData)));
+    for (int i = 0; i < 2 * filled; ++i)
+        vector[i] = ovector[i] == PCRE2_UNSET ? -1 : static_cast<int>(ovector[i]);
+    // Pairs beyond those the pattern set stay unset rather than keep an older match's offsets.
+    const int used = result == 0 ? filled : std::min(result, filled);
+    for (int i = 2 * used; i < 2 * pairs; ++i)
+        vector[i] = -1;
+    return result;
+}
+
+int FindRegexMatch(const RegexPattern& pattern, std::string_view text, int start, int* vector,
+                   int vectorSize, bool wholeWord) {
+    const int length = static_cast<int>(text.size());
+    const auto isWordAt = [&](int i) { return i >= 0 && i < length && IsWordChar(text[i]); };
+    for (;;) {
+        int result = pattern.Exec(text, start, vector, vectorSize);
+        if (result == kNoMatch)
+            return 0;
+        if (result < 0)
+            return result;
+        if (result == 0)
+            result = vectorSize / 3;
+        if (!wholeWord)
+            return result;
+        const int matchStart = vector[0];
+        const int matchEnd = vector[1];
+        const bool startClear =
+            matchStart == 0 || !(isWordAt(matchStart - 1) && isWordAt(matchStart));
+        const bool endClear = matchEnd >= length || !(isWordAt(matchEnd - 1) && isWordAt(matchEnd));
+        if (startClear && endClear)
+            return result;
+        start = matchStart + 1;
+        if (start >= length)
+            return 0;
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct pcre2_real_code_8;
+struct pcre2_real_match_data_8;
+
+// Start and end offsets of a match and its groups, as the searches fill them: pair 0 is the whole
+// match, pair n group n, -1 where a group took no part.
+using MatchVector = std::array<int, 30>;
+
+// A compiled regular expression over 8-bit text (no UTF-8), case-sensitive or not.
+class RegexPattern {
+public:
+    // Null when the pattern does not compile; *error then says why and *errorOffset where.
+    static std::unique_ptr<RegexPattern> Compile(std::string_view pattern, bool caseless,
+                                                 std::string* error = nullptr,
+                                                 int* errorOffset = nullptr);
+    ~RegexPattern();
+    RegexPattern(const RegexPattern&) = delete;
+    RegexPattern& operator=(const RegexPattern&) = delete;
+
+    // One match attempt from `start`, in the classic convention: the number of pairs filled,
+    // 0 when the pattern has more groups than vectorSize / 3 pairs hold (those pairs are filled),
+    // -1 when nothing matches, another negative number for a matching error.
+    int Exec(std::string_view text, int start, int* vector, int vectorSize) const;
+
+    // The text every match consists of, when the pattern has no special characters and is
+    // case-sensitive: a scan can then skip text that does not contain it.
+    const std::optional<std::string>& Literal() const { return m_literal; }
+
+private:
+    RegexPattern() = default;
+
+    pcre2_real_code_8* m_code = nullptr;
+    mutable pcre2_real_match_data_8* m_matchData = nullptr;
+    mutable int m_matchPairs = 0;
+    std::optional<std::string> m_literal;
+};
+
+// The one regular-expression matcher of the editor. Returns the number of pairs filled (the
+// vector's pair count when there are more groups than it holds), 0 when nothing matches, or a
+// negative matching error. With wholeWord a match is skipped when it runs on into a word on
+// either side: 'cat' is found in "a cat." but not in "concat" or "cats".
+int FindRegexMatch(const RegexPattern& pattern, std::string_view text, int start, int* vector,
+                   int vectorSize, bool wholeWord);
+
+// IsWordChar (letters, digits and '_') comes from core.
+#include "core/StringHelpers.h"

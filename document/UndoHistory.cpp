@@ -1,0 +1,169 @@
+#include "document/UndoHistory.h"
+
+UndoRecord& UndoHistory::NewRecord(UndoKind kind) {
+    if (m_currentIndex < m_savedIndex)
+        m_savedIndex = -2; // the saved state is among the redo records about to go
+    m_records.erase(m_records.begin() + (m_currentIndex + 1), m_records.end());
+    // Outside a group every record starts its own group; inside one only the first does.
+    m_records.emplace_back(kind, m_startNewRecord || !m_inGroup);
+    m_currentIndex = static_cast<int>(m_records.size()) - 1;
+    m_breakRun = false;
+    return m_records.back();
+}
+
+UndoRecord* UndoHistory::MergeCandidate(UndoKind kind, int y) {
+    if (m_startNewRecord || m_breakRun || m_currentIndex < 0 ||
+        m_currentIndex + 1 != static_cast<int>(m_records.size()))
+        return nullptr;
+    UndoRecord& record = m_records.back();
+    return record.Kind() == kind && record.y == y ? &record : nullptr;
+}
+
+UndoRecord& UndoHistory::InsertionRecord(int x, int y) {
+    UndoRecord* record = MergeCandidate(UndoKind::Insertion, y);
+    // Text after a line break is on the next line, even when its column is one further.
+    if (record != nullptr && x == record->x + 1 && record->At(record->Size() - 1) != '\n')
+        return *record;
+    UndoRecord& fresh = NewRecord(UndoKind::Insertion);
+    m_startNewRecord = false;
+    return fresh;
+}
+
+void UndoHistory::AddInserted(UndoRecord& record, int x, int y, char c) {
+    record.PushBack(c);
+    record.x = x;
+    record.y = y;
+}
+
+void UndoHistory::RecordDeletion(int x, int y, char c) {
+    UndoRecord* record = MergeCandidate(UndoKind::Deletion, y);
+    // A forward delete stays at the same column; a backspace moves one column left.
+    if (record == nullptr || (x != record->x && record->x != x + 1)) {
+        record = &NewRecord(UndoKind::Deletion);
+        m_startNewRecord = false;
+        record->x = x;
+    }
+    // Kept in this order, the characters re-inserted front to back at the final x restore the
+    // text for forward deletes and backspaces alike.
+    if (x == record->x)
+        record->PushFront(c);
+    else
+        record->PushBack(c);
+    record->x = x;
+    record->y = y;
+}
+
+void UndoHistory::RecordLineEnding(int oldMode, int newMode) {
+    UndoRecord& record = NewRecord(UndoKind::LineEnding);
+    record.x = oldMode;
+    record.y = newMode;
+    // Like any record, it uses up the request for a new one: the edits that follow it inside a
+    // group belong to that group instead of each beginning another. (Merging cannot reach past
+    // it anyway, as it is of another kind.)
+    m_startNewRecord = false;
+}
+
+void UndoHistory::StartGroup() {
+    m_startNewRecord = true;
+    m_inGroup = true;
+}
+
+void UndoHistory::EndGroup() {
+    m_startNewRecord = true;
+    m_inGroup = false;
+}
+
+void UndoHistory::MarkSaved() {
+    m_savedIndex = m_currentIndex;
+    m_breakRun = true;
+}
+
+namespace {
+
+// Where the caret ends after the characters of a deletion record were put back at (x, y): each
+// was inserted at the same place, so the restored text reads them back to front.
+TextPosition EndOfRestoredText(const UndoRecord& record) {
+    TextPosition end{record.x, record.y};
+    for (size_t i = record.Size(); i-- > 0;) {
+        if (record.At(i) == '\n')
+            end = {0, end.y + 1};
+        else
+            ++end.x;
+    }
+    return end;
+}
+
+} // namespace
+
+bool UndoHistory::Undo(UndoTarget& target, TextPosition* show) {
+    if (m_currentIndex < 0)
+        return false;
+    bool groupDone = false;
+    while (!groupDone && m_currentIndex >= 0) {
+        UndoRecord& record = m_records[static_cast<size_t>(m_currentIndex)];
+        --m_currentIndex;
+        groupDone = record.GroupStart();
+        const size_t count = record.Size();
+        switch (record.Kind()) {
+        case UndoKind::LineEnding:
+            target.SetLineEndingForUndo(record.x);
+            break;
+        case UndoKind::Deletion:
+            for (size_t i = 0; i < count; ++i)
+                target.InsertForUndo(record.x, record.y, record.At(i));
+            if (show != nullptr)
+                *show = EndOfRestoredText(record);
+            break;
+        case UndoKind::Insertion:
+            // x ends at the first column of the insertion; Redo moves it back.
+            for (size_t i = 0; i < count; ++i) {
+                target.DeleteForUndo(record.x, record.y);
+                if (i + 1 < count)
+                    --record.x;
+            }
+            if (show != nullptr)
+                *show = {record.x, record.y};
+            break;
+        }
+    }
+    return true;
+}
+
+bool UndoHistory::Redo(UndoTarget& target, TextPosition* show) {
+    const int last = static_cast<int>(m_records.size()) - 1;
+    if (m_currentIndex >= last)
+        return false;
+    bool first = true;
+    while (m_currentIndex < last) {
+        UndoRecord& record = m_records[static_cast<size_t>(m_currentIndex) + 1];
+        if (record.GroupStart() && !first)
+            break;
+        ++m_currentIndex;
+        first = false;
+        const size_t count = record.Size();
+        switch (record.Kind()) {
+        case UndoKind::LineEnding:
+            target.SetLineEndingForUndo(record.y);
+            break;
+        case UndoKind::Deletion:
+            for (size_t i = 0; i < count; ++i)
+                target.DeleteForUndo(record.x, record.y);
+            if (show != nullptr)
+                *show = {record.x, record.y};
+            break;
+        case UndoKind::Insertion:
+            for (size_t i = 0; i < count; ++i) {
+                target.InsertForUndo(record.x, record.y, record.At(i));
+                if (i + 1 < count)
+                    ++record.x;
+            }
+            if (show != nullptr && count > 0) {
+                // Just after the last character; after a line break, the start of the new line.
+                *show = record.At(count - 1) == '\n' ? TextPosition{0, record.y + 1}
+                                                     : TextPosition{record.x + 1, record.y};
+            }
+            break;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "document/UndoRecord.h"
+
+#include <vector>
+
+// A position in a document: x is the column (a byte index into the line), y the line, both from 0.
+struct TextPosition {
+    int x = 0;
+    int y = 0;
+    bool operator==(const TextPosition&) const = default;
+};
+
+// What undo and redo change: the document, without recording anything.
+class UndoTarget {
+public:
+    virtual ~UndoTarget() = default;
+    // c == '\n' splits the line at x; any other byte is inserted as it is.
+    virtual void InsertForUndo(int x, int y, char c) = 0;
+    // Deletes the character at x, or joins the next line when x is the line's end.
+    virtual void DeleteForUndo(int x, int y) = 0;
+    virtual void SetLineEndingForUndo(int mode) = 0;
+};
+
+// The undo records of one document, the undo groups, and the record that was current at the last
+// save, which decides whether the document is modified.
+//
+// Typing and deleting extend the current record while they continue where it left off; a group
+// makes Undo and Redo go over every record from its first to the next group's first at once.
+class UndoHistory {
+public:
+    // Before an insertion at (x, y): the record to add it to, extended or new.
+    UndoRecord& InsertionRecord(int x, int y);
+    // Adds one inserted character ('\n' for a line break) at (x, y) to that record.
+    static void AddInserted(UndoRecord& record, int x, int y, char c);
+    // After a deletion at (x, y) of c ('\n' for a joined line).
+    void RecordDeletion(int x, int y, char c);
+    void RecordLineEnding(int oldMode, int newMode);
+
+    // Groups do not nest: starting a group inside another ends that one and begins a new one.
+    void StartGroup();
+    void EndGroup();
+    bool InGroup() const { return m_inGroup; }
+
+    // Undo and Redo report where the caret belongs in *show; a group that only changed the line
+    // ending leaves it as it was.
+    bool Undo(UndoTarget& target, TextPosition* show);
+    bool Redo(UndoTarget& target, TextPosition* show);
+
+    bool IsModified() const { return m_savedIndex != m_currentIndex; }
+    // The current state is what the file holds now. The next edit starts a new record, so that
+    // typing after a save makes the document modified again.
+    void MarkSaved();
+
+    int RecordCount() const { return static_cast<int>(m_records.size()); }
+    int CurrentIndex() const { return m_currentIndex; }
+    int SavedIndex() const { return m_savedIndex; }
+
+private:
+    UndoRecord& NewRecord(UndoKind kind);
+    UndoRecord* MergeCandidate(UndoKind kind, int y);
+
+    std::vector<UndoRecord> m_records;
+    int m_currentIndex = -1;
+    // -2 once the saved state was discarded and can no longer be reached.
+    int m_savedIndex = -1;
+    bool m_startNewRecord = true;
+    bool m_inGroup = false;
+    // Like m_startNewRecord, but without starting a group: set by a save.
+    bool m_breakRun = false;
+};

@@ -1,0 +1,427 @@
+#include "DocumentTestSupport.h"
+
+#include "core/Clock.h"
+#include "document/Document.h"
+#include "document/DocumentEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <csignal>
+#include <map>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using doctest::MessageBoxRecorder;
+using doctest::ReadBytes;
+using doctest::Text;
+using doctest::WriteBytes;
+
+namespace {
+
+// Stands in for the settings, status bar, watcher and syntax registry, and writes down what the
+// document asked of them.
+class FakeEnvironment : public DocumentEnvironment {
+public:
+    FakeEnvironment() { m_previous = SetDocumentEnvironment(this); }
+    ~FakeEnvironment() override { SetDocumentEnvironment(m_previous); }
+
+    int GetIntSetting(std::string_view name, std::string_view, int fallback) override {
+        const auto found = settings.find(std::string(name));
+        return found == settings.end() ? fallback : found->second;
+    }
+    void ShowStatusMessage(std::string_view text) override { status.emplace_back(text); }
+    void StartWatching(const std::string& path) override { watchLog.push_back("start " + path); }
+    void EndWatching(const std::string& path) override { watchLog.push_back("end " + path); }
+    int64_t GetWatchedModTime(const std::string&) override { return watchedTime; }
+    std::string LanguageForFile(const std::string& path) override {
+        return path.ends_with(".c") ? "C" : "";
+    }
+    bool LanguageExists(std::string_view name) override { return name == "C" || name == "Python"; }
+    bool ContinueLoading(const std::string&, int percent, double) override {
+        progress.push_back(percent);
+        return !cancel;
+    }
+    void LoadingEnded(const std::string&) override { ++loadingEnded; }
+
+    std::map<std::string, int> settings;
+    std::vector<std::string> status;
+    std::vector<std::string> watchLog;
+    int64_t watchedTime = 0;
+    std::vector<int> progress;
+    bool cancel = false;
+    int loadingEnded = 0;
+
+private:
+    DocumentEnvironment* m_previous = nullptr;
+};
+
+struct RoundTripCase {
+    const char* name;
+    std::string bytes;
+    std::string saved; // what saving writes; the same bytes when empty and `same` is set
+    bool same;
+    int lines;
+    LineEnding ending;
+};
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string Bytes(std::initializer_list<std::string> parts) {
+    std::string all;
+    for (const std::string& part : parts)
+        all += part;
+    return all;
+}
+
+std::string EveryByte() {
+    std::string bytes;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int b = 0; b < 256; ++b)
+            bytes += static_cast<char>(b);
+    }
+    return bytes;
+}
+
+// A CR LF pair whose CR is the last byte of the first 64 KiB read and whose LF starts the next.
+std::string PairAcrossReads() {
+    return Bytes({"a\r\n", std::string(65536 - 3 - 1, 'x'), "\r\n", "tail"});
+}
+
+const RoundTripCase kRoundTrips[] = {
+    {"Empty", "", "", true, 1, LineEnding::Dos},
+    {"UnixNoFinalFeed", "a\nb", "", true, 2, LineEnding::Unix},
+    {"UnixFinalFeed", "a\nb\n", "", true, 3, LineEnding::Unix},
+    {"Dos", "a\r\nb\r\n", "", true, 3, LineEnding::Dos},
+    {"DosNoFinalEnding", "a\r\nb", "", true, 2, LineEnding::Dos},
+    {"NoEndingAtAll", "just one line", "", true, 1, LineEnding::Dos},
+    {"MixedEndingDos", "a\r\nb\nc\r\n", "a\r\nb\r\nc\r\n", false, 4, LineEnding::Dos},
+    {"MixedEndingUnix", "a\nb\r\nc\n", "a\nb\nc\n", false, 4, LineEnding::Unix},
+    {"LoneCarriageReturns", "a\rb\n\rc\r", "", true, 2, LineEnding::Unix},
+    {"CarriageReturnBeforeDosEnding", "a\r\r\nb", "", true, 2, LineEnding::Dos},
+    {"NulBytes", std::string("a\0b\nc\0", 6), "", true, 2, LineEnding::Unix},
+    {"EveryByteValue", EveryByte(), "", true, 4, LineEnding::Unix},
+    {"LongLine", std::string(10000, 'q'), "", true, 1, LineEnding::Dos},
+    {"VeryLongLines", Bytes({std::string(200000, 'l'), "\n", std::string(70000, 'm'), "\n"}), "",
+     true, 3, LineEnding::Unix},
+    {"DosPairAcrossReads", PairAcrossReads(), "", true, 3, LineEnding::Dos},
+};
+
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTrip, SavesWhatWasLoaded) {
+    const RoundTripCase& c = GetParam();
+    TempFolder folder;
+    WriteBytes(folder / "in", c.bytes);
+    Document document;
+    ASSERT_TRUE(document.Load((folder / "in")));
+    EXPECT_EQ(document.LineCount(), c.lines);
+    EXPECT_EQ(document.GetLineEnding(), c.ending);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(document.GetFileSize(), static_cast<int64_t>(c.bytes.size()));
+    ASSERT_TRUE(document.WriteFile((folder / "out")));
+    const std::string expected = c.same ? c.bytes : c.saved;
+    EXPECT_TRUE(ReadBytes(folder / "out") == expected) << "saved bytes differ";
+    EXPECT_EQ(document.GetFileSize(), static_cast<int64_t>(expected.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RoundTrip, ::testing::ValuesIn(kRoundTrips),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DocumentLoad, LinesHoldTheirBytesWithoutEndings) {
+    TempFolder folder;
+    WriteBytes(folder / "f", PairAcrossReads());
+    Document document;
+    ASSERT_TRUE(document.Load((folder / "f")));
+    EXPECT_EQ(document.GetLine(0), "a");
+    EXPECT_EQ(document.LineLength(1), 65532); // the CR of the split pair is not in the line
+    EXPECT_EQ(document.GetLine(2), "tail");
+
+    WriteBytes(folder / "g", std::string(10000, 'q'));
+    Document longLine;
+    ASSERT_TRUE(longLine.Load((folder / "g")));
+    EXPECT_EQ(longLine.LineCount(), 1);
+    EXPECT_EQ(longLine.LineLength(0), 10000);
+
+    WriteBytes(folder / "h", std::string("a\0b", 3));
+    Document nul;
+    ASSERT_TRUE(nul.Load((folder / "h")));
+    EXPECT_EQ(nul.GetLine(0), std::string_view("a\0b", 3));
+}
+
+TEST(DocumentLoad, FailsForWhatCannotBeRead) {
+    TempFolder folder;
+    for (const std::string& path : {(folder / "missing"), folder.Path()}) {
+        Document document;
+        EXPECT_FALSE(document.Load(path)) << path;
+        EXPECT_EQ(document.LineCount(), 1) << path;
+    }
+}
+
+TEST(DocumentLoad, RecordsTheFileAndItsLanguage) {
+    FakeEnvironment environment;
+    TempFolder folder;
+    const std::string path = (folder / "main.c");
+    WriteBytes(path, "int x;\n");
+    chmod(path.c_str(), 0444);
+    Document document;
+    ASSERT_TRUE(document.Load(path));
+    EXPECT_EQ(document.GetPath(), path);
+    EXPECT_EQ(document.GetPathDirectory(), folder.Path() + "/");
+    EXPECT_TRUE(document.IsReadOnly());
+    EXPECT_EQ(document.GetFileSize(), 7);
+    struct stat info {};
+    stat(path.c_str(), &info);
+    EXPECT_EQ(document.GetModTime(), static_cast<int64_t>(info.st_mtime));
+    EXPECT_EQ(document.GetLanguage(), "C");
+    EXPECT_EQ(environment.watchLog, std::vector<std::string>{"start " + path});
+}
+
+TEST(DocumentLoad, RelativePathsBecomeAbsolute) {
+    TempFolder folder;
+    WriteBytes(folder / "rel.txt", "x");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    Document document;
+    const bool loaded = document.Load("rel.txt");
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(document.GetPath(), (folder / "rel.txt"));
+}
+
+TEST(DocumentLoad, RunsInSlicesThatCanBeCancelled) {
+    TempFolder folder;
+    WriteBytes(folder / "big", std::string(300000, 'z') + "\n" + std::string(300000, 'y'));
+    // Every clock reading is a second later, so each slice ends after one read.
+    double now = 0;
+    SetTimeCounterForTests([&now] { return now += 0.5; });
+    {
+        FakeEnvironment environment;
+        Document document;
+        ASSERT_TRUE(document.Load((folder / "big")));
+        EXPECT_GE(environment.progress.size(), 5u);
+        for (size_t i = 1; i < environment.progress.size(); ++i)
+            EXPECT_GE(environment.progress[i], environment.progress[i - 1]);
+        EXPECT_LT(environment.progress.back(), 100);
+        EXPECT_EQ(environment.loadingEnded, 1);
+        EXPECT_EQ(document.LineCount(), 2);
+    }
+    {
+        FakeEnvironment environment;
+        environment.cancel = true;
+        Document document;
+        EXPECT_FALSE(document.Load((folder / "big")));
+        EXPECT_EQ(environment.progress.size(), 1u);
+        EXPECT_EQ(environment.loadingEnded, 1);
+    }
+    SetTimeCounterForTests({});
+}
+
+// A document loaded from `name` in the folder, then changed.
+void LoadAndEdit(Document& document, const TempFolder& folder, const std::string& name,
+                 const std::string& bytes) {
+    WriteBytes(folder / name, bytes);
+    ASSERT_TRUE(document.Load((folder / name)));
+    document.Insert(0, 0, '!');
+    ASSERT_TRUE(document.IsModified());
+}
+
+TEST(DocumentSave, TypingAfterASaveMakesTheDocumentModified) {
+    TempFolder folder;
+    Document document;
+    LoadAndEdit(document, folder, "f.txt", "abc");
+    ASSERT_TRUE(document.Save());
+    EXPECT_FALSE(document.IsModified());
+    document.Insert(1, 0, '?');
+    EXPECT_TRUE(document.IsModified());
+    document.Undo();
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(ReadBytes(folder / "f.txt"), "!abc");
+}
+
+TEST(DocumentSave, KeepsThePermissionBitsOfTheFileItReplaces) {
+    TempFolder folder;
+    Document document;
+    LoadAndEdit(document, folder, "f.txt", "abc\n");
+    chmod((folder / "f.txt").c_str(), 0640);
+    ASSERT_TRUE(document.Save());
+    struct stat info {};
+    ASSERT_EQ(stat((folder / "f.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadBytes(folder / "f.txt"), "!abc\n");
+}
+
+// Every way a save can fail: the message shown, and nothing changed on disk.
+TEST(DocumentSave, FailuresLeaveTheOriginalAndTheDocumentModified) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const TempFolder&)> target; // the path saved to
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"MissingFolder",
+         [](const TempFolder& f) { return f / "no-such-folder/f.txt"; },
+         "Couldn't save - does path exist?"},
+        {"PathIsAFolder",
+         [](const TempFolder& f) {
+             std::filesystem::create_directory(f / "sub");
+             WriteBytes(f / "sub/inside", "keep");
+             return (f / "sub");
+         },
+         "Couldn't save file - reason unknown. It is not read only"},
+        {"ReadOnlyFile",
+         [](const TempFolder& f) {
+             WriteBytes(f / "ro.txt", "read only text");
+             chmod((f / "ro.txt").c_str(), 0444);
+             return (f / "ro.txt");
+         },
+         "Couldn't save file - it is read only"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        Document document;
+        LoadAndEdit(document, folder, "original.txt", "original");
+        const std::string target = c.target(folder);
+        const auto before =
+            std::filesystem::exists(target) && !std::filesystem::is_directory(target)
+                ? ReadBytes(target)
+                : std::string();
+        EXPECT_FALSE(document.SaveAs(target)) << c.name;
+        EXPECT_EQ(document.GetPath(), (folder / "original.txt")) << c.name;
+
+        document.SetPath(target);
+        MessageBoxRecorder boxes;
+        EXPECT_FALSE(document.SaveWithOptions()) << c.name;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes.boxes[0].title, "Scrivlet") << c.name;
+        EXPECT_EQ(boxes.boxes[0].text, c.message) << c.name;
+        EXPECT_TRUE(document.IsModified()) << c.name;
+        if (!before.empty()) {
+            EXPECT_EQ(ReadBytes(target), before) << c.name;
+        }
+        EXPECT_EQ(ReadBytes(folder / "original.txt"), "original") << c.name;
+        if (std::filesystem::is_directory(target)) {
+            EXPECT_EQ(ReadBytes(std::filesystem::path(target) / "inside"), "keep") << c.name;
+        }
+        // No temporary file is left behind.
+        int entries = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(folder.Path()))
+            ++entries;
+        EXPECT_EQ(entries, std::string(c.name) == "MissingFolder" ? 1 : 2) << c.name;
+    }
+}
+
+// A write that fails (here: the file-size limit is reached) fails the save, and the file keeps its
+// old bytes: for a small document the failure comes with the final flush, for a large one with a
+// write on the way.
+TEST(DocumentSave, AFailedWriteFailsTheSaveAndKeepsTheFile) {
+    for (const size_t size : {size_t{100000}, size_t{3000000}}) {
+        TempFolder folder;
+        Document document;
+        LoadAndEdit(document, folder, "big.txt", std::string(size, 'w'));
+        WriteBytes(folder / "f.txt", "small original");
+        document.SetPath((folder / "f.txt"));
+
+        struct rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = old;
+        limited.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        MessageBoxRecorder boxes;
+        const bool saved = document.SaveWithOptions();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previousHandler);
+
+        EXPECT_FALSE(saved) << size;
+        EXPECT_TRUE(document.IsModified()) << size;
+        EXPECT_EQ(ReadBytes(folder / "f.txt"), "small original") << size;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << size;
+        EXPECT_EQ(boxes.boxes[0].text, "Couldn't save file - reason unknown. It is not read only");
+        int entries = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(folder.Path()))
+            ++entries;
+        EXPECT_EQ(entries, 2) << size; // f.txt and big.txt, no temporary file
+    }
+}
+
+TEST(DocumentSave, UntitledDocumentsDoNotSave) {
+    Document document;
+    document.SetUntitledPath("*** Untitled ***/001");
+    document.Insert(0, 0, 'x');
+    EXPECT_FALSE(document.Save());
+    MessageBoxRecorder boxes;
+    EXPECT_FALSE(document.SaveWithOptions());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Couldn't save - does path exist?");
+}
+
+TEST(DocumentSave, SaveWithOptionsTrimsConvertsAndReports) {
+    FakeEnvironment environment;
+    environment.settings = {
+        {"RemoveTrailingSpaceOnSave", 1}, {"ConvertTabsToSpacesOnSave", 1}, {"TabSize", 4}};
+    TempFolder folder;
+    Document document;
+    WriteBytes(folder / "f.txt", "a  \n\tb\t \n");
+    ASSERT_TRUE(document.Load((folder / "f.txt")));
+    ASSERT_TRUE(document.SaveWithOptions());
+    EXPECT_EQ(ReadBytes(folder / "f.txt"), "a\n    b\n");
+    EXPECT_EQ(environment.status, std::vector<std::string>{"File saved"});
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_TRUE(document.Undo()); // the tab conversion
+    EXPECT_TRUE(document.Undo()); // the trimming
+    EXPECT_EQ(Text(document), "a  \n\tb\t \n");
+}
+
+TEST(DocumentSave, SaveAsMovesTheDocumentAndItsWatch) {
+    FakeEnvironment environment;
+    TempFolder folder;
+    Document document;
+    LoadAndEdit(document, folder, "old.txt", "text");
+    const std::string newPath = (folder / "new.txt");
+    ASSERT_TRUE(document.SaveAs(newPath));
+    EXPECT_EQ(document.GetPath(), newPath);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(ReadBytes(newPath), "!text");
+    EXPECT_EQ(ReadBytes(folder / "old.txt"), "text");
+    const std::string oldPath = (folder / "old.txt");
+    EXPECT_EQ(environment.watchLog,
+              (std::vector<std::string>{"start " + oldPath, "end " + oldPath, "start " + newPath}));
+}
+
+TEST(DocumentSave, ChangedOnDiskComparesWithTheWatcherAllowingAnHourShift) {
+    FakeEnvironment environment;
+    TempFolder folder;
+    Document document;
+    WriteBytes(folder / "f.txt", "x");
+    ASSERT_TRUE(document.Load((folder / "f.txt")));
+    const int64_t mine = document.GetModTime();
+    struct Case {
+        int64_t watched;
+        bool changed;
+    };
+    for (const Case c : {Case{mine, false}, Case{mine - 3600, false}, Case{mine + 3600, true},
+                         Case{mine - 1, true}, Case{0, true}}) {
+        environment.watchedTime = c.watched;
+        EXPECT_EQ(document.HasChangedOnDisk(), c.changed) << c.watched - mine;
+    }
+}
+
+TEST(DocumentLanguage, SetLanguage) {
+    FakeEnvironment environment;
+    Document document;
+    EXPECT_TRUE(document.SetLanguage("Python"));
+    EXPECT_EQ(document.GetLanguage(), "Python");
+    EXPECT_FALSE(document.SetLanguage("Klingon"));
+    EXPECT_EQ(document.GetLanguage(), "Python");
+    EXPECT_TRUE(document.SetLanguage("NONE"));
+    EXPECT_EQ(document.GetLanguage(), "");
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+#include "document/LineStore.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The store must behave exactly as a plain list of lines; the list here is the reference.
+using Lines = std::vector<std::string>;
+
+void ExpectSame(const LineStore& store, const Lines& lines, const std::string& context) {
+    ASSERT_EQ(store.LineCount(), static_cast<int>(lines.size())) << context;
+    for (size_t y = 0; y < lines.size(); ++y)
+        ASSERT_EQ(store.Line(static_cast<int>(y)), lines[y]) << context << " line " << y;
+    // The spans cover every line once, in order.
+    int next = 0;
+    for (int i = 0; i < store.SpanCount(); ++i) {
+        const LineStore::Span span = store.GetSpan(i);
+        ASSERT_EQ(span.firstLine, next) << context;
+        ASSERT_GT(span.lineCount, 0) << context;
+        next += span.lineCount;
+    }
+    ASSERT_EQ(next, store.LineCount()) << context;
+}
+
+std::string RandomLine(std::mt19937& random) {
+    std::string line(random() % 60, 'a');
+    for (char& c : line)
+        c = static_cast<char>(random() % 256);
+    return line;
+}
+
+// Fills a store as a file load does: optionally into a block sized `reserve`, a line at a time,
+// each line in one or more pieces.
+void Build(LineStore& store, const Lines& lines, size_t reserve, std::mt19937& random) {
+    store.Clear();
+    store.ReserveForAppending(reserve);
+    for (const std::string& line : lines) {
+        store.AppendEmptyLine();
+        size_t done = 0;
+        while (done < line.size()) {
+            const size_t piece = std::min(line.size() - done, size_t{1} + random() % 40);
+            store.AppendToLastLine(std::string_view(line).substr(done, piece));
+            done += piece;
+        }
+    }
+    store.FinishAppending();
+}
+
+struct BuildCase {
+    const char* name;
+    int lines;
+    size_t reserveFactor; // the block as a share of the text: 0 none, 1 exact, 2 too small
+};
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const BuildCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LineStoreEdits : public ::testing::TestWithParam<BuildCase> {};
+
+TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
+    const BuildCase& param = GetParam();
+    std::mt19937 random(1234);
+    Lines lines;
+    size_t bytes = 0;
+    for (int i = 0; i < param.lines; ++i) {
+        lines.push_back(RandomLine(random));
+        bytes += lines.back().size();
+    }
+    LineStore store;
+    const size_t reserve = param.reserveFactor == 0   ? 0
+                           : param.reserveFactor == 1 ? bytes
+                                                      : bytes / 3 + 1;
+    Build(store, lines, reserve, random);
+    ExpectSame(store, lines, "after building");
+
+    for (int step = 0; step < 6000; ++step) {
+        const int y = static_cast<int>(random() % lines.size());
+        std::string& line = lines[static_cast<size_t>(y)];
+        const int x = static_cast<int>(random() % (line.size() + 1));
+        const std::string context = "step " + std::to_string(step);
+        switch (random() % 5) {
+        case 0: {
+            const char c = static_cast<char>(random() % 256);
+            store.InsertChar(x, y, c);
+            line.insert(line.begin() + x, c);
+            break;
+        }
+        case 1:
+            if (x < static_cast<int>(line.size())) {
+                store.EraseChar(x, y);
+                line.erase(static_cast<size_t>(x), 1);
+            }
+            break;
+        case 2: {
+            store.SplitLine(x, y);
+            std::string rest = line.substr(static_cast<size_t>(x));
+            line.resize(static_cast<size_t>(x));
+            lines.insert(lines.begin() + y + 1, rest);
+            break;
+        }
+        case 3:
+            if (y + 1 < static_cast<int>(lines.size())) {
+                store.JoinWithNext(y);
+                line += lines[static_cast<size_t>(y) + 1];
+                lines.erase(lines.begin() + y + 1);
+            }
+            break;
+        case 4: {
+            const std::string text = RandomLine(random);
+            store.InsertText(x, y, text);
+            line.insert(static_cast<size_t>(x), text);
+            break;
+        }
+        }
+        ASSERT_EQ(store.LineCount(), static_cast<int>(lines.size())) << context;
+        // Reading far from the edit checks the line numbering of the other chunks.
+        const int probe = static_cast<int>(random() % lines.size());
+        ASSERT_EQ(store.Line(probe), lines[static_cast<size_t>(probe)]) << context;
+        ASSERT_EQ(store.Line(y), lines[static_cast<size_t>(y)]) << context;
+        if (step % 1500 == 0)
+            ExpectSame(store, lines, context);
+    }
+    ExpectSame(store, lines, "at the end");
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, LineStoreEdits,
+                         ::testing::Values(BuildCase{"OneLine", 1, 1},
+                                           BuildCase{"FewLinesOwned", 5, 0},
+                                           BuildCase{"ManyChunksInBlock", 6000, 1},
+                                           BuildCase{"ManyChunksOwned", 6000, 0},
+                                           BuildCase{"BlockTooSmall", 3000, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineStore, JoiningEveryLineLeavesOneLineWithAllTheText) {
+    std::mt19937 random(7);
+    Lines lines;
+    std::string all;
+    for (int i = 0; i < 5000; ++i) {
+        lines.push_back(RandomLine(random));
+        all += lines.back();
+    }
+    LineStore store;
+    Build(store, lines, all.size(), random);
+    while (store.LineCount() > 1)
+        store.JoinWithNext(0);
+    ExpectSame(store, {all}, "joined");
+    EXPECT_EQ(store.SpanCount(), 1);
+}
+
+TEST(LineStore, ALineLongerThanAChunkStaysOneLine) {
+    std::mt19937 random(9);
+    const Lines lines = {"short", std::string(200000, 'x'), "", std::string(70000, 'y')};
+    for (size_t reserve : {size_t{0}, size_t{10}, size_t{300000}}) {
+        LineStore store;
+        Build(store, lines, reserve, random);
+        ExpectSame(store, lines, "reserve " + std::to_string(reserve));
+    }
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+#include "DocumentTestSupport.h"
+
+#include "document/Document.h"
+#include "document/RegexPattern.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using doctest::LoadText;
+
+namespace {
+
+std::unique_ptr<RegexPattern> Compile(const char* pattern, bool caseless = false) {
+    std::string error;
+    auto compiled = RegexPattern::Compile(pattern, caseless, &error);
+    EXPECT_NE(compiled, nullptr) << pattern << ": " << error;
+    return compiled;
+}
+
+TEST(FindRegexMatch, WholeWordsAndPlainMatches) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool wholeWord;
+        int start; // where the match must begin, -1 for no match
+        int end;
+    };
+    const Case cases[] = {
+        {"cat", "a cat.", true, 2, 5},     {"cat", "concat", true, -1, 0},
+        {"cat", "cats", true, -1, 0},      {"cat", "cats", false, 0, 3},
+        {"cat", "cats cat", true, 5, 8},   {"cat", "cat", true, 0, 3},
+        {"cat", "_cat", true, -1, 0},      {"\\.x", "a.x", true, 1, 3},
+        {"x\\.", "x.a", true, 0, 2},       {"a+", "baaa aa", true, 5, 7},
+        {"", "abc", false, 0, 0},          {"z", "abc", false, -1, 0},
+        {"[0-9]+", "ab12cd", false, 2, 4}, {"ab", "xAB", false, -1, 0},
+    };
+    for (const Case& c : cases) {
+        auto pattern = Compile(c.pattern);
+        MatchVector vector{};
+        const int result = FindRegexMatch(*pattern, c.text, 0, vector.data(),
+                                          static_cast<int>(vector.size()), c.wholeWord);
+        if (c.start < 0) {
+            EXPECT_EQ(result, 0) << c.pattern << " in " << c.text;
+            continue;
+        }
+        EXPECT_GT(result, 0) << c.pattern << " in " << c.text;
+        EXPECT_EQ(vector[0], c.start) << c.pattern << " in " << c.text;
+        EXPECT_EQ(vector[1], c.end) << c.pattern << " in " << c.text;
+    }
+}
+
+TEST(FindRegexMatch, CaselessPatternsIgnoreCase) {
+    auto pattern = Compile("ab", true);
+    MatchVector vector{};
+    EXPECT_EQ(FindRegexMatch(*pattern, "xAB", 0, vector.data(), 30, false), 1);
+    EXPECT_EQ(vector[0], 1);
+    EXPECT_FALSE(pattern->Literal().has_value());
+}
+
+TEST(FindRegexMatch, GroupsThatTookNoPartAreMinusOne) {
+    auto pattern = Compile("(a)|(b)");
+    MatchVector vector{};
+    vector.fill(77);
+    EXPECT_EQ(FindRegexMatch(*pattern, "xb", 0, vector.data(), 30, false), 3);
+    EXPECT_EQ(vector[0], 1);
+    EXPECT_EQ(vector[2], -1);
+    EXPECT_EQ(vector[3], -1);
+    EXPECT_EQ(vector[4], 1);
+    EXPECT_EQ(vector[5], 2);
+    EXPECT_EQ(vector[6], -1); // beyond the groups of the pattern
+}
+
+TEST(FindRegexMatch, MoreGroupsThanTheVectorHoldsCountsAsAMatchOfTheVectorsPairs) {
+    auto pattern = Compile("(a)(b)(c)(d)");
+    int vector[6] = {};
+    EXPECT_EQ(FindRegexMatch(*pattern, "abcd", 0, vector, 6, false), 2);
+    EXPECT_EQ(vector[0], 0);
+    EXPECT_EQ(vector[1], 4);
+    EXPECT_EQ(vector[2], 0);
+    EXPECT_EQ(vector[3], 1);
+}
+
+TEST(FindRegexMatch, BadPatternDoesNotCompile) {
+    std::string error;
+    EXPECT_EQ(RegexPattern::Compile("(a", false, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(FindInLine, ForwardAndBackward) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        int start;
+        bool backwards;
+        int found; // match start, -1 for none
+    };
+    const Case cases[] = {
+        {"a", "aXaXa", 4, true, 2},  {"a", "aXaXa", 5, true, 4},   {"a", "aXaXa", 0, true, -1},
+        {"a", "aXaXa", 1, false, 2}, {"a", "aXaXa", 5, false, -1}, {"aa", "aaaa", 3, true, 2},
+        {"X.", "aXaXa", 5, true, 3}, {"b", "aXaXa", 5, true, -1},
+    };
+    for (const Case& c : cases) {
+        auto pattern = Compile(c.pattern);
+        MatchVector vector{};
+        const int result =
+            Document::FindInLine(*pattern, c.text, c.start, c.backwards, false, vector);
+        if (c.found < 0) {
+            EXPECT_EQ(result, 0) << c.pattern << " " << c.text << " " << c.start;
+        } else {
+            EXPECT_GT(result, 0) << c.pattern << " " << c.text << " " << c.start;
+            EXPECT_EQ(vector[0], c.found) << c.pattern << " " << c.text << " " << c.start;
+        }
+    }
+}
+
+// The search over a document must give what a plain line-by-line search gives, also for plain
+// text patterns, which pass over stored runs of lines that cannot match.
+TEST(FindInDocument, AgreesWithALineByLineSearch) {
+    std::mt19937 random(42);
+    std::string text;
+    const char* words[] = {"alpha", "beta", "gamma", "needle", "delta", "x"};
+    const int lineCount = 20000;
+    for (int y = 0; y < lineCount; ++y) {
+        if (y > 0)
+            text += '\n';
+        const int count = static_cast<int>(random() % 6);
+        for (int i = 0; i < count; ++i) {
+            // "needle" is rare, so that most runs of lines do not hold it.
+            const size_t word = random() % 1000 == 0 ? 3 : random() % 6 == 3 ? 4 : random() % 6;
+            text += words[word];
+            text += ' ';
+        }
+    }
+    Document document;
+    LoadText(document, text);
+    ASSERT_EQ(document.LineCount(), lineCount);
+
+    for (const char* source : {"needle", "needle ", "ne+dle", "missing", "gamma x"}) {
+        auto pattern = Compile(source);
+        for (const bool backwards : {false, true}) {
+            for (int trial = 0; trial < 30; ++trial) {
+                const int y = static_cast<int>(random() % lineCount);
+                const int x = static_cast<int>(random() % (document.LineLength(y) + 1));
+                // Reference: the first line (in the search direction) whose search finds it.
+                int expectedLine = -1;
+                MatchVector expected{};
+                for (int line = y; line >= 0 && line < lineCount; line += backwards ? -1 : 1) {
+                    const int start = line == y ? x : backwards ? document.LineLength(line) : 0;
+                    if (Document::FindInLine(*pattern, document.GetLine(line), start, backwards,
+                                             false, expected) > 0) {
+                        expectedLine = line;
+                        break;
+                    }
+                }
+                MatchVector vector{};
+                int foundLine = -1;
+                const int result =
+                    document.FindInDocument(*pattern, x, y, backwards, false, vector, &foundLine);
+                const std::string context = std::string(source) + (backwards ? " up" : " down") +
+                                            " from " + std::to_string(x) + "," + std::to_string(y);
+                if (expectedLine < 0) {
+                    EXPECT_EQ(result, 0) << context;
+                    continue;
+                }
+                ASSERT_GT(result, 0) << context;
+                EXPECT_EQ(foundLine, expectedLine) << context;
+                EXPECT_EQ(vector[0], expected[0]) << context;
+                EXPECT_EQ(vector[1], expected[1]) << context;
+            }
+        }
+    }
+}
+
+TEST(FindInDocument, StopsAtTheEndsWithoutWrapping) {
+    Document document;
+    LoadText(document, "cat\ndog\ncat");
+    auto pattern = Compile("cat");
+    MatchVector vector{};
+    int line = -1;
+    EXPECT_EQ(document.FindInDocument(*pattern, 1, 2, false, false, vector, &line), 0);
+    EXPECT_EQ(document.FindInDocument(*pattern, 0, 0, true, false, vector, &line), 0);
+    EXPECT_EQ(document.FindInDocument(*pattern, 1, 0, false, false, vector, &line), 1);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(document.FindInDocument(*pattern, 0, 2, true, false, vector, &line), 1);
+    EXPECT_EQ(line, 0);
+}
+
+} // namespace

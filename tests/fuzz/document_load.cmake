@@ -1,0 +1,1 @@
+scrivlet_fuzz_target(document_load ${CMAKE_CURRENT_SOURCE_DIR}/DocumentLoadFuzz.cpp DEPS scrivlet_document)

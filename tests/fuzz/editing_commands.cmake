@@ -1,0 +1,1 @@
+scrivlet_fuzz_target(editing_commands ${CMAKE_CURRENT_SOURCE_DIR}/EditingCommandsFuzz.cpp DEPS scrivlet_document)
