@@ -61,7 +61,7 @@ ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string&
     int status = 0;
     bool closed = false;
     for (int i = 0; i < 3000 && waitpid(child, &status, WNOHANG) == 0; ++i) {
-        if (!closed && ReadWholeFile(errPath).find("StartTime was") != std::string::npos) {
+        if (!closed && ReadTestFile(errPath).find("StartTime was") != std::string::npos) {
             kill(child, SIGTERM);
             closed = true;
         }
