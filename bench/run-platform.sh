@@ -7,17 +7,15 @@ bench=${1:-build/bench}
 echo "goal: text fill at most 3 ms per frame (warm glyph cache)"
 "$bench/bench_platform_text"
 
-# A private X server big enough for the surface, on the first free display number.
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# A private X server big enough for the surface; Xvfb picks a free display and reports it.
+number=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
+trap 'kill $xvfb 2>/dev/null || true; rm -f "$number"' EXIT
+for _ in $(seq 100); do
+    [ -s "$number" ] && break
     sleep 0.1
 done
+display=$(cat "$number")
 echo "goal: flip at most 2 ms per frame (Xvfb :$display)"
 DISPLAY=":$display" SDL_VIDEODRIVER=x11 "$bench/bench_platform_flip"
