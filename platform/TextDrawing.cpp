@@ -14,9 +14,9 @@ namespace {
 
 constexpr Colour kControlBoxColour{178, 178, 178};
 
-bool IsControl(char byte, bool nulIsControl) {
-    const auto value = static_cast<unsigned char>(byte);
-    return value < 32 && (value != 0 || nulIsControl);
+// Bytes 0..31 are shown as boxes (text that stops at a NUL has been cut before it).
+bool IsControl(char byte) {
+    return static_cast<unsigned char>(byte) < 32;
 }
 
 // The bytes that are drawn: up to maxLength, and for NUL-terminated text up to the first NUL.
@@ -34,8 +34,8 @@ int Walk(Font& font, int x, int y, std::string_view text, bool draw) {
     int advance = 0;
     while (!text.empty()) {
         size_t length = 0;
-        if (IsControl(text[0], true)) {
-            while (length < text.size() && IsControl(text[length], true)) {
+        if (IsControl(text[0])) {
+            while (length < text.size() && IsControl(text[length])) {
                 if (draw)
                     DrawBox(x + advance + 1, y + 1, font.CharWidth() - 2, font.Height() - 2,
                             kControlBoxColour);
@@ -43,7 +43,7 @@ int Walk(Font& font, int x, int y, std::string_view text, bool draw) {
                 ++length;
             }
         } else {
-            while (length < text.size() && !IsControl(text[length], true))
+            while (length < text.size() && !IsControl(text[length]))
                 ++length;
             const std::string_view run = text.substr(0, length);
             advance += draw ? font.DrawRun(x + advance, y, run) : font.RunWidth(run);
