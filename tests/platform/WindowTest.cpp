@@ -329,6 +329,19 @@ TEST_F(WindowTest, ResizeFollowsTheClientAreaAndRunsAFrame) {
     Window().SetResizeCallback({});
 }
 
+TEST_F(WindowTest, MovesUpdateThePublishedPosition) {
+    const int& left = Window().Left();
+    const int& top = Window().Top();
+    // The offscreen driver moves without announcing it; a window system sends the event.
+    SDL_SetWindowPosition(static_cast<SDL_Window*>(Window().NativeHandle()), 50, 60);
+    EXPECT_EQ(left, -1);
+    PushWindowEvent(SDL_WINDOWEVENT_MOVED, 50, 60);
+    Frame();
+    // Without a window manager there is no frame, so the outer corner is the client corner.
+    EXPECT_EQ(left, 50);
+    EXPECT_EQ(top, 60);
+}
+
 TEST_F(WindowTest, FlipCopiesTheSurfaceToTheWindow) {
     GetSurface().Fill(0x123456);
     Window().Flip(GetSurface());
