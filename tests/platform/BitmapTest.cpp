@@ -129,6 +129,20 @@ TEST(BitmapDecode, EachSupportedFormatDecodesEveryPixel) {
     }
 }
 
+TEST(BitmapDecode, IndexesPastAShortPaletteAreBlack) {
+    // Two palette entries; the 32 pixels (the file's last bytes) use indexes 0 .. 31.
+    std::string bytes = MakeBmp({32, 1, 8, 40, 0, 2});
+    for (size_t x = 0; x < 32; ++x)
+        bytes[bytes.size() - 32 + x] = static_cast<char>(x);
+    std::string error;
+    const BitmapImage image = Decode(bytes, error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(image.At(0, 0), Pattern(0, 0));
+    EXPECT_EQ(image.At(1, 0), Pattern(1, 0));
+    for (int x = 2; x < 32; ++x)
+        EXPECT_EQ(image.At(x, 0), Colour(0, 0, 0)) << x;
+}
+
 TEST(BitmapDecode, TwentyFourBitsOfWidth16ReadNoPadding) {
     // Two rows of 16 pixels are exactly 96 bytes; one extra byte at the end stays unread.
     const std::string bytes = MakeBmp({16, 2, 24, 40}) + "X";

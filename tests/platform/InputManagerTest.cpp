@@ -95,6 +95,21 @@ TEST_F(InputManagerTest, CtrlLetterIsStillAKeyPress) {
     EXPECT_EQ(m_input.TypedCharacters(), "");
 }
 
+TEST_F(InputManagerTest, CtrlPressedWhileAltIsHeldCounts) {
+    // Alt first, then Ctrl: a Ctrl+Alt shortcut must see both keys held.
+    m_input.OnKeyDown(kKeyAlt, true);
+    m_input.OnKeyDown(kKeyCtrl, true);
+    m_input.OnKeyDown('K', true);
+    FrameAt(0.01);
+    EXPECT_EQ(g_keyHeld[kKeyCtrl], 1);
+    EXPECT_EQ(g_keyHeld[kKeyAlt], 1);
+    EXPECT_EQ(g_keyPressed['K'], 1);
+    m_input.OnKeyUp(kKeyCtrl, true);
+    FrameAt(0.02);
+    EXPECT_EQ(g_keyHeld[kKeyCtrl], 0);
+    EXPECT_EQ(g_keyReleased[kKeyCtrl], 1);
+}
+
 TEST_F(InputManagerTest, EscapeIsPressedButNeverTyped) {
     m_input.OnKeyDown(kKeyEscape, false);
     m_input.OnCharacter(kKeyEscape);
