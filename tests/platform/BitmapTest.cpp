@@ -32,7 +32,7 @@ Colour Pattern(int x, int y) {
                   static_cast<uint8_t>((x + y) % 3 * 100));
 }
 
-struct BmpSpec {
+struct BmpShape {
     int width = 16;
     int height = 2;
     int bits = 24;
@@ -43,48 +43,48 @@ struct BmpSpec {
 
 // Builds a BMP file of the given shape. Palette pictures use palette entry i = Pattern(i, 0) and
 // pixel (x, y) = entry (x + y) % entries.
-std::string MakeBmp(const BmpSpec& spec) {
-    const bool core = spec.headerSize == 12;
+std::string MakeBmp(const BmpShape& shape) {
+    const bool core = shape.headerSize == 12;
     const int entrySize = core ? 3 : 4;
-    int entries = spec.paletteEntries;
+    int entries = shape.paletteEntries;
     if (entries < 0)
-        entries = spec.bits == 4 ? 16 : spec.bits == 8 ? 256 : 0;
+        entries = shape.bits == 4 ? 16 : shape.bits == 8 ? 256 : 0;
     std::string pixels;
-    for (int y = 0; y < spec.height; ++y) {
-        if (spec.bits == 24) {
-            for (int x = 0; x < spec.width; ++x) {
+    for (int y = 0; y < shape.height; ++y) {
+        if (shape.bits == 24) {
+            for (int x = 0; x < shape.width; ++x) {
                 const Colour c = Pattern(x, y);
                 pixels += static_cast<char>(c.b);
                 pixels += static_cast<char>(c.g);
                 pixels += static_cast<char>(c.r);
             }
-            pixels.append(static_cast<size_t>((4 - (3 * spec.width) % 4) % 4), '\0');
-        } else if (spec.bits == 8) {
-            for (int x = 0; x < spec.width; ++x)
+            pixels.append(static_cast<size_t>((4 - (3 * shape.width) % 4) % 4), '\0');
+        } else if (shape.bits == 8) {
+            for (int x = 0; x < shape.width; ++x)
                 pixels += static_cast<char>((x + y) % entries);
-        } else if (spec.bits == 4) {
-            for (int x = 0; x < spec.width; x += 2)
+        } else if (shape.bits == 4) {
+            for (int x = 0; x < shape.width; x += 2)
                 pixels += static_cast<char>((((x + y) % entries) << 4) | ((x + 1 + y) % entries));
         }
     }
-    const uint32_t headerEnd = 14 + spec.headerSize;
+    const uint32_t headerEnd = 14 + shape.headerSize;
     const uint32_t offset = headerEnd + static_cast<uint32_t>(entries * entrySize);
     std::string out = "BM";
     PutU32(out, offset + static_cast<uint32_t>(pixels.size()));
     PutU32(out, 0);
     PutU32(out, offset);
-    PutU32(out, spec.headerSize);
+    PutU32(out, shape.headerSize);
     if (core) {
-        PutU16(out, static_cast<uint32_t>(spec.width));
-        PutU16(out, static_cast<uint32_t>(spec.height));
+        PutU16(out, static_cast<uint32_t>(shape.width));
+        PutU16(out, static_cast<uint32_t>(shape.height));
         PutU16(out, 1);
-        PutU16(out, static_cast<uint32_t>(spec.bits));
+        PutU16(out, static_cast<uint32_t>(shape.bits));
     } else {
-        PutU32(out, static_cast<uint32_t>(spec.width));
-        PutU32(out, static_cast<uint32_t>(spec.height));
+        PutU32(out, static_cast<uint32_t>(shape.width));
+        PutU32(out, static_cast<uint32_t>(shape.height));
         PutU16(out, 1);
-        PutU16(out, static_cast<uint32_t>(spec.bits));
-        PutU32(out, spec.compression);
+        PutU16(out, static_cast<uint32_t>(shape.bits));
+        PutU32(out, shape.compression);
         for (int i = 0; i < 5; ++i)
             PutU32(out, 0);
         out.resize(headerEnd, '\0'); // larger headers are padded with zeros
@@ -106,23 +106,23 @@ BitmapImage Decode(const std::string& bytes, std::string& error) {
 }
 
 TEST(BitmapDecode, EachSupportedFormatDecodesEveryPixel) {
-    const std::vector<BmpSpec> specs = {
+    const std::vector<BmpShape> shapes = {
         {16, 3, 24, 40}, {32, 2, 8, 40}, {16, 4, 4, 40},
         {16, 2, 24, 12}, {16, 2, 8, 12}, {16, 5, 4, 12},
     };
-    for (const BmpSpec& spec : specs) {
+    for (const BmpShape& shape : shapes) {
         std::string error;
-        const BitmapImage image = Decode(MakeBmp(spec), error);
-        SCOPED_TRACE(std::to_string(spec.bits) + " bits, header " +
-                     std::to_string(spec.headerSize));
+        const BitmapImage image = Decode(MakeBmp(shape), error);
+        SCOPED_TRACE(std::to_string(shape.bits) + " bits, header " +
+                     std::to_string(shape.headerSize));
         ASSERT_TRUE(error.empty()) << error;
-        ASSERT_EQ(image.width, spec.width);
-        ASSERT_EQ(image.height, spec.height);
-        const int entries = spec.bits == 4 ? 16 : 256;
-        for (int y = 0; y < spec.height; ++y) {
-            for (int x = 0; x < spec.width; ++x) {
+        ASSERT_EQ(image.width, shape.width);
+        ASSERT_EQ(image.height, shape.height);
+        const int entries = shape.bits == 4 ? 16 : 256;
+        for (int y = 0; y < shape.height; ++y) {
+            for (int x = 0; x < shape.width; ++x) {
                 const Colour expected =
-                    spec.bits == 24 ? Pattern(x, y) : Pattern((x + y) % entries, 0);
+                    shape.bits == 24 ? Pattern(x, y) : Pattern((x + y) % entries, 0);
                 ASSERT_EQ(image.At(x, y), expected) << x << "," << y;
             }
         }
