@@ -9,7 +9,6 @@
 #include "platform/Font.h"
 #include "platform/InputManager.h"
 #include "platform/MainWindow.h"
-#include "platform/PlatformMessageBox.h"
 #include "platform/ResourceManager.h"
 
 #include <atomic>
@@ -70,8 +69,6 @@ bool CreateMainWindow() {
     g_window = std::move(window);
     g_app.mainWindow = g_window.get();
     g_window->Maximise();
-    // Boxes are owned by the window from now on (and still go to standard error headless).
-    InstallPlatformMessageBox();
     StartHandOverReceiver();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "app/Directories.h"
 #include "app/InstanceHandOver.h"
 #include "core/Application.h"
+#include "platform/PlatformMessageBox.h"
 #include "platform/SingleInstance.h"
 
 namespace {
@@ -16,6 +17,9 @@ constexpr int kNoWindowExitCode = 1;
 } // namespace
 
 int RunEntryPoint(int argc, char** argv) {
+    // Boxes go to the desktop from the start (standard error when there is none to show them on);
+    // they belong to the main window once it exists.
+    InstallPlatformMessageBox();
     // The per-user folder comes first: the crash report is written into it.
     InitialiseHomeDirectory();
     InstallCrashHandlers(g_homeDir);
