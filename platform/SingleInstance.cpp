@@ -1,6 +1,8 @@
 #include "platform/SingleInstance.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -17,8 +19,11 @@ namespace {
 
 // A hand-over is a path; anything longer than this is not one.
 constexpr uint32_t kMaxMessageBytes = 64 * 1024;
-// The sender writes its whole message at once; a peer that stalls is dropped after this long.
-constexpr int kReadTimeoutMs = 2000;
+// The sender writes its whole message at once; a peer that has not sent all of it within this
+// time (however it drips the bytes) is dropped, so it cannot hold up the editor's frame.
+constexpr std::chrono::milliseconds kMessageTime{2000};
+
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
 std::string ErrnoText(const char* what, const std::string& path) {
     return std::string(what) + " '" + path + "': " + std::strerror(errno);
@@ -95,10 +100,16 @@ bool SendAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// Reads exactly size bytes; a timeout of -1 waits for as long as it takes.
-bool ReceiveAll(int fd, void* destination, size_t size, int timeoutMs) {
+// Reads exactly size bytes before the deadline; without one, waits for as long as it takes.
+bool ReceiveAll(int fd, void* destination, size_t size, const Deadline& deadline) {
     auto* data = static_cast<char*>(destination);
     while (size > 0) {
+        int timeoutMs = -1;
+        if (deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                *deadline - std::chrono::steady_clock::now());
+            timeoutMs = static_cast<int>(std::max<long long>(left.count(), 0));
+        }
         pollfd waiting{fd, POLLIN, 0};
         const int ready = poll(&waiting, 1, timeoutMs);
         if (ready < 0 && errno == EINTR)
@@ -181,7 +192,7 @@ std::optional<int> ForwardToRunningInstance(const SingleInstancePaths& paths,
     // The running editor may ask the user something before it answers, so the reply is awaited
     // without a time limit, as long as the connection stays open.
     if (!SendAll(connection.Get(), message.data(), message.size()) ||
-        !ReceiveAll(connection.Get(), reply, sizeof reply, -1))
+        !ReceiveAll(connection.Get(), reply, sizeof reply, std::nullopt))
         return -1;
     return static_cast<int>(GetU32(reply));
 }
@@ -255,15 +266,16 @@ void SingleInstanceServer::Serve(int connection, const FileOpenFunction& onFileO
     const std::optional<unsigned> peer = PeerUid(connection);
     if (!peer || *peer != m_expectedUid.value_or(geteuid()))
         return;
+    const Deadline deadline = std::chrono::steady_clock::now() + kMessageTime;
     unsigned char header[8];
-    if (!ReceiveAll(connection, header, sizeof header, kReadTimeoutMs))
+    if (!ReceiveAll(connection, header, sizeof header, deadline))
         return;
     const uint32_t identifier = GetU32(header);
     const uint32_t count = GetU32(header + 4);
     int reply = 0;
     if (identifier == kFileOpenIdentifier && count > 0 && count <= kMaxMessageBytes) {
         std::vector<char> data(count);
-        if (!ReceiveAll(connection, data.data(), data.size(), kReadTimeoutMs))
+        if (!ReceiveAll(connection, data.data(), data.size(), deadline))
             return;
         const auto* nul = static_cast<const char*>(std::memchr(data.data(), '\0', data.size()));
         if (nul && nul != data.data())

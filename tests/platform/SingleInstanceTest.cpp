@@ -152,6 +152,37 @@ TEST_F(SingleInstanceTest, MalformedMessagesAreAnsweredZeroAndNotOpened) {
     EXPECT_EQ(m_opened, std::vector<std::string>{"/tmp/file.txt"});
 }
 
+TEST_F(SingleInstanceTest, APeerThatDripsItsMessageIsDroppedWithinTwoSeconds) {
+    SingleInstanceServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(m_paths, error)) << error;
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, m_paths.socket.c_str());
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string message = Message(kFileOpenIdentifier, 200, std::string(199, 'x') + '\0');
+    // One byte every 0.3 seconds from another thread: each read would be in time on its own.
+    std::thread dripper([&] {
+        for (size_t i = 0; i < 20; ++i) {
+            if (send(fd, message.data() + i, 1, MSG_NOSIGNAL) != 1)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    server.Poll([this](const std::string& file) {
+        m_opened.push_back(file);
+        return 1;
+    });
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    dripper.join();
+    close(fd);
+    EXPECT_LT(seconds, 3.0);
+    EXPECT_TRUE(m_opened.empty());
+}
+
 TEST_F(SingleInstanceTest, MessagesFromAnotherUserAreIgnored) {
     SingleInstanceServer server;
     std::string error;
