@@ -4,8 +4,10 @@
 #include "app/HandOverReceiver.h"
 #include "core/Application.h"
 #include "core/Clock.h"
+#include "core/CommandSender.h"
 #include "core/ErrorReport.h"
 #include "core/PrefsManager.h"
+#include "core/WidgetHistory.h"
 #include "platform/Font.h"
 #include "platform/InputManager.h"
 #include "platform/MainWindow.h"
@@ -21,7 +23,9 @@ namespace {
 
 std::atomic<bool> g_quitRequested{false};
 
-// The platform objects that start-up creates; they live until the process ends.
+// The objects that start-up creates here; they live until the process ends.
+std::unique_ptr<PrefsManager> g_prefs;
+std::unique_ptr<WidgetHistory> g_widgetHistoryObject;
 std::unique_ptr<ResourceManager> g_resources;
 std::unique_ptr<MainWindow> g_window;
 std::unique_ptr<InputManager> g_input;
@@ -44,10 +48,21 @@ void CreateKeyboardShortcuts() {}
 
 // The "LocalSettings" receiver: register it, define every setting with its default, then read
 // "local_settings.txt" from the home folder.
-void CreatePreferences() {}
+void CreatePreferences() {
+    g_prefs = std::make_unique<PrefsManager>();
+    CommandSender::RegisterReceiver(g_prefs.get());
+    g_app.prefsManager = g_prefs.get();
+    g_prefs->LoadSettings(HomeFilePath("local_settings.txt"));
+}
 
 // The "WidgetHistory" receiver: register it and load "widget_history.txt".
-void CreateWidgetHistory() {}
+void CreateWidgetHistory() {
+    g_widgetHistoryObject = std::make_unique<WidgetHistory>();
+    CommandSender::RegisterReceiver(g_widgetHistoryObject.get());
+    g_widgetHistoryObject->SetPath(HomeFilePath("widget_history.txt"));
+    g_widgetHistoryObject->Load();
+    g_app.widgetHistory = g_widgetHistoryObject.get();
+}
 
 // The resource manager for the data folder (bitmaps and icons).
 void CreateResourceManager() {
@@ -57,18 +72,24 @@ void CreateResourceManager() {
 
 // The main window at the history's "MainWindowLeft" (-1), "MainWindowTop" (-1),
 // "MainWindowWidth" (800) and "MainWindowHeight" (600), maximised when "MainWindowMaximised"
-// (1) is not 0. (Until the widget history exists the defaults apply.) Without a display the
-// editor cannot run: the reason is written as one line and start-up stops.
+// (1) is not 0. Without a display the editor cannot run: the reason is written as one line and
+// start-up stops.
 bool CreateMainWindow() {
+    const WidgetHistory* history = g_app.widgetHistory;
+    const auto saved = [history](const char* key, int defaultValue) {
+        return history ? history->GetInt(key, defaultValue) : defaultValue;
+    };
     auto window = std::make_unique<MainWindow>();
     std::string error;
-    if (!window->Create(-1, -1, 800, 600, error)) {
+    if (!window->Create(saved("MainWindowLeft", -1), saved("MainWindowTop", -1),
+                        saved("MainWindowWidth", 800), saved("MainWindowHeight", 600), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
     g_window = std::move(window);
     g_app.mainWindow = g_window.get();
-    g_window->Maximise();
+    if (saved("MainWindowMaximised", 1) != 0)
+        g_window->Maximise();
     StartHandOverReceiver();
     return true;
 }
@@ -163,14 +184,22 @@ bool StartUp(const std::optional<std::string>& fileName) {
 // decided to quit.
 
 // "MainWindowMaximised" into the widget history: 1 when the window is maximised, else 0.
-// (g_app.mainWindow->IsMaximised() once the widget history exists.)
-void SaveWindowPlacement() {}
+void SaveWindowPlacement() {
+    if (g_app.widgetHistory && g_app.mainWindow)
+        g_app.widgetHistory->SetInt("MainWindowMaximised", g_app.mainWindow->IsMaximised() ? 1 : 0);
+}
 
 // "local_settings.txt".
-void SavePreferences() {}
+void SavePreferences() {
+    if (g_app.prefsManager)
+        g_app.prefsManager->SaveSettings();
+}
 
 // "widget_history.txt", entries in the order of the history table's slots.
-void SaveWidgetHistory() {}
+void SaveWidgetHistory() {
+    if (g_app.widgetHistory)
+        g_app.widgetHistory->Save();
+}
 
 // "bookmarks.txt".
 void SaveBookmarks() {}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The editor on its own Xvfb display: it starts and shows its window, a key typed with xdotool
-# reaches its input (traced on standard error), a second launch with a file hands the file over
-# and exits with the running editor's reply, and the close button ends it cleanly (exit code 18).
+# The editor on its own Xvfb display: it starts and shows its window at the size its widget
+# history remembers, a key typed with xdotool reaches its input (traced on standard error), a
+# second launch with a file hands the file over and exits with the running editor's reply, and
+# the close button ends it cleanly (exit code 18) after saving its settings and history.
 # Usage: window-keys-close.sh <scrivlet> <send_close_request>
 set -u
 scrivlet=$1
@@ -34,8 +35,10 @@ display=$(cat "$work/display")
 export DISPLAY=":$display"
 export XDG_CONFIG_HOME="$work/config"
 export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME/Scrivlet" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+printf 'MainWindowWidth = 700\nMainWindowHeight = 500\nMainWindowMaximised = 0\n' \
+    >"$XDG_CONFIG_HOME/Scrivlet/widget_history.txt"
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 
 cd "$work"
@@ -44,7 +47,10 @@ editor=$!
 
 window=$(timeout 20 xdotool search --sync --name '^Scrivlet$' | head -n 1)
 [ -n "$window" ] || fail "no window titled Scrivlet appeared"
-xwininfo -id "$window" | grep -q "Map State: IsViewable" || fail "the window is not shown"
+info=$(xwininfo -id "$window")
+grep -q "Map State: IsViewable" <<<"$info" || fail "the window is not shown"
+grep -q "Width: 700" <<<"$info" && grep -q "Height: 500" <<<"$info" ||
+    fail "the window is not 700 x 500 as the widget history says: $info"
 for _ in $(seq 100); do
     grep -q "StartTime was" "$work/editor.err" && break
     sleep 0.1
@@ -79,4 +85,7 @@ wait "$editor"
 code=$?
 editor=""
 [ "$code" -eq 18 ] || fail "the editor exited with $code, not 18"
+grep -q "MainWindowMaximised = 0" "$XDG_CONFIG_HOME/Scrivlet/widget_history.txt" ||
+    fail "the widget history was not saved"
+[ -s "$XDG_CONFIG_HOME/Scrivlet/local_settings.txt" ] || fail "the settings were not saved"
 echo "PASS: window shown, keys received, file handed over, closed cleanly"
