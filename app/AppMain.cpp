@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/CommandSender.h"
 #include "core/ErrorReport.h"
+#include "core/FileUpdateWatcher.h"
 #include "core/PrefsManager.h"
 #include "core/WidgetHistory.h"
 #include "platform/Font.h"
@@ -140,7 +141,10 @@ void CreateDebugger() {}
 
 // The file update watcher thread. Failure to start it is the serious error
 // "FileUpdateWatcher::Initialise couldn't create thread".
-void StartFileUpdateWatcher() {}
+void StartFileUpdateWatcher() {
+    SeriousErrorCheck(FileUpdateWatcher::Global().Initialise(),
+                      "FileUpdateWatcher::Initialise couldn't create thread");
+}
 
 // "recent_files.txt" into the recent-files list.
 void ReadRecentFiles() {}

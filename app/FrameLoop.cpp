@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/CommandSender.h"
 #include "core/ErrorReport.h"
+#include "core/FileUpdateWatcher.h"
 #include "platform/FrameCounter.h"
 #include "platform/InputManager.h"
 #include "platform/KeyNames.h"
@@ -20,6 +21,8 @@
 namespace {
 
 std::optional<double> g_previousFrameReading;
+// Whether the editor had the keyboard focus at the previous frame (it starts active).
+bool g_wasActive = true;
 FramePacer g_framePacer(g_renderCounter);
 
 // With SCRIVLET_TRACE_INPUT set, each frame's key presses and typed characters are written to
@@ -49,6 +52,11 @@ void AdvanceInputAndWindowEvents() {
     // close button quits at once.
     if (!g_app.guiManager && g_inputManager->TakeCloseRequest())
         RequestQuit();
+    // While another window has the focus the watcher polls less; on return it polls at once.
+    if (g_inputManager->IsActive() != g_wasActive) {
+        g_wasActive = g_inputManager->IsActive();
+        FileUpdateWatcher::Global().SetPaused(!g_wasActive);
+    }
     TraceInput();
 }
 
@@ -116,6 +124,7 @@ void RenderFrame() {
 
 void ResetFrameLoopForTests() {
     g_previousFrameReading.reset();
+    g_wasActive = true;
     g_framePacer.Reset();
     g_frameTime = 0.0;
 }
