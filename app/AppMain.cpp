@@ -1,24 +1,44 @@
 #include "app/AppMain.h"
 
 #include "app/FrameLoop.h"
+#include "app/HandOverReceiver.h"
 #include "core/Application.h"
 #include "core/Clock.h"
+#include "core/CommandSender.h"
 #include "core/ErrorReport.h"
+#include "core/FileUpdateWatcher.h"
+#include "core/PrefsManager.h"
+#include "core/WidgetHistory.h"
+#include "platform/Font.h"
+#include "platform/InputManager.h"
+#include "platform/MainWindow.h"
+#include "platform/ResourceManager.h"
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <thread>
 
 namespace {
 
 std::atomic<bool> g_quitRequested{false};
 
+// The objects that start-up creates here; they live until the process ends.
+std::unique_ptr<PrefsManager> g_prefs;
+std::unique_ptr<WidgetHistory> g_widgetHistoryObject;
+std::unique_ptr<ResourceManager> g_resources;
+std::unique_ptr<MainWindow> g_window;
+std::unique_ptr<InputManager> g_input;
+std::unique_ptr<Font> g_propFontObject;
+std::unique_ptr<Font> g_mainFontObject;
+
 // The loop runs until quit is requested; once the GUI manager exists, its quit flag (set at the
-// Advance after a close request) is what ends it. Until the window and the widget tree exist
-// nothing could ever ask to quit, so without a GUI manager start-up is followed by shutdown at
-// once instead of spinning forever.
+// Advance after a close request) is what ends it. Until then the window's close button (or a
+// termination signal) requests quit directly; without a window nothing could ever ask to quit,
+// so start-up is followed by shutdown at once instead of spinning forever.
 bool QuitRequested() {
-    return g_quitRequested || !g_app.guiManager;
+    return g_quitRequested || (!g_app.guiManager && !g_app.mainWindow);
 }
 
 // Start-up steps, in this order; each creates its object once and keeps it until exit.
@@ -29,25 +49,80 @@ void CreateKeyboardShortcuts() {}
 
 // The "LocalSettings" receiver: register it, define every setting with its default, then read
 // "local_settings.txt" from the home folder.
-void CreatePreferences() {}
+void CreatePreferences() {
+    g_prefs = std::make_unique<PrefsManager>();
+    CommandSender::RegisterReceiver(g_prefs.get());
+    g_app.prefsManager = g_prefs.get();
+    g_prefs->LoadSettings(HomeFilePath("local_settings.txt"));
+}
 
 // The "WidgetHistory" receiver: register it and load "widget_history.txt".
-void CreateWidgetHistory() {}
+void CreateWidgetHistory() {
+    g_widgetHistoryObject = std::make_unique<WidgetHistory>();
+    CommandSender::RegisterReceiver(g_widgetHistoryObject.get());
+    g_widgetHistoryObject->SetPath(HomeFilePath("widget_history.txt"));
+    g_widgetHistoryObject->Load();
+    g_app.widgetHistory = g_widgetHistoryObject.get();
+}
 
 // The resource manager for the data folder (bitmaps and icons).
-void CreateResourceManager() {}
+void CreateResourceManager() {
+    g_resources = std::make_unique<ResourceManager>(g_dataDir);
+    g_resourceManager = g_resources.get();
+}
 
 // The main window at the history's "MainWindowLeft" (-1), "MainWindowTop" (-1),
 // "MainWindowWidth" (800) and "MainWindowHeight" (600), maximised when "MainWindowMaximised"
-// (1) is not 0.
-void CreateMainWindow() {}
+// (1) is not 0. Without a display the editor cannot run: the reason is written as one line and
+// start-up stops.
+bool CreateMainWindow() {
+    const WidgetHistory* history = g_app.widgetHistory;
+    const auto saved = [history](const char* key, int defaultValue) {
+        return history ? history->GetInt(key, defaultValue) : defaultValue;
+    };
+    auto window = std::make_unique<MainWindow>();
+    std::string error;
+    if (!window->Create(saved("MainWindowLeft", -1), saved("MainWindowTop", -1),
+                        saved("MainWindowWidth", 800), saved("MainWindowHeight", 600), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    g_window = std::move(window);
+    g_app.mainWindow = g_window.get();
+    if (saved("MainWindowMaximised", 1) != 0)
+        g_window->Maximise();
+    StartHandOverReceiver();
+    return true;
+}
 
 // The input manager.
-void CreateInputManager() {}
+void CreateInputManager() {
+    g_input = std::make_unique<InputManager>();
+    g_inputManager = g_input.get();
+}
+
+// One font from a name setting and a size setting; the defaults when there are no settings.
+std::unique_ptr<Font> CreateFont(const char* nameSetting, const char* defaultName,
+                                 const char* sizeSetting, int defaultSize, bool fixedPitch) {
+    std::string name = defaultName;
+    int size = defaultSize;
+    if (const PrefsManager* prefs = g_app.prefsManager) {
+        name = prefs->GetStringValue(nameSetting).value_or(defaultName);
+        size = prefs->GetInt(sizeSetting);
+    }
+    auto font = std::make_unique<Font>();
+    font->Create(name, size, fixedPitch);
+    return font;
+}
 
 // The proportional interface font from "PropFontName" and "PropFontSize", then the fixed-pitch
 // main font from "MainFontName" and "MainFontSize".
-void CreateFonts() {}
+void CreateFonts() {
+    g_propFontObject = CreateFont("PropFontName", "Tahoma", "PropFontSize", 8, false);
+    g_app.propFont = g_propFontObject.get();
+    g_mainFontObject = CreateFont("MainFontName", "Courier", "MainFontSize", 10, true);
+    g_mainFont = g_mainFontObject.get();
+}
 
 // The profiler's next roll-over: now plus one second.
 void StartProfilerPeriod() {}
@@ -66,7 +141,10 @@ void CreateDebugger() {}
 
 // The file update watcher thread. Failure to start it is the serious error
 // "FileUpdateWatcher::Initialise couldn't create thread".
-void StartFileUpdateWatcher() {}
+void StartFileUpdateWatcher() {
+    SeriousErrorCheck(FileUpdateWatcher::Global().Initialise(),
+                      "FileUpdateWatcher::Initialise couldn't create thread");
+}
 
 // "recent_files.txt" into the recent-files list.
 void ReadRecentFiles() {}
@@ -81,14 +159,15 @@ void OpenStartupDocuments(const std::optional<std::string>&) {}
 // The "Script" receiver: starts Python and runs "startup.py" and the user's "user_startup.py".
 void StartPython() {}
 
-void StartUp(const std::optional<std::string>& fileName) {
+bool StartUp(const std::optional<std::string>& fileName) {
     const double startTime = GetTimeSeconds();
     CreateKeyboardShortcuts();
     g_renderCounter = 0;
     CreatePreferences();
     CreateWidgetHistory();
     CreateResourceManager();
-    CreateMainWindow();
+    if (!CreateMainWindow())
+        return false;
     CreateInputManager();
     CreateFonts();
     StartProfilerPeriod();
@@ -102,19 +181,29 @@ void StartUp(const std::optional<std::string>& fileName) {
     OpenStartupDocuments(fileName);
     StartPython();
     DebugPrint("StartTime was %.3f\n", GetTimeSeconds() - startTime);
+    return true;
 }
 
 // Shutdown steps, in this order. The list of open files was already written in the frame that
 // decided to quit.
 
 // "MainWindowMaximised" into the widget history: 1 when the window is maximised, else 0.
-void SaveWindowPlacement() {}
+void SaveWindowPlacement() {
+    if (g_app.widgetHistory && g_app.mainWindow)
+        g_app.widgetHistory->SetInt("MainWindowMaximised", g_app.mainWindow->IsMaximised() ? 1 : 0);
+}
 
 // "local_settings.txt".
-void SavePreferences() {}
+void SavePreferences() {
+    if (g_app.prefsManager)
+        g_app.prefsManager->SaveSettings();
+}
 
 // "widget_history.txt", entries in the order of the history table's slots.
-void SaveWidgetHistory() {}
+void SaveWidgetHistory() {
+    if (g_app.widgetHistory)
+        g_app.widgetHistory->Save();
+}
 
 // "bookmarks.txt".
 void SaveBookmarks() {}
@@ -145,12 +234,14 @@ void RequestQuit() {
     g_quitRequested = true;
 }
 
-void AppMain(const std::optional<std::string>& fileName) {
-    StartUp(fileName);
+bool AppMain(const std::optional<std::string>& fileName) {
+    if (!StartUp(fileName))
+        return false;
     while (!QuitRequested()) {
         AdvanceFrame();
         RenderFrame();
         Sleep();
     }
     ShutDown();
+    return true;
 }

@@ -4,9 +4,22 @@
 #include "app/CommandLine.h"
 #include "app/CrashReport.h"
 #include "app/Directories.h"
+#include "app/InstanceHandOver.h"
 #include "core/Application.h"
+#include "platform/PlatformMessageBox.h"
+#include "platform/SingleInstance.h"
+
+namespace {
+
+// The process exit code when the window could not be opened.
+constexpr int kNoWindowExitCode = 1;
+
+} // namespace
 
 int RunEntryPoint(int argc, char** argv) {
+    // Boxes go to the desktop from the start (standard error when there is none to show them on);
+    // they belong to the main window once it exists.
+    InstallPlatformMessageBox();
     // The per-user folder comes first: the crash report is written into it.
     InitialiseHomeDirectory();
     InstallCrashHandlers(g_homeDir);
@@ -15,9 +28,13 @@ int RunEntryPoint(int argc, char** argv) {
     // The launch directory stays the current directory, so relative names given to the editor
     // (here and later, in its command line) mean what the user meant; shipped files are found
     // through g_dataDir instead.
+    // A launch with a file offers it to the editor already running on this display.
+    SetInstanceHandOver(
+        [](const std::string& fullPath) { return ForwardToRunningInstance(fullPath); });
     const CommandLineOutcome outcome = ReadCommandLine(argc, argv, CurrentDirectory());
     if (!outcome.start)
         return outcome.exitCode;
-    AppMain(outcome.fileName);
+    if (!AppMain(outcome.fileName))
+        return kNoWindowExitCode;
     return kExitCode;
 }

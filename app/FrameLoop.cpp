@@ -1,22 +1,64 @@
 #include "app/FrameLoop.h"
 
+#include "app/AppMain.h"
 #include "app/FramePacer.h"
+#include "app/HandOverReceiver.h"
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/CommandSender.h"
+#include "core/ErrorReport.h"
+#include "core/FileUpdateWatcher.h"
+#include "platform/FrameCounter.h"
+#include "platform/InputManager.h"
+#include "platform/KeyNames.h"
+#include "platform/MainWindow.h"
+#include "platform/Surface.h"
 
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace {
 
 std::optional<double> g_previousFrameReading;
+// Whether the editor had the keyboard focus at the previous frame (it starts active).
+bool g_wasActive = true;
 FramePacer g_framePacer(g_renderCounter);
+
+// With SCRIVLET_TRACE_INPUT set, each frame's key presses and typed characters are written to
+// standard error (for developers, and for tests that drive the real window).
+void TraceInput() {
+    static const bool tracing = std::getenv("SCRIVLET_TRACE_INPUT") != nullptr;
+    if (!tracing)
+        return;
+    for (int code = 0; code < 256; ++code) {
+        if (g_keyPressed[static_cast<size_t>(code)])
+            DebugPrint("input: pressed %s\n", GetKeyName(code).c_str());
+    }
+    for (const char c : g_inputManager->TypedCharacters())
+        DebugPrint("input: typed %d\n", static_cast<unsigned char>(c));
+}
 
 // Input manager step: advance the previous-frame key and mouse states, dispatch every pending
 // window event, turn the window's close button into the GUI manager's close request, and pause
-// or resume the file update watcher when the editor loses or regains activation. The platform
-// layer's input manager fills this in.
-void AdvanceInputAndWindowEvents() {}
+// or resume the file update watcher when the editor loses or regains activation. Files handed
+// over by later launches are taken here too.
+void AdvanceInputAndWindowEvents() {
+    g_inputManager->Advance();
+    if (g_app.mainWindow)
+        g_app.mainWindow->PumpEvents(g_inputManager);
+    PollHandOverReceiver();
+    // Until the GUI manager exists to take the close request (and ask about unsaved work), the
+    // close button quits at once.
+    if (!g_app.guiManager && g_inputManager->TakeCloseRequest())
+        RequestQuit();
+    // While another window has the focus the watcher polls less; on return it polls at once.
+    if (g_inputManager->IsActive() != g_wasActive) {
+        g_wasActive = g_inputManager->IsActive();
+        FileUpdateWatcher::Global().SetPaused(!g_wasActive);
+    }
+    TraceInput();
+}
 
 // Advances the whole widget tree (the GUI manager's Advance), once it exists.
 void AdvanceWidgetTree() {}
@@ -30,14 +72,19 @@ void RollOverProfiler() {}
 
 // Whether the left mouse button is held in this frame (from the input manager's snapshot).
 bool LeftButtonHeld() {
-    return false;
+    return g_inputManager && g_inputManager->Button(MouseButton::Left).held;
 }
 
 // Draws the whole widget tree into the surface (the GUI manager's Render).
 void DrawWidgetTree() {}
 
 // Copies the surface to the window and counts the frame for the frames-per-second figure.
-void ShowSurface() {}
+void ShowSurface() {
+    if (!g_app.mainWindow)
+        return;
+    g_app.mainWindow->Flip(GetSurface());
+    CountFrame();
+}
 
 void MeasureFrameTime() {
     const double now = GetTimeSeconds();
@@ -77,6 +124,7 @@ void RenderFrame() {
 
 void ResetFrameLoopForTests() {
     g_previousFrameReading.reset();
+    g_wasActive = true;
     g_framePacer.Reset();
     g_frameTime = 0.0;
 }

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -20,17 +24,31 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs the program from launchFolder with XDG_CONFIG_HOME set to configHome.
+// Runs the program from launchFolder with XDG_CONFIG_HOME set to configHome, headless (SDL's
+// offscreen video driver) and with its own single-instance folder. An editor that starts runs
+// until closed: once it reports its start-up time it is sent SIGTERM, which closes the window as
+// the close button would.
 ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string& launchFolder,
-                       const std::string& configHome, const std::string& outputFolder) {
+                       const std::string& configHome, const std::string& outputFolder,
+                       bool withDisplay = true) {
     const std::string outPath = outputFolder + "/stdout";
     const std::string errPath = outputFolder + "/stderr";
+    // A previous run's output must not be taken for this one's.
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(launchFolder.c_str()) != 0 || !freopen(outPath.c_str(), "w", stdout) ||
             !freopen(errPath.c_str(), "w", stderr))
             _exit(127);
         setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", outputFolder.c_str(), 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        if (withDisplay)
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
         std::vector<char*> argv;
         std::string program = SCRIVLET_BINARY_DIR "/scrivlet";
         argv.push_back(program.data());
@@ -41,7 +59,18 @@ ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string&
         _exit(126);
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    bool closed = false;
+    for (int i = 0; i < 3000 && waitpid(child, &status, WNOHANG) == 0; ++i) {
+        if (!closed && ReadTestFile(errPath).find("StartTime was") != std::string::npos) {
+            kill(child, SIGTERM);
+            closed = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
     run.out = ReadTestFile(outPath);
@@ -111,6 +140,14 @@ TEST_F(EntryPointTest, UncreatableHomeFolderIsReportedAndTheEditorStillRuns) {
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("StartTime was "), std::string::npos);
+}
+
+TEST_F(EntryPointTest, WithoutADisplayTheEditorSaysSoInOneLineAndFails) {
+    const ProgramRun run =
+        RunScrivlet({"--new-instance"}, launch.Path(), config / "cfg", output.Path(), false);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.find("Couldn't open the window: no display"), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
 } // namespace

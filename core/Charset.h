@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Documents are bytes. Where bytes meet Unicode (typed text, the clipboard, glyph lookup, Python
+// strings, the window title, message boxes) each byte stands for one code point: Windows-1252,
+// with its five undefined bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D standing for the C1 controls of
+// the same value. The map is one-to-one, so bytes copied out and pasted back come back unchanged.
+
+char32_t ByteToCodePoint(unsigned char byte);
+
+// The byte that stands for a code point, or nothing when the 8-bit set has no such character.
+std::optional<unsigned char> CodePointToByte(char32_t codePoint);
+
+// Encodes every byte's code point as UTF-8.
+std::string BytesToUtf8(std::string_view bytes);
+
+// Decodes UTF-8 into bytes. A character outside the 8-bit set, and every byte of a malformed
+// sequence, becomes '?'.
+std::string Utf8ToBytes(std::string_view utf8);
+
+// Appends the UTF-8 form of one code point (invalid code points become U+FFFD).
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Decodes one UTF-8 character at the start of text; returns the code point and the number of
+// bytes it used, or nothing (with 1 byte used) for a malformed sequence.
+struct Utf8Char {
+    std::optional<char32_t> codePoint;
+    size_t length = 1;
+};
+Utf8Char DecodeUtf8(std::string_view text);

@@ -1,0 +1,127 @@
+#include "platform/Drawing.h"
+
+#include "platform/Surface.h"
+
+#include <algorithm>
+
+namespace {
+
+// Fills the rectangle [left, right) x [top, bottom) cut to the drawable area.
+void FillSpan(long long left, long long top, long long right, long long bottom, uint32_t pixel) {
+    Surface& surface = GetSurface();
+    const ClipRect& area = surface.DrawableArea();
+    left = std::max<long long>(left, area.x);
+    top = std::max<long long>(top, area.y);
+    right = std::min<long long>(right, static_cast<long long>(area.x) + area.width);
+    bottom = std::min<long long>(bottom, static_cast<long long>(area.y) + area.height);
+    if (left >= right || top >= bottom)
+        return;
+    for (long long y = top; y < bottom; ++y) {
+        uint32_t* row = surface.Row(static_cast<int>(y));
+        std::fill(row + left, row + right, pixel);
+    }
+}
+
+// A horizontal or vertical line from (x0, y0) up to but not including (x1, y1).
+void DrawStraightLine(long long x0, long long y0, long long x1, long long y1, uint32_t pixel) {
+    if (y0 == y1) {
+        if (x1 > x0)
+            FillSpan(x0, y0, x1, y0 + 1, pixel);
+        else if (x1 < x0)
+            FillSpan(x1 + 1, y0, x0 + 1, y0 + 1, pixel);
+    } else if (x0 == x1) {
+        if (y1 > y0)
+            FillSpan(x0, y0, x0 + 1, y1, pixel);
+        else
+            FillSpan(x0, y1 + 1, x0 + 1, y0 + 1, pixel);
+    }
+}
+
+// Inclusive spans, empty when last < first.
+void HSpan(long long x0, long long x1, long long y, uint32_t pixel) {
+    FillSpan(x0, y, x1 + 1, y + 1, pixel);
+}
+void VSpan(long long x, long long y0, long long y1, uint32_t pixel) {
+    FillSpan(x, y0, x + 1, y1 + 1, pixel);
+}
+
+} // namespace
+
+void SetTextColour(const Colour& colour) {
+    GetSurface().SetTextColour(colour);
+}
+
+void PutPixel(int x, int y, const Colour& colour) {
+    FillSpan(x, y, static_cast<long long>(x) + 1, static_cast<long long>(y) + 1, ToPixel(colour));
+}
+
+void DrawHLine(int x, int y, int length, const Colour& colour) {
+    DrawStraightLine(x, y, static_cast<long long>(x) + length, y, ToPixel(colour));
+}
+
+void DrawVLine(int x, int y, int length, const Colour& colour) {
+    DrawStraightLine(x, y, x, static_cast<long long>(y) + length, ToPixel(colour));
+}
+
+void DrawBox(int x, int y, int w, int h, const Colour& colour) {
+    const uint32_t pixel = ToPixel(colour);
+    const long long right = static_cast<long long>(x) + w - 1;
+    const long long bottom = static_cast<long long>(y) + h - 1;
+    DrawStraightLine(x, y, right, y, pixel);
+    DrawStraightLine(right, y, right, bottom, pixel);
+    DrawStraightLine(right, bottom, x, bottom, pixel);
+    DrawStraightLine(x, bottom, x, y, pixel);
+}
+
+void DrawRoundedBox(int x, int y, int w, int h, const Colour& colour) {
+    const uint32_t pixel = ToPixel(colour);
+    const long long right = static_cast<long long>(x) + w - 1;
+    const long long bottom = static_cast<long long>(y) + h - 1;
+    HSpan(static_cast<long long>(x) + 2, right - 2, y, pixel);
+    HSpan(static_cast<long long>(x) + 2, right - 2, bottom, pixel);
+    VSpan(x, static_cast<long long>(y) + 2, bottom - 2, pixel);
+    VSpan(right, static_cast<long long>(y) + 2, bottom - 2, pixel);
+    HSpan(static_cast<long long>(x) + 1, static_cast<long long>(x) + 1, y + 1LL, pixel);
+    HSpan(right - 1, right - 1, y + 1LL, pixel);
+    HSpan(static_cast<long long>(x) + 1, static_cast<long long>(x) + 1, bottom - 1, pixel);
+    HSpan(right - 1, right - 1, bottom - 1, pixel);
+}
+
+void DrawStippleBox(int x, int y, int w, int h, const Colour& colour) {
+    Surface& surface = GetSurface();
+    const ClipRect& area = surface.DrawableArea();
+    const uint32_t pixel = ToPixel(colour);
+    const long long top = std::max<long long>(y, area.y);
+    const long long bottom =
+        std::min<long long>(static_cast<long long>(y) + h, area.y + area.height);
+    const long long left = std::max<long long>(x, area.x);
+    const long long right = std::min<long long>(static_cast<long long>(x) + w, area.x + area.width);
+    for (long long row = top; row < bottom; ++row) {
+        uint32_t* pixels = surface.Row(static_cast<int>(row));
+        // The pattern is anchored at the box's origin, not at the clip's.
+        long long column = x + ((row - y) & 1);
+        if (column < left)
+            column += (left - column + 1) & ~1LL;
+        for (; column < right; column += 2)
+            pixels[column] = pixel;
+    }
+}
+
+void FillBox(int x, int y, int w, int h, const Colour& colour) {
+    FillSpan(x, y, static_cast<long long>(x) + w, static_cast<long long>(y) + h, ToPixel(colour));
+}
+
+void DrawBevelBox(int x, int y, int w, int h, const Colour& light, const Colour& dark) {
+    const uint32_t lightPixel = ToPixel(light);
+    const uint32_t darkPixel = ToPixel(dark);
+    const long long right = static_cast<long long>(x) + w - 1;
+    const long long bottom = static_cast<long long>(y) + h - 1;
+    VSpan(x, static_cast<long long>(y) + 1, bottom, lightPixel);
+    HSpan(x, right - 1, y, lightPixel);
+    VSpan(right, y, bottom - 1, darkPixel);
+    HSpan(static_cast<long long>(x) + 1, right, bottom, darkPixel);
+}
+
+void SetClip(int x, int y, int w, int h) {
+    GetSurface().SetClip({x, y, w, h});
+}

@@ -1,0 +1,199 @@
+#include "platform/Font.h"
+
+#include "core/Charset.h"
+#include "core/ErrorReport.h"
+#include "platform/FontLookup.h"
+#include "platform/Surface.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+// Point sizes are set at 96 dots per inch, rounded as the classic multiply-divide does.
+int PixelSizeForPoints(int points) {
+    return (points * 96 + 36) / 72;
+}
+
+std::shared_ptr<FT_LibraryRec_> SharedLibrary() {
+    static std::weak_ptr<FT_LibraryRec_> shared;
+    if (auto library = shared.lock())
+        return library;
+    FT_Library raw = nullptr;
+    if (FT_Init_FreeType(&raw) != 0)
+        return nullptr;
+    std::shared_ptr<FT_LibraryRec_> library(raw, [](FT_Library l) { FT_Done_FreeType(l); });
+    shared = library;
+    return library;
+}
+
+struct Glyph {
+    bool loaded = false;
+    int left = 0; // from the pen position to the bitmap's first column
+    int top = 0;  // from the baseline up to the bitmap's first row
+    int width = 0;
+    int height = 0;
+    int advance = 0;
+    std::vector<uint8_t> coverage; // width x height, 0..255
+};
+
+// Blends a colour into a pixel with a coverage of 1..254.
+inline uint32_t Blend(uint32_t target, uint32_t colour, uint32_t coverage) {
+    const uint32_t weight = coverage + (coverage >> 7); // 0..256
+    const uint32_t rest = 256 - weight;
+    const uint32_t redBlue = ((colour & 0xFF00FF) * weight + (target & 0xFF00FF) * rest) >> 8;
+    const uint32_t green = ((colour & 0x00FF00) * weight + (target & 0x00FF00) * rest) >> 8;
+    return (redBlue & 0xFF00FF) | (green & 0x00FF00);
+}
+
+} // namespace
+
+struct Font::Face {
+    std::shared_ptr<FT_LibraryRec_> library; // outlives the face
+    FT_Face face = nullptr;
+    std::array<Glyph, 256> glyphs;
+
+    ~Face() {
+        if (face)
+            FT_Done_Face(face);
+    }
+
+    const Glyph& Get(unsigned char byte) {
+        Glyph& glyph = glyphs[byte];
+        if (!glyph.loaded)
+            Load(byte, glyph);
+        return glyph;
+    }
+
+    void Load(unsigned char byte, Glyph& glyph) {
+        glyph.loaded = true;
+        const FT_UInt index = FT_Get_Char_Index(face, ByteToCodePoint(byte));
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 ||
+            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+            return;
+        const FT_GlyphSlot slot = face->glyph;
+        glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+            return;
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.width = static_cast<int>(bitmap.width);
+        glyph.height = static_cast<int>(bitmap.rows);
+        glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.height);
+        for (int row = 0; row < glyph.height; ++row) {
+            const unsigned char* source =
+                bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+            std::copy(source, source + glyph.width,
+                      glyph.coverage.begin() + static_cast<ptrdiff_t>(row) * glyph.width);
+        }
+    }
+};
+
+Font::Font() = default;
+Font::~Font() = default;
+
+bool Font::IsValid() const {
+    return m_face != nullptr;
+}
+
+bool Font::Create(std::string_view faceName, int pointSize, bool fixedPitch) {
+    m_face.reset();
+    m_fixedPitch = false;
+    m_charWidth = m_height = m_ascent = 0;
+    const std::string name(faceName);
+    const int pixelSize = std::max(PixelSizeForPoints(pointSize), 1);
+    const std::optional<FontMatch> match = FindFontFile(name, pixelSize, fixedPitch);
+    auto face = std::make_unique<Face>();
+    face->library = SharedLibrary();
+    if (!match || !face->library ||
+        FT_New_Face(face->library.get(), match->file.c_str(), match->index, &face->face) != 0 ||
+        FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+        SeriousErrorCheck(false, "Couldn't find font '%s'", name.c_str());
+        return false;
+    }
+    m_face = std::move(face);
+    m_family = match->family;
+
+    const FT_Size_Metrics& metrics = m_face->face->size->metrics;
+    m_ascent = static_cast<int>((metrics.ascender + 63) >> 6);
+    m_height = m_ascent + static_cast<int>((-metrics.descender + 63) >> 6);
+
+    // Fixed pitch is a property of the glyphs, not of what was asked for: a proportional face
+    // named as the main font is measured run by run.
+    int widest = 0;
+    int narrowest = 1 << 30;
+    for (int byte = 32; byte < 256; ++byte) {
+        const int advance = m_face->Get(static_cast<unsigned char>(byte)).advance;
+        widest = std::max(widest, advance);
+        narrowest = std::min(narrowest, advance);
+    }
+    m_fixedPitch = widest == narrowest;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face->face, FT_SFNT_OS2));
+    if (m_fixedPitch)
+        m_charWidth = widest;
+    else if (os2 && os2->xAvgCharWidth > 0)
+        m_charWidth = static_cast<int>((FT_MulFix(os2->xAvgCharWidth, metrics.x_scale) + 32) >> 6);
+    else
+        m_charWidth = m_face->Get('x').advance;
+
+    WarningCheck(match->requestedFound,
+                 "Attempt to load font '%s' failed.\n'%s' will be used instead.", name.c_str(),
+                 m_family.c_str());
+    return true;
+}
+
+int Font::Advance(unsigned char byte) {
+    if (!m_face)
+        return 0;
+    return m_fixedPitch ? m_charWidth : m_face->Get(byte).advance;
+}
+
+int Font::RunWidth(std::string_view run) {
+    if (m_fixedPitch)
+        return static_cast<int>(run.size()) * m_charWidth;
+    int width = 0;
+    for (const char byte : run)
+        width += Advance(static_cast<unsigned char>(byte));
+    return width;
+}
+
+int Font::DrawRun(int x, int y, std::string_view run) {
+    if (!m_face)
+        return 0;
+    Surface& surface = GetSurface();
+    const ClipRect& area = surface.DrawableArea();
+    const int areaRight = area.x + area.width;
+    const int areaBottom = area.y + area.height;
+    const uint32_t colour = ToPixel(surface.TextColour());
+    const int baseline = y + m_ascent;
+    int pen = x;
+    for (const char byte : run) {
+        const Glyph& glyph = m_face->Get(static_cast<unsigned char>(byte));
+        const int left = pen + glyph.left;
+        const int top = baseline - glyph.top;
+        pen += m_fixedPitch ? m_charWidth : glyph.advance;
+        const int x0 = std::max(left, area.x);
+        const int x1 = std::min(left + glyph.width, areaRight);
+        const int y0 = std::max(top, area.y);
+        const int y1 = std::min(top + glyph.height, areaBottom);
+        for (int row = y0; row < y1; ++row) {
+            uint32_t* target = surface.Row(row) + x0;
+            const uint8_t* coverage =
+                glyph.coverage.data() + static_cast<size_t>(row - top) * glyph.width + (x0 - left);
+            for (int column = x0; column < x1; ++column, ++target, ++coverage) {
+                const uint32_t a = *coverage;
+                if (a == 255)
+                    *target = colour;
+                else if (a != 0)
+                    *target = Blend(*target, colour, a);
+            }
+        }
+    }
+    return pen - x;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// One of the editor's two faces with its metrics (g_mainFont and g_app.propFont,
+// core/Application.h). Text is 8-bit: each byte is one glyph, looked up through the editor's
+// character table. Every width is whole pixels and equals what drawing advances, so measured and
+// drawn text always line up.
+class Font {
+public:
+    Font();
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Finds the face (fontconfig) at the point size (at 96 dots per inch) and fills the metrics.
+    // fixedPitch asks for a monospaced face. "Courier" and "Tahoma" stand for the system's
+    // monospace and sans-serif faces; any other name that is not found is replaced by the
+    // nearest face with a warning. Returns false (after a serious error) when no face loads.
+    bool Create(std::string_view faceName, int pointSize, bool fixedPitch);
+
+    bool IsValid() const;
+    // True when every character advances by the same width (decided from the glyphs).
+    bool IsFixedPitch() const { return m_fixedPitch; }
+    // The average character width; for a fixed-pitch face the advance of every character.
+    int CharWidth() const { return m_charWidth; }
+    // The character cell height (ascent + descent): the line height of every widget.
+    int Height() const { return m_height; }
+    int Ascent() const { return m_ascent; }
+    // The family the face lookup chose.
+    const std::string& ChosenFamily() const { return m_family; }
+
+    // The advance of one byte's glyph.
+    int Advance(unsigned char byte);
+    // The width of a run of printable bytes (values 32 and above).
+    int RunWidth(std::string_view run);
+    // Draws a run of printable bytes with the cell's top-left corner at (x, y) in the surface's
+    // text colour, blending the glyphs' edges, inside the clip. Returns the advance.
+    int DrawRun(int x, int y, std::string_view run);
+
+private:
+    struct Face;
+    std::unique_ptr<Face> m_face;
+    bool m_fixedPitch = false;
+    int m_charWidth = 0;
+    int m_height = 0;
+    int m_ascent = 0;
+    std::string m_family;
+};

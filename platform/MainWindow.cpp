@@ -1,0 +1,264 @@
+#include "platform/MainWindow.h"
+
+#include "core/Application.h"
+#include "core/Charset.h"
+#include "platform/FileOpenEventHandler.h"
+#include "platform/InputManager.h"
+#include "platform/SdlInput.h"
+#include "platform/Surface.h"
+#include "platform/WindowPlacement.h"
+#include "platform/X11Presenter.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+MainWindow* g_dialogOwner = nullptr;
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+bool HasDisplayOrChosenDriver() {
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("SDL_VIDEODRIVER");
+}
+
+} // namespace
+
+struct MainWindow::Window {
+    SDL_Window* window = nullptr;
+    bool videoStarted = false;
+    std::unique_ptr<X11Presenter> presenter;
+
+    ~Window() {
+        presenter.reset();
+        if (window)
+            SDL_DestroyWindow(window);
+        if (videoStarted)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+MainWindow::MainWindow() : m_window(std::make_unique<Window>()) {}
+
+MainWindow::~MainWindow() {
+    if (g_dialogOwner == this)
+        g_dialogOwner = nullptr;
+}
+
+MainWindow* GetMainWindowForDialogs() {
+    return g_dialogOwner;
+}
+
+// Sanitizer builds: the system libraries behind the window and the fonts keep process-lifetime
+// allocations (fontconfig's configuration, the D-Bus connection SDL opens) that are never freed.
+// They are not leaks of the editor, so the leak checker is told to ignore them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+
+bool MainWindow::IsOpen() const {
+    return m_window->window != nullptr;
+}
+
+void* MainWindow::NativeHandle() const {
+    return m_window->window;
+}
+
+bool MainWindow::Create(int left, int top, int clientWidth, int clientHeight, std::string& error) {
+    // Without a display SDL would try the console's frame buffer; the editor is a desktop
+    // program, and headless runs ask for the offscreen driver by name.
+    if (!HasDisplayOrChosenDriver()) {
+        error = "Couldn't open the window: no display (DISPLAY and WAYLAND_DISPLAY are not set; "
+                "SDL_VIDEODRIVER=offscreen runs without one)";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window surface is a plain copy target: SDL would otherwise put a GPU texture (and a
+    // whole OpenGL driver) behind it, which only slows a full-window copy down.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("Couldn't open the window: ") + SDL_GetError();
+        return false;
+    }
+    m_window->videoStarted = true;
+
+    SDL_Rect desktop{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &desktop);
+    const WindowPlacement placement = ClampWindowPlacement(
+        left, top, clientWidth, clientHeight, desktop.x + desktop.w, desktop.y + desktop.h);
+    m_clientWidth = placement.clientWidth;
+    m_clientHeight = placement.clientHeight;
+
+    m_window->window = SDL_CreateWindow("Scrivlet", placement.left, placement.top, m_clientWidth,
+                                        m_clientHeight, SDL_WINDOW_RESIZABLE);
+    if (!m_window->window) {
+        error = std::string("Couldn't open the window: ") + SDL_GetError();
+        return false;
+    }
+    // SDL places the client area; the saved position is the outer window's, so the frame is
+    // measured once (it is 0 without a window manager) and the window moved by it.
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(m_window->window, &m_borderTop, &m_borderLeft, &bottom, &right) !=
+        0)
+        m_borderTop = m_borderLeft = 0;
+    if (m_borderTop || m_borderLeft)
+        SDL_SetWindowPosition(m_window->window, placement.left + m_borderLeft,
+                              placement.top + m_borderTop);
+    UpdatePosition();
+    GetSurface().Resize(m_clientWidth, m_clientHeight);
+    m_window->presenter = X11Presenter::Create(m_window->window);
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_StartTextInput();
+    g_dialogOwner = this;
+    return true;
+}
+
+void MainWindow::UpdatePosition() {
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(m_window->window, &x, &y);
+    m_left = x - m_borderLeft;
+    m_top = y - m_borderTop;
+}
+
+void MainWindow::UpdateClientSize(int width, int height) {
+    RequestRedraw();
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == m_clientWidth && height == m_clientHeight)
+        return;
+    m_clientWidth = width;
+    m_clientHeight = height;
+    GetSurface().Resize(width, height);
+    if (m_resizeCallback)
+        m_resizeCallback();
+}
+
+void MainWindow::HandleWindowEvent(const void* sdlEvent, InputManager* input) {
+    const SDL_WindowEvent& event = static_cast<const SDL_Event*>(sdlEvent)->window;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_MOVED:
+        UpdatePosition();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        UpdateClientSize(event.data1, event.data2);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        RequestRedraw();
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        if (input)
+            input->OnCloseRequest();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (input)
+            input->OnFocusGained((SDL_GetModState() & KMOD_CTRL) != 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (input)
+            input->OnFocusLost();
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        if (input)
+            input->OnMouseLeftWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::OpenFile(const std::string& fileName) {
+    if (m_fileOpenHandler)
+        m_fileOpenHandler->OnFileOpen(fileName);
+}
+
+void MainWindow::PumpEvents(InputManager* input) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(&event, input);
+            break;
+        case SDL_QUIT:
+            // The last window's close button, or a termination signal: both ask to close.
+            if (input)
+                input->OnCloseRequest();
+            break;
+        case SDL_DROPFILE:
+            // File names are bytes and are passed on unconverted.
+            if (event.drop.file) {
+                OpenFile(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            break;
+        default:
+            if (input)
+                TranslateInputEvent(event, *input);
+            break;
+        }
+    }
+}
+
+void MainWindow::Flip(const Surface& surface) {
+    if (!m_window->window)
+        return;
+    if (m_window->presenter) {
+        const int width = std::min(surface.Width(), m_clientWidth);
+        const int height = std::min(surface.Height(), m_clientHeight);
+        if (width <= 0 || height <= 0 || m_window->presenter->Present(surface, width, height))
+            return;
+        m_window->presenter.reset(); // from now on through SDL
+    }
+    SDL_Surface* target = SDL_GetWindowSurface(m_window->window);
+    if (!target)
+        return;
+    const int width = std::min({surface.Width(), target->w, m_clientWidth});
+    const int height = std::min({surface.Height(), target->h, m_clientHeight});
+    if (width > 0 && height > 0) {
+        if (SDL_MUSTLOCK(target))
+            SDL_LockSurface(target);
+        const int sourcePitch = surface.Width() * 4;
+        if (target->format->format == SDL_PIXELFORMAT_RGB888) {
+            for (int y = 0; y < height; ++y)
+                std::memcpy(static_cast<uint8_t*>(target->pixels) +
+                                static_cast<ptrdiff_t>(y) * target->pitch,
+                            surface.Row(y), static_cast<size_t>(width) * 4);
+        } else {
+            SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, surface.Pixels(), sourcePitch,
+                              target->format->format, target->pixels, target->pitch);
+        }
+        if (SDL_MUSTLOCK(target))
+            SDL_UnlockSurface(target);
+    }
+    SDL_UpdateWindowSurface(m_window->window);
+}
+
+void MainWindow::SetTitle(std::string_view title) {
+    if (m_window->window)
+        SDL_SetWindowTitle(m_window->window, BytesToUtf8(title).c_str());
+}
+
+void MainWindow::Maximise() {
+    if (m_window->window)
+        SDL_MaximizeWindow(m_window->window);
+}
+
+bool MainWindow::IsMaximised() const {
+    return m_window->window && (SDL_GetWindowFlags(m_window->window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+void MainWindow::BringToFront() {
+    if (!m_window->window)
+        return;
+    if (SDL_GetWindowFlags(m_window->window) & SDL_WINDOW_MINIMIZED)
+        SDL_RestoreWindow(m_window->window);
+    SDL_RaiseWindow(m_window->window);
+}

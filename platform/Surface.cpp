@@ -1,0 +1,46 @@
+#include "platform/Surface.h"
+
+#include <algorithm>
+
+namespace {
+
+ClipRect Intersect(const ClipRect& clip, int width, int height) {
+    const int left = std::max(clip.x, 0);
+    const int top = std::max(clip.y, 0);
+    // Computed in 64 bits: a clip of INT_MAX width must not wrap around.
+    const long long right = std::min<long long>(static_cast<long long>(clip.x) + clip.width, width);
+    const long long bottom =
+        std::min<long long>(static_cast<long long>(clip.y) + clip.height, height);
+    if (right <= left || bottom <= top)
+        return {0, 0, 0, 0};
+    return {left, top, static_cast<int>(right - left), static_cast<int>(bottom - top)};
+}
+
+} // namespace
+
+void Surface::Resize(int width, int height) {
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+    m_pixels.assign(static_cast<size_t>(m_width) * m_height, 0);
+    SetClip({0, 0, m_width, m_height});
+}
+
+uint32_t Surface::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return 0;
+    return Row(y)[x];
+}
+
+void Surface::SetClip(const ClipRect& clip) {
+    m_clip = clip;
+    m_drawable = Intersect(clip, m_width, m_height);
+}
+
+void Surface::Fill(uint32_t pixel) {
+    std::fill(m_pixels.begin(), m_pixels.end(), pixel);
+}
+
+Surface& GetSurface() {
+    static Surface surface;
+    return surface;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+class Font;
+
+// Single-line 8-bit text into the surface, in the colour of SetTextColour, on a transparent
+// background. (x, y) is the top-left corner of the first character cell; fractions are cut off.
+// Bytes of value 32 and above are glyphs; control bytes are shown as a grey hollow box one average
+// character wide. Each call returns how far it advanced, equal to GetTextWidth of the same text.
+
+// Draws up to maxLength bytes, stopping early at a NUL byte. A null text is a serious error.
+int DrawTextSimple(Font& font, float x, float y, const char* text, int maxLength = 9999);
+int DrawTextSimple(Font& font, float x, float y, std::string_view text, int maxLength = 9999);
+
+// Draws exactly length bytes of text in the main font (g_mainFont); NUL bytes are shown as boxes.
+int DrawTextFixed(float x, float y, std::string_view text, int length);
+
+// printf-style text (at most 511 characters) drawn starting at x, ending at x, or centred on x.
+int DrawTextF(Font& font, float x, float y, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+int DrawTextRightF(Font& font, float x, float y, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+int DrawTextCentreF(Font& font, float x, float y, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+// The width of the first min(length up to a NUL, maxLength) bytes, exactly as drawing advances.
+int GetTextWidth(Font& font, std::string_view text, int maxLength = 999999);

@@ -1,0 +1,237 @@
+#include "PinnedFonts.h"
+
+#include "core/Application.h"
+#include "core/ErrorReport.h"
+#include "core/MessageBox.h"
+#include "platform/Drawing.h"
+#include "platform/Font.h"
+#include "platform/Surface.h"
+#include "platform/TextDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The two fonts of the editor, created here as start-up creates them.
+Font& MainFont() {
+    static Font font;
+    g_mainFont = &font;
+    return font;
+}
+Font& PropFont() {
+    static Font font;
+    g_app.propFont = &font;
+    return font;
+}
+
+constexpr Colour kWhite{255, 255, 255};
+constexpr uint32_t kBoxGrey = 0xB2B2B2;
+
+// Fonts are created once for all tests: creation is what start-up does once.
+class FontTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        PinTestFonts();
+        const MessageBoxFunction previous = SetMessageBoxFunction(Record);
+        ASSERT_TRUE(PropFont().Create("Tahoma", 8, false));
+        ASSERT_TRUE(MainFont().Create("Courier", 10, true));
+        SetMessageBoxFunction(previous);
+    }
+
+    void SetUp() override {
+        Boxes().clear();
+        g_ignoreSeriousErrors = false;
+        m_previous = SetMessageBoxFunction(Record);
+        GetSurface().Resize(200, 40);
+        SetTextColour(kWhite);
+    }
+    void TearDown() override {
+        SetMessageBoxFunction(m_previous);
+        g_ignoreSeriousErrors = false;
+    }
+
+    static std::vector<std::string>& Boxes() {
+        static std::vector<std::string> boxes;
+        return boxes;
+    }
+    static MessageBoxAnswer Record(std::string_view title, std::string_view text, MessageBoxKind) {
+        Boxes().push_back(std::string(title) + ": " + std::string(text));
+        return MessageBoxAnswer::No;
+    }
+
+    // Columns [from, to) of the surface that hold any non-black pixel.
+    static bool ColumnsInk(int from, int to) {
+        const Surface& s = GetSurface();
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < s.Height(); ++y)
+                if (s.GetPixel(x, y) != 0)
+                    return true;
+        return false;
+    }
+    // The surface pixels that are set, as a picture of one text line for comparisons.
+    static std::vector<uint32_t> Snapshot() {
+        const Surface& s = GetSurface();
+        return std::vector<uint32_t>(s.Pixels(),
+                                     s.Pixels() + static_cast<size_t>(s.Width()) * s.Height());
+    }
+
+    MessageBoxFunction m_previous;
+};
+
+TEST_F(FontTest, DefaultNamesResolveSilentlyToTheSystemFaces) {
+    EXPECT_EQ(MainFont().ChosenFamily(), "DejaVu Sans Mono");
+    EXPECT_EQ(PropFont().ChosenFamily(), "DejaVu Sans");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(FontTest, MetricsFollowTheFaceAt96Dpi) {
+    // 10 points at 96 dpi is a 13-pixel em. DejaVu Sans Mono advances 1233/2048 em (7.8 pixels,
+    // 8 once hinted); its ascent 1901/2048 and descent 483/2048 em round up to 13 + 4 pixels.
+    EXPECT_TRUE(MainFont().IsFixedPitch());
+    EXPECT_EQ(MainFont().CharWidth(), 8);
+    EXPECT_EQ(MainFont().Ascent(), 13);
+    EXPECT_EQ(MainFont().Height(), 17);
+    EXPECT_FALSE(PropFont().IsFixedPitch());
+    EXPECT_GT(PropFont().Height(), 10);
+    EXPECT_LT(PropFont().Height(), 16);
+    EXPECT_GT(PropFont().CharWidth(), 4);
+    EXPECT_LT(PropFont().CharWidth(), 9);
+    // Every byte of a fixed-pitch font advances one cell, accented and control bytes included.
+    for (int byte = 1; byte < 256; ++byte)
+        ASSERT_EQ(GetTextWidth(MainFont(), std::string(1, static_cast<char>(byte))), 8) << byte;
+}
+
+TEST_F(FontTest, ProportionalWidthsAreSumsOfGlyphAdvances) {
+    const int i = GetTextWidth(PropFont(), "i");
+    const int m = GetTextWidth(PropFont(), "m");
+    EXPECT_LT(i, m);
+    EXPECT_EQ(GetTextWidth(PropFont(), "mimi"), 2 * (i + m));
+    EXPECT_EQ(GetTextWidth(PropFont(), "hello", 3), GetTextWidth(PropFont(), "hel"));
+    EXPECT_EQ(GetTextWidth(MainFont(), "hello", 3), 24);
+    EXPECT_EQ(GetTextWidth(PropFont(), std::string("ab\0cd", 5)), GetTextWidth(PropFont(), "ab"));
+    EXPECT_EQ(GetTextWidth(PropFont(), ""), 0);
+}
+
+TEST_F(FontTest, DrawnAdvanceEqualsMeasuredWidth) {
+    for (const char* text : {"Hello, world", "WWW iii", "\xE9t\xE9 \x80 \x85",
+                             "a\tb\x01"
+                             "c"}) {
+        for (Font* font : {&MainFont(), &PropFont()}) {
+            GetSurface().Resize(200, 40);
+            const int drawn = DrawTextSimple(*font, 0, 0, text);
+            EXPECT_EQ(drawn, GetTextWidth(*font, text)) << text;
+            // Nothing is drawn beyond the advance (glyphs do not overhang a whole cell).
+            EXPECT_FALSE(ColumnsInk(drawn + 2, 200)) << text;
+        }
+    }
+}
+
+TEST_F(FontTest, ControlByteIsAGreyBoxOneCellWide) {
+    const int ab = GetTextWidth(PropFont(), "ab");
+    const int c = GetTextWidth(PropFont(), "c");
+    const int cell = PropFont().CharWidth();
+    const int advance = DrawTextSimple(PropFont(), 10, 5, "ab\tc");
+    EXPECT_EQ(advance, ab + cell + c);
+    // The box: DrawBox at (x + 1, y + 1) of (cell - 2) x (height - 2).
+    const int left = 10 + ab + 1;
+    const int top = 5 + 1;
+    const Surface& s = GetSurface();
+    EXPECT_EQ(s.GetPixel(left, top), kBoxGrey);
+    EXPECT_EQ(s.GetPixel(left + cell - 3, top), kBoxGrey);
+    EXPECT_EQ(s.GetPixel(left, top + PropFont().Height() - 3), kBoxGrey);
+    EXPECT_EQ(s.GetPixel(left + 1, top + 1), 0u); // hollow
+    EXPECT_EQ(s.GetPixel(left + cell - 2, top), 0u);
+}
+
+TEST_F(FontTest, HighByteAfterAControlByteIsAGlyph) {
+    GetSurface().Resize(200, 40);
+    const int advance = DrawTextSimple(PropFont(), 0, 0, "\x01\xE9");
+    EXPECT_EQ(advance, PropFont().CharWidth() + GetTextWidth(PropFont(), "\xE9"));
+    EXPECT_EQ(GetTextWidth(PropFont(), "\x01\xE9"), advance);
+    // The é is drawn in white, not as a grey box.
+    bool white = false;
+    for (int x = PropFont().CharWidth(); x < advance; ++x)
+        for (int y = 0; y < PropFont().Height(); ++y)
+            white = white || GetSurface().GetPixel(x, y) == 0xFFFFFF;
+    EXPECT_TRUE(white);
+}
+
+TEST_F(FontTest, FixedTextDrawsNulAsABoxAndSimpleTextStopsThere) {
+    const std::string text("ab\0cd", 5);
+    EXPECT_EQ(DrawTextFixed(0, 0, text, 5), 40);
+    EXPECT_EQ(GetSurface().GetPixel(16 + 1, 1), kBoxGrey);
+    EXPECT_TRUE(ColumnsInk(24, 40)); // c and d
+
+    GetSurface().Resize(200, 40);
+    EXPECT_EQ(DrawTextSimple(MainFont(), 0, 0, text), 16);
+    EXPECT_FALSE(ColumnsInk(17, 200));
+}
+
+TEST_F(FontTest, ZeroLengthAndNullTextDrawNothing) {
+    EXPECT_EQ(DrawTextSimple(MainFont(), 0, 0, "abc", 0), 0);
+    EXPECT_EQ(DrawTextSimple(MainFont(), 0, 0, "abc", -4), 0);
+    EXPECT_EQ(DrawTextFixed(0, 0, "abc", 0), 0);
+    EXPECT_FALSE(ColumnsInk(0, 200));
+    EXPECT_EQ(DrawTextSimple(MainFont(), 0, 0, static_cast<const char*>(nullptr)), 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("DrawTextSimple called with null string"), std::string::npos);
+}
+
+TEST_F(FontTest, FormattedTextIsAlignedOnX) {
+    const int width = GetTextWidth(PropFont(), "x=42");
+    EXPECT_EQ(DrawTextF(PropFont(), 3, 0, "x=%d", 42), width);
+    const std::vector<uint32_t> left = Snapshot();
+
+    GetSurface().Resize(200, 40);
+    DrawTextRightF(PropFont(), 3.0f + static_cast<float>(width), 0, "x=%d", 42);
+    EXPECT_EQ(Snapshot(), left);
+
+    GetSurface().Resize(200, 40);
+    DrawTextCentreF(PropFont(), 3.0f + static_cast<float>(width) / 2.0f, 0, "x=%d", 42);
+    EXPECT_EQ(Snapshot(), left);
+
+    // At most 511 characters survive formatting.
+    GetSurface().Resize(200, 40);
+    EXPECT_EQ(DrawTextF(MainFont(), 0, 0, "%s", std::string(600, 'w').c_str()), 511 * 8);
+}
+
+TEST_F(FontTest, TextStaysInsideTheClip) {
+    SetClip(8, 0, 8, 40);
+    DrawTextSimple(MainFont(), 0, 0, "MMMM");
+    EXPECT_FALSE(ColumnsInk(0, 8));
+    EXPECT_TRUE(ColumnsInk(8, 16));
+    EXPECT_FALSE(ColumnsInk(16, 200));
+    // Partly off the surface: no crash, nothing outside.
+    SetClip(0, 0, 200, 40);
+    DrawTextSimple(MainFont(), -5, -7, "MMMM");
+    DrawTextSimple(MainFont(), 195, 35, "MMMM");
+}
+
+TEST_F(FontTest, UnknownFaceIsReplacedWithAWarning) {
+    Font font;
+    ASSERT_TRUE(font.Create("No Such Face", 10, true));
+    EXPECT_EQ(font.ChosenFamily(), "DejaVu Sans Mono");
+    EXPECT_TRUE(font.IsFixedPitch());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "Warning: Attempt to load font 'No Such Face' failed.\n'DejaVu Sans "
+                          "Mono' will be used instead.");
+}
+
+TEST_F(FontTest, ExactFaceNamesLoadSilentlyWhateverTheirCase) {
+    Font font;
+    ASSERT_TRUE(font.Create("dejavu serif", 12, false));
+    EXPECT_EQ(font.ChosenFamily(), "DejaVu Serif");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(FontTest, AProportionalMainFontIsMeasuredPerRun) {
+    Font font;
+    ASSERT_TRUE(font.Create("DejaVu Sans", 10, true));
+    EXPECT_FALSE(font.IsFixedPitch());
+    EXPECT_NE(GetTextWidth(font, "iiii"), GetTextWidth(font, "MMMM"));
+}
+
+} // namespace
