@@ -1,35 +1,12 @@
 #include "scripting/PythonText.h"
 
+#include "core/Charset.h"
+
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
 
 namespace {
-
-// The editor's 8-bit character set: Windows-1252, with its five unassigned bytes standing for the
-// control characters of the same number, so that every byte has exactly one character.
-constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t ByteToCodePoint(unsigned char byte) {
-    if (byte >= 0x80 && byte < 0xA0)
-        return kHighControls[byte - 0x80];
-    return byte;
-}
-
-// The byte of a character, or nothing when the table has none.
-std::optional<unsigned char> CodePointToByte(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<unsigned char>(c);
-    for (size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] == c)
-            return static_cast<unsigned char>(0x80 + i);
-    }
-    return std::nullopt;
-}
 
 std::optional<std::string> StrToBytes(PyObject* str, PythonText::Unmapped unmapped) {
     if (PyUnicode_IS_ASCII(str)) {
