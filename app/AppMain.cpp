@@ -1,5 +1,6 @@
 #include "app/AppMain.h"
 
+#include "app/DocumentWiring.h"
 #include "app/FrameLoop.h"
 #include "app/HandOverReceiver.h"
 #include "core/Application.h"
@@ -13,6 +14,8 @@
 #include "platform/InputManager.h"
 #include "platform/MainWindow.h"
 #include "platform/ResourceManager.h"
+#include "scripting/PythonInterface.h"
+#include "syntax/LanguageRegistry.h"
 
 #include <atomic>
 #include <chrono>
@@ -32,6 +35,8 @@ std::unique_ptr<MainWindow> g_window;
 std::unique_ptr<InputManager> g_input;
 std::unique_ptr<Font> g_propFontObject;
 std::unique_ptr<Font> g_mainFontObject;
+std::unique_ptr<LanguageRegistry> g_languages;
+std::unique_ptr<PythonInterface> g_python;
 
 // The loop runs until quit is requested; once the GUI manager exists, its quit flag (set at the
 // Advance after a close request) is what ends it. Until then the window's close button (or a
@@ -130,8 +135,13 @@ void StartProfilerPeriod() {}
 // The GUI manager, root of the widget tree; its close-requested and quit flags start false.
 void CreateGuiManager() {}
 
-// The syntax-language registry.
-void CreateLanguageRegistry() {}
+// The syntax-language registry from the data folder's "syntax" files; their per-language values
+// go into the settings store. Documents learn of it (and of the watcher and clipboard) here.
+void CreateLanguageRegistry() {
+    g_languages = std::make_unique<LanguageRegistry>(LoadSyntaxLanguages(g_dataDir, g_prefs.get()));
+    g_app.languageRegistry = g_languages.get();
+    InstallDocumentWiring();
+}
 
 // The bookmarks manager; it loads "bookmarks.txt".
 void CreateBookmarks() {}
@@ -157,7 +167,11 @@ void BuildMainLayout() {}
 void OpenStartupDocuments(const std::optional<std::string>&) {}
 
 // The "Script" receiver: starts Python and runs "startup.py" and the user's "user_startup.py".
-void StartPython() {}
+// Giving the focus to the "PythonOutput" console waits for the widget tree.
+void StartPython() {
+    g_python = StartPythonInterface(g_dataDir, g_homeDir);
+    g_app.pythonInterface = g_python.get();
+}
 
 bool StartUp(const std::optional<std::string>& fileName) {
     const double startTime = GetTimeSeconds();

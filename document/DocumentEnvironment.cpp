@@ -1,16 +1,13 @@
 #include "document/DocumentEnvironment.h"
 
+#include "core/Application.h"
 #include "core/ErrorReport.h"
-
-#include <sys/stat.h>
+#include "core/FileSystem.h"
+#include "core/PrefsManager.h"
 
 namespace {
 
 DocumentEnvironment* g_installed = nullptr;
-
-bool StatPath(const std::string& path, struct stat* info) {
-    return !path.empty() && stat(path.c_str(), info) == 0;
-}
 
 } // namespace
 
@@ -25,8 +22,13 @@ DocumentEnvironment* SetDocumentEnvironment(DocumentEnvironment* environment) {
     return previous;
 }
 
-int DocumentEnvironment::GetIntSetting(std::string_view, std::string_view, int fallback) {
-    return fallback;
+int DocumentEnvironment::GetIntSetting(std::string_view name, std::string_view language,
+                                       int fallback) {
+    if (!g_app.prefsManager)
+        return fallback;
+    const PrefsItem* item = g_app.prefsManager->GetString(name, language);
+    int value = 0;
+    return item && item->GetIntValue(value) ? value : fallback;
 }
 
 void DocumentEnvironment::ShowStatusMessage(std::string_view text) {
@@ -34,23 +36,19 @@ void DocumentEnvironment::ShowStatusMessage(std::string_view text) {
 }
 
 bool DocumentEnvironment::FileExists(const std::string& path) {
-    struct stat info {};
-    return StatPath(path, &info);
+    return ::FileExists(path);
 }
 
 bool DocumentEnvironment::IsFileReadOnly(const std::string& path) {
-    struct stat info {};
-    return StatPath(path, &info) && (info.st_mode & S_IWUSR) == 0;
+    return ::IsFileReadOnly(path);
 }
 
 int64_t DocumentEnvironment::GetFileSize(const std::string& path) {
-    struct stat info {};
-    return StatPath(path, &info) ? static_cast<int64_t>(info.st_size) : 0;
+    return ::GetFileSize(path);
 }
 
 int64_t DocumentEnvironment::GetModTime(const std::string& path) {
-    struct stat info {};
-    return StatPath(path, &info) ? static_cast<int64_t>(info.st_mtime) : 0;
+    return GetFileModTime(path);
 }
 
 void DocumentEnvironment::StartWatching(const std::string&) {}

@@ -7,18 +7,20 @@
 // What a document needs from the subsystems above it and from the file system: settings, the
 // status bar, the file update watcher, the syntax registry, and the progress shown while a large
 // file loads. The application installs its own at start-up; until then (and in tests that do not
-// install one) the defaults below answer: settings take their fallbacks, status text goes to the
+// install one) the defaults below answer: settings come from the settings store when there is
+// one (else their fallbacks), status text goes to the
 // debug output, file facts come straight from the file system, no language is known, and a load
 // is never cancelled.
 class DocumentEnvironment {
 public:
     virtual ~DocumentEnvironment() = default;
 
-    // An integer setting as seen for a language ("" for none).
+    // An integer setting as seen for a language ("" for none); the fallback when it is unknown.
     virtual int GetIntSetting(std::string_view name, std::string_view language, int fallback);
     virtual void ShowStatusMessage(std::string_view text);
 
-    // File facts. Read-only means the owner's write bit is clear. Times are in seconds.
+    // File facts. Read-only means the owner's write bit is clear. Times are FileTime values
+    // (nanoseconds), so two changes within one second are told apart.
     virtual bool FileExists(const std::string& path);
     virtual bool IsFileReadOnly(const std::string& path);
     virtual int64_t GetFileSize(const std::string& path);

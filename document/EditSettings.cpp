@@ -1,7 +1,5 @@
 #include "document/EditSettings.h"
 
-#include "core/Application.h"
-#include "core/PrefsManager.h"
 #include "document/Document.h"
 #include "document/DocumentEnvironment.h"
 
@@ -10,8 +8,6 @@
 namespace {
 
 int ReadSetting(const Document& document, std::string_view name, int fallback) {
-    if (g_app.prefsManager != nullptr)
-        return g_app.prefsManager->GetInt(name, document.GetLanguage());
     return GetDocumentEnvironment().GetIntSetting(name, document.GetLanguage(), fallback);
 }
 

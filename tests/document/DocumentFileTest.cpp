@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "document/Document.h"
+#include "core/FileSystem.h"
 #include "document/DocumentEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -174,9 +175,7 @@ TEST(DocumentLoad, RecordsTheFileAndItsLanguage) {
     EXPECT_EQ(document.GetPathDirectory(), folder.Path() + "/");
     EXPECT_TRUE(document.IsReadOnly());
     EXPECT_EQ(document.GetFileSize(), 7);
-    struct stat info {};
-    stat(path.c_str(), &info);
-    EXPECT_EQ(document.GetModTime(), static_cast<int64_t>(info.st_mtime));
+    EXPECT_EQ(document.GetModTime(), GetFileModTime(path));
     EXPECT_EQ(document.GetLanguage(), "C");
     EXPECT_EQ(environment.watchLog, std::vector<std::string>{"start " + path});
 }

@@ -1,0 +1,59 @@
+#include "app/DocumentWiring.h"
+
+#include "core/Application.h"
+#include "core/FileUpdateWatcher.h"
+#include "document/DocumentEnvironment.h"
+#include "document/DocumentServices.h"
+#include "platform/Clipboard.h"
+#include "syntax/HighlighterLanguage.h"
+#include "syntax/LanguageRegistry.h"
+
+#include <string>
+
+namespace {
+
+class AppDocumentEnvironment : public DocumentEnvironment {
+public:
+    void StartWatching(const std::string& path) override {
+        FileUpdateWatcher::Global().StartWatch(path);
+    }
+    void EndWatching(const std::string& path) override {
+        FileUpdateWatcher::Global().EndWatch(path);
+    }
+    int64_t GetWatchedModTime(const std::string& path) override {
+        return FileUpdateWatcher::Global().GetModTime(path);
+    }
+    int64_t ReReadModTime(const std::string& path) override {
+        return FileUpdateWatcher::Global().GetModTimeForce(path);
+    }
+
+    std::string LanguageForFile(const std::string& path) override {
+        if (!g_app.languageRegistry)
+            return {};
+        const HighlighterLanguage* language = g_app.languageRegistry->FindLanguageForFilename(path);
+        return language ? language->GetName() : std::string();
+    }
+    bool LanguageExists(std::string_view name) override {
+        return g_app.languageRegistry && g_app.languageRegistry->FindLanguageByName(name);
+    }
+};
+
+class AppDocumentServices : public DocumentServices {
+public:
+    std::optional<std::string> GetClipboardText() override {
+        std::string text = ::GetClipboardText();
+        if (text.empty())
+            return std::nullopt;
+        return text;
+    }
+    bool PutClipboardText(std::string_view text) override { return ::PutClipboardText(text); }
+};
+
+} // namespace
+
+void InstallDocumentWiring() {
+    static AppDocumentEnvironment environment;
+    static AppDocumentServices services;
+    SetDocumentEnvironment(&environment);
+    SetDocumentServices(&services);
+}
