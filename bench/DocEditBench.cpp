@@ -1,25 +1,11 @@
 // doc_edit_bench FILE: loads FILE as a document and times, in its middle, a line break and its
 // undo, a run of typed characters, and a search for text it does not hold. Prints one line.
+#include "bench/BenchSupport.h"
 #include "document/Document.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-double Seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -27,10 +13,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     Document document;
-    if (!document.Load(argv[1])) {
-        std::fprintf(stderr, "doc_edit_bench: cannot load %s\n", argv[1]);
+    if (!LoadTestFile(document, "doc_edit_bench", argv[1]))
         return 1;
-    }
     const int middle = document.LineCount() / 2;
     const double bytes = static_cast<double>(document.GetFileSize());
 

@@ -1,19 +1,9 @@
 // doc_roundtrip IN OUT: loads IN as a document and writes it to OUT, then prints one line with
 // the line and byte counts, the load and save times and the process's peak resident size.
+#include "bench/BenchSupport.h"
 #include "document/Document.h"
 
-#include <chrono>
 #include <cstdio>
-#include <sys/resource.h>
-
-namespace {
-
-double Seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -22,20 +12,16 @@ int main(int argc, char** argv) {
     }
     Document document;
     const double loadStart = Seconds();
-    if (!document.Load(argv[1])) {
-        std::fprintf(stderr, "doc_roundtrip: cannot load %s\n", argv[1]);
+    if (!LoadTestFile(document, "doc_roundtrip", argv[1]))
         return 1;
-    }
     const double loaded = Seconds();
     if (!document.WriteFile(argv[2])) {
         std::fprintf(stderr, "doc_roundtrip: cannot write %s\n", argv[2]);
         return 1;
     }
     const double saved = Seconds();
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("lines=%d bytes=%lld load_s=%.3f save_s=%.3f peak_rss_kb=%ld\n",
                 document.LineCount(), static_cast<long long>(document.GetFileSize()),
-                loaded - loadStart, saved - loaded, usage.ru_maxrss);
+                loaded - loadStart, saved - loaded, PeakRssKb());
     return 0;
 }

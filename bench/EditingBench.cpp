@@ -3,29 +3,18 @@
 // TypeChar (letters only, and letters with an Enter every 40 characters), then deleting a selection
 // of about 1 MB and inserting the same text back (what Cut and Paste do). The settings store is
 // installed, so every command reads its settings as it does in the editor. Prints one line.
+#include "bench/BenchSupport.h"
 #include "core/Application.h"
 #include "core/PrefsManager.h"
 #include "document/Document.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentEditing.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-double Seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 constexpr int kMoves = 10000;
 constexpr int kTyped = 20000;
@@ -89,10 +78,8 @@ int main(int argc, char** argv) {
     PrefsManager prefs;
     g_app.prefsManager = &prefs;
     Document document;
-    if (!document.Load(argv[1])) {
-        std::fprintf(stderr, "editing_bench: cannot load %s\n", argv[1]);
+    if (!LoadTestFile(document, "editing_bench", argv[1]))
         return 1;
-    }
     const int middle = document.LineCount() / 2;
     std::vector<double> moves;
     std::vector<double> letters;

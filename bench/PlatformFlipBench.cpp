@@ -1,10 +1,9 @@
 // Copies a 1920 x 1080 surface to the window (the flip) and prints the time of one copy. Needs a
 // display of at least that size (the runner starts Xvfb).
+#include "bench/BenchSupport.h"
 #include "platform/MainWindow.h"
 #include "platform/Surface.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,19 +21,12 @@ int main() {
     std::vector<double> times;
     for (int frame = 0; frame < 300; ++frame) {
         surface.Fill(0x101010u * static_cast<uint32_t>(frame % 8));
-        const auto start = std::chrono::steady_clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         window.Flip(surface);
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        times.push_back(MillisecondsSince(start));
         window.PumpEvents(nullptr);
     }
-    std::sort(times.begin(), times.end());
-    double sum = 0;
-    for (double t : times)
-        sum += t;
     std::printf("flip %dx%d: median %.2f ms, mean %.2f ms per frame\n", window.ClientWidth(),
-                window.ClientHeight(), times[times.size() / 2],
-                sum / static_cast<double>(times.size()));
+                window.ClientHeight(), Median(times), Mean(times));
     return 0;
 }

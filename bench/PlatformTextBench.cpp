@@ -1,13 +1,12 @@
 // Fills a 1920 x 1080 surface with main-font text, every cell a glyph, with the glyph cache warm,
 // and prints the time of one frame. Uses the pinned DejaVu faces of the tests.
+#include "bench/BenchSupport.h"
 #include "core/Application.h"
 #include "platform/Drawing.h"
 #include "platform/Font.h"
 #include "platform/Surface.h"
 #include "platform/TextDrawing.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,15 +15,14 @@
 namespace {
 
 double FillOnce(const std::vector<std::string>& lines) {
-    const auto start = std::chrono::steady_clock::now();
+    const BenchClock::time_point start = BenchClock::now();
     FillBox(0, 0, 1920, 1080, Colour(50, 50, 50));
     float y = 0;
     for (const std::string& line : lines) {
         DrawTextFixed(0, y, line, static_cast<int>(line.size()));
         y += static_cast<float>(g_mainFont->Height());
     }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    return MillisecondsSince(start);
 }
 
 } // namespace
@@ -50,13 +48,8 @@ int main() {
     std::vector<double> times;
     for (int frame = 0; frame < 200; ++frame)
         times.push_back(FillOnce(lines));
-    std::sort(times.begin(), times.end());
-    double sum = 0;
-    for (double t : times)
-        sum += t;
     std::printf(
         "text fill 1920x1080, %dx%d cells of %dx%d px: median %.2f ms, mean %.2f ms per frame\n",
-        columns, rows, g_mainFont->CharWidth(), g_mainFont->Height(), times[times.size() / 2],
-        sum / static_cast<double>(times.size()));
+        columns, rows, g_mainFont->CharWidth(), g_mainFont->Height(), Median(times), Mean(times));
     return 0;
 }

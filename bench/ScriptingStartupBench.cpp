@@ -2,10 +2,10 @@
 //     bench_scripting_startup <data folder> <home folder>
 // prints "interpreter_ms=<t> total_ms=<t>": the bridge with its interpreter, then the whole
 // start including startup.py and user_startup.py.
+#include "bench/BenchSupport.h"
 #include "core/CommandSender.h"
 #include "scripting/PythonInterface.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -25,11 +25,6 @@ private:
     int m_lines = 0;
 };
 
-double MillisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -39,7 +34,7 @@ int main(int argc, char** argv) {
     }
     QuietConsole console;
     CommandSender::RegisterReceiver(&console);
-    const auto start = std::chrono::steady_clock::now();
+    const BenchClock::time_point start = BenchClock::now();
     PythonInterface python(std::string(argv[2]) + "/user_startup.py");
     const double interpreter = MillisecondsSince(start);
     python.RunStartupScript(std::string(argv[1]) + "/startup.py");

@@ -2,11 +2,11 @@
 // over the 2000 lines above it plus the visible lines), and the whole file line by line.
 //
 //     bench_syntax <c-syntax-file> <large-c-file> [first-visible-line]
+#include "bench/BenchSupport.h"
 #include "syntax/LineHighlighter.h"
 #include "syntax/SyntaxFileLoader.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -20,18 +20,12 @@ constexpr int kVisibleLines = 60;
 constexpr int kTabSize = 4;
 constexpr int kFrames = 300;
 
-using Clock = std::chrono::steady_clock;
-
 // CPU time of this thread: unlike the wall clock it does not count the time other processes
 // had the core, which on a busy machine makes the worst wall-clock frames meaningless.
 double ThreadCpuMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 // The file's bytes and where each line starts, as a document keeps them.
@@ -114,7 +108,7 @@ int main(int argc, char** argv) {
     std::vector<double> cpuFrames;
     size_t checksum = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         const double cpuStart = ThreadCpuMilliseconds();
         checksum += ColourFrame(highlighter, text, first, expanded, runs);
         cpuFrames.push_back(ThreadCpuMilliseconds() - cpuStart);
@@ -125,7 +119,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> speeds;
     for (int pass = 0; pass < 3; ++pass) {
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         HighlightState state;
         for (int i = 0; i < text.Count(); ++i) {
             highlighter.ColourLine(text.Line(i), state, runs);

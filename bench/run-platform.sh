@@ -7,15 +7,10 @@ bench=${1:-build/bench}
 echo "goal: text fill at most 3 ms per frame (warm glyph cache)"
 "$bench/bench_platform_text"
 
-# A private X server big enough for the surface; Xvfb picks a free display and reports it.
-number=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -f "$number"' EXIT
-for _ in $(seq 100); do
-    [ -s "$number" ] && break
-    sleep 0.1
-done
-display=$(cat "$number")
-echo "goal: flip at most 2 ms per frame (Xvfb :$display)"
-DISPLAY=":$display" SDL_VIDEODRIVER=x11 "$bench/bench_platform_flip"
+# A private X server big enough for the surface.
+source "$(dirname "$0")/../scripts/xvfb.sh"
+xvfb_pid=""
+trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null || true' EXIT
+start_xvfb 1920x1080x24 || { echo "Xvfb did not start"; exit 1; }
+echo "goal: flip at most 2 ms per frame (Xvfb $xvfb_display)"
+DISPLAY="$xvfb_display" SDL_VIDEODRIVER=x11 "$bench/bench_platform_flip"

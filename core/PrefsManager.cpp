@@ -15,25 +15,6 @@ namespace {
 
 constexpr std::string_view kScrollRate = "ScrollRate";
 
-bool IsLetterOrDigit(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// A line with no letter or digit before its end or before a '#' is a comment or blank line.
-bool IsCommentLine(std::string_view line) {
-    for (const char c : line) {
-        if (c == '#')
-            return true;
-        if (IsLetterOrDigit(c))
-            return false;
-    }
-    return true;
-}
-
 // The setting's name in a line that is not a comment: from the first letter or digit to a blank
 // or "=". Loading and saving read names alike, so a line keeps its place when saved, and language
 // names such as "C++" work.
@@ -42,7 +23,7 @@ std::string_view SettingName(std::string_view line) {
     while (!IsLetterOrDigit(line[start]))
         ++start;
     size_t end = start;
-    while (end < line.size() && !IsBlank(line[end]) && line[end] != '=')
+    while (end < line.size() && !IsWhiteSpace(line[end]) && line[end] != '=')
         ++end;
     return line.substr(start, end - start);
 }
@@ -234,18 +215,18 @@ void PrefsManager::LoadSettingsText(std::string_view text) {
 }
 
 void PrefsManager::ParseLine(std::string_view line) {
-    if (IsCommentLine(line))
+    if (IsCommentOrBlankLine(line))
         return;
     const std::string lineText(line);
     const std::string_view name = SettingName(line);
     size_t pos = static_cast<size_t>(name.data() + name.size() - line.data());
-    const bool blankAfterName = pos < line.size() && IsBlank(line[pos]);
-    while (pos < line.size() && IsBlank(line[pos]))
+    const bool blankAfterName = pos < line.size() && IsWhiteSpace(line[pos]);
+    while (pos < line.size() && IsWhiteSpace(line[pos]))
         ++pos;
     const bool hasEquals = pos < line.size() && line[pos] == '=';
     if (hasEquals)
         ++pos;
-    while (pos < line.size() && IsBlank(line[pos]))
+    while (pos < line.size() && IsWhiteSpace(line[pos]))
         ++pos;
     if (!blankAfterName || !hasEquals || pos >= line.size()) {
         WarningCheck(false, "Local settings file contained bad line:\n%s", lineText.c_str());
@@ -293,7 +274,7 @@ std::string PrefsManager::BuildSettingsText() {
             out += line;
             out += '\n';
         };
-        if (IsCommentLine(line)) {
+        if (IsCommentOrBlankLine(line)) {
             copyLine();
             continue;
         }

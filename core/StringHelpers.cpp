@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+bool IsCommentOrBlankLine(std::string_view line) {
+    for (const char c : line) {
+        if (c == '#')
+            return true;
+        if (IsLetterOrDigit(c))
+            return false;
+    }
+    return true;
 }
-
-} // namespace
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
@@ -53,7 +55,7 @@ bool IsWordBoundary(std::string_view text, int position, char previous) {
     if (position < 0 || static_cast<size_t>(position) >= text.size())
         return true;
     const char c = text[static_cast<size_t>(position)];
-    if (IsBlank(c))
-        return !IsBlank(previous);
+    if (IsWhiteSpace(c))
+        return !IsWhiteSpace(previous);
     return IsWordChar(c) != IsWordChar(previous);
 }

@@ -18,6 +18,24 @@ constexpr bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// ASCII letters and digits only: bytes above 127 are neither.
+constexpr bool IsLetterOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c);
+}
+
+// Space, tab, line feed, vertical tab, form feed and carriage return.
+constexpr bool IsWhiteSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// A line of the settings and history files is a comment when a '#' comes before its first letter
+// or digit, and blank when it has none; either way it holds no setting.
+bool IsCommentOrBlankLine(std::string_view line);
+
 // True when text begins with prefix, ASCII letters compared without regard to case. An empty
 // prefix always matches; a text shorter than the prefix never does.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);

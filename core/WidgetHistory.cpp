@@ -12,25 +12,6 @@
 
 namespace {
 
-bool IsLetterOrDigit(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// A line whose first letter or digit comes after a '#' is a comment; one without any is empty.
-bool IsCommentOrEmpty(std::string_view line) {
-    for (const char c : line) {
-        if (c == '#')
-            return true;
-        if (IsLetterOrDigit(c))
-            return false;
-    }
-    return true;
-}
-
 // The largest float has 39 digits before the point, so "%.2f" always fits the buffer.
 std::string FormatReal(float value) {
     char text[64];
@@ -105,7 +86,7 @@ void WidgetHistory::LoadText(std::string_view text) {
 // "key = value": the key runs from the first character that is not blank to a blank or "=",
 // so that any widget name reads back whole. The first line for a key wins.
 void WidgetHistory::ParseLine(std::string_view line) {
-    if (IsCommentOrEmpty(line))
+    if (IsCommentOrBlankLine(line))
         return;
     size_t pos = 0;
     while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))

@@ -14,10 +14,6 @@ bool IsLineBreak(char c) {
     return c == '\n' || c == '\r';
 }
 
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 } // namespace
 
 Document::Document() {

@@ -13,10 +13,6 @@ namespace {
 constexpr double kMarginAfterUndo = 0.1;
 constexpr double kMarginAfterGotoLine = 0.3;
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // The run of digits at the start of the text, without leading zeros ("0" for zeros only).
 std::string_view LeadingDigits(std::string_view text) {
     size_t end = 0;

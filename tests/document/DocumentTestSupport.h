@@ -8,6 +8,7 @@
 #include "document/Document.h"
 #include "document/LineNumberListener.h"
 #include "support/TempFolder.h"
+#include "tests/document/DocumentText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,6 @@
 #include <vector>
 
 namespace doctest {
-
-// The document's lines joined with '\n', for comparing a whole text at once.
-inline std::string Text(const Document& document) {
-    std::string text;
-    for (int y = 0; y < document.LineCount(); ++y) {
-        if (y > 0)
-            text += '\n';
-        text += document.GetLine(y);
-    }
-    return text;
-}
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

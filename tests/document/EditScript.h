@@ -9,6 +9,7 @@
 #include "document/DocumentCommands.h"
 #include "document/DocumentEditing.h"
 #include "document/DocumentServices.h"
+#include "tests/document/DocumentText.h"
 
 #include <cstdint>
 #include <optional>
@@ -81,16 +82,6 @@ private:
     size_t m_at = 0;
 };
 
-inline std::string DocumentText(const Document& document) {
-    std::string text;
-    for (int y = 0; y < document.LineCount(); ++y) {
-        if (y > 0)
-            text += '\n';
-        text += document.GetLine(y);
-    }
-    return text;
-}
-
 inline std::string SmallText(Reader& reader) {
     static const char kChars[] = {'x', 'y', ' ', '\t', '\r', '\n', 'z', '1'};
     std::string text;
@@ -145,15 +136,15 @@ inline std::string Run(const std::string& start, const uint8_t* data, size_t siz
         for (int steps = 0; !reader.AtEnd() && steps < 400 && failure.empty(); ++steps)
             failure = Step(document, services, reader);
         document.EndUndoGroup();
-        const std::string edited = DocumentText(document);
+        const std::string edited = doctest::Text(document);
         int undos = 0;
         for (; failure.empty() && document.Undo(); ++undos) {
             if (undos > 100000)
                 failure = "undo does not end";
         }
-        if (failure.empty() && DocumentText(document) != start)
+        if (failure.empty() && doctest::Text(document) != start)
             failure =
-                "undoing everything gave\n" + DocumentText(document) + "\ninstead of\n" + start;
+                "undoing everything gave\n" + doctest::Text(document) + "\ninstead of\n" + start;
         // As many steps forward as were taken back (steps undone by the script itself stay
         // undone).
         for (int redos = 0; failure.empty() && redos < undos; ++redos) {
@@ -161,9 +152,9 @@ inline std::string Run(const std::string& start, const uint8_t* data, size_t siz
                 failure = "redo ran out after " + std::to_string(redos) + " of " +
                           std::to_string(undos) + " steps";
         }
-        if (failure.empty() && DocumentText(document) != edited)
+        if (failure.empty() && doctest::Text(document) != edited)
             failure =
-                "redoing everything gave\n" + DocumentText(document) + "\ninstead of\n" + edited;
+                "redoing everything gave\n" + doctest::Text(document) + "\ninstead of\n" + edited;
     }
     SetDocumentServices(previous);
     return failure;

@@ -8,11 +8,12 @@ set -u
 scrivlet=$1
 send_close=$2
 work=$(mktemp -d /tmp/scrivlet-e2e-XXXXXX)
-xvfb=""
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_pid=""
 editor=""
 cleanup() {
     [ -n "$editor" ] && kill -9 "$editor" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -23,16 +24,8 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display itself and reports its number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-display=$(cat "$work/display")
-[ -n "$display" ] || fail "Xvfb did not start"
-export DISPLAY=":$display"
+start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "Xvfb did not start"
+export DISPLAY="$xvfb_display"
 export XDG_CONFIG_HOME="$work/config"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_CONFIG_HOME/Scrivlet" "$XDG_RUNTIME_DIR"

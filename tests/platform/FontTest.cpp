@@ -15,18 +15,6 @@
 
 namespace {
 
-// The two fonts of the editor, created here as start-up creates them.
-Font& MainFont() {
-    static Font font;
-    g_mainFont = &font;
-    return font;
-}
-Font& PropFont() {
-    static Font font;
-    g_app.propFont = &font;
-    return font;
-}
-
 constexpr Colour kWhite{255, 255, 255};
 constexpr uint32_t kBoxGrey = 0xB2B2B2;
 

@@ -17,18 +17,6 @@
 
 namespace {
 
-// The two fonts of the editor, created here as start-up creates them.
-Font& MainFont() {
-    static Font font;
-    g_mainFont = &font;
-    return font;
-}
-Font& PropFont() {
-    static Font font;
-    g_app.propFont = &font;
-    return font;
-}
-
 // Draws every printable byte of a font in rows of 32, returns the y below the last row.
 int DrawCharacterTable(Font& font, int x, int y) {
     for (int row = 1; row < 8; ++row) {

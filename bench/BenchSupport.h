@@ -1,0 +1,48 @@
+// The small helpers every benchmark needs: the wall clock, the median and mean of a run of
+// timings, the process's peak resident size, and loading the test file named on the command line.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <numeric>
+#include <sys/resource.h>
+#include <vector>
+
+using BenchClock = std::chrono::steady_clock;
+
+// Seconds on the steady clock; only differences between two readings mean anything.
+inline double Seconds() {
+    return std::chrono::duration<double>(BenchClock::now().time_since_epoch()).count();
+}
+
+inline double MillisecondsSince(BenchClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+}
+
+// The middle value (the upper one of an even count), so one slow run does not move it.
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+inline double Mean(const std::vector<double>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+// The most memory this process has held at once, in KiB.
+inline long PeakRssKb() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Loads the test file into `document` (anything with Load(path)); says why not on stderr,
+// prefixed with the tool's name, and returns false when it cannot.
+template <typename Loadable>
+bool LoadTestFile(Loadable& document, const char* tool, const char* path) {
+    if (document.Load(path))
+        return true;
+    std::fprintf(stderr, "%s: cannot load %s\n", tool, path);
+    return false;
+}
