@@ -9,6 +9,8 @@
 #include "platform/PlatformMessageBox.h"
 #include "platform/SingleInstance.h"
 
+#include <csignal>
+
 namespace {
 
 // The process exit code when the window could not be opened.
@@ -17,6 +19,9 @@ constexpr int kNoWindowExitCode = 1;
 } // namespace
 
 int RunEntryPoint(int argc, char** argv) {
+    // The editor talks to child processes and peers through pipes and sockets; one that goes away
+    // must give a write error, never end the editor with unsaved documents.
+    std::signal(SIGPIPE, SIG_IGN);
     // Boxes go to the desktop from the start (standard error when there is none to show them on);
     // they belong to the main window once it exists.
     InstallPlatformMessageBox();

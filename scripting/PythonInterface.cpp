@@ -8,6 +8,7 @@
 #include "scripting/PythonText.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -34,6 +35,10 @@ bool StartInterpreter() {
         SeriousErrorCheck(false, "Couldn't add the Python module 'editor'");
         return false;
     }
+    // The interpreter leaves the process's signals alone, so it does not ignore SIGPIPE as it
+    // otherwise would: a script writing to a pipe whose reader has gone (a filter command that
+    // exits without reading) must get BrokenPipeError, not end the editor.
+    std::signal(SIGPIPE, SIG_IGN);
     PyConfig config;
     PyConfig_InitIsolatedConfig(&config);
     config.site_import = 0;

@@ -82,6 +82,12 @@ TEST_F(PythonInterfaceTest, CallsFunctionsAndConvertsTheirResults) {
     EXPECT_EQ(h.focusRequests, 0);
 }
 
+TEST_F(PythonInterfaceTest, WritingToAPipeWithoutReaderIsAnErrorNotTheEnd) {
+    h.Clear();
+    EXPECT_FALSE(h.Run("import os\nr, w = os.pipe()\nos.close(r)\nos.write(w, b'x')\n"));
+    EXPECT_NE(h.console.Text().find("BrokenPipeError"), std::string::npos) << h.console.Text();
+}
+
 TEST_F(PythonInterfaceTest, RaisingFunctionPrintsTracebackAndAnswersNothing) {
     ASSERT_TRUE(h.Run("def Raises(): raise ValueError('boom')\n"
                       "def TakesNothing(): return 1\n"));
