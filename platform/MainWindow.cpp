@@ -55,13 +55,6 @@ MainWindow* GetMainWindowForDialogs() {
     return g_dialogOwner;
 }
 
-// Sanitizer builds: the system libraries behind the window and the fonts keep process-lifetime
-// allocations (fontconfig's configuration, the D-Bus connection SDL opens) that are never freed.
-// They are not leaks of the editor, so the leak checker is told to ignore them.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
-
 bool MainWindow::IsOpen() const {
     return m_window->window != nullptr;
 }
