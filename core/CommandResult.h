@@ -17,7 +17,9 @@ public:
     CommandResult() = default;
     static CommandResult Null() { return CommandResult(); }
     static CommandResult Nothing() { return CommandResult(Kind::Nothing, "nothing"); }
-    static CommandResult Value(std::string text) { return CommandResult(Kind::Value, std::move(text)); }
+    static CommandResult Value(std::string text) {
+        return CommandResult(Kind::Value, std::move(text));
+    }
     static CommandResult Int(long long value) { return Value(std::to_string(value)); }
 
     Kind GetKind() const { return m_kind; }

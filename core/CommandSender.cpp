@@ -41,13 +41,18 @@ CommandReceiver* FindRegistered(std::string_view object) {
 
 namespace CommandSender {
 
-void RegisterReceiver(CommandReceiver* receiver) { Registry().push_back(receiver); }
+void RegisterReceiver(CommandReceiver* receiver) {
+    Registry().push_back(receiver);
+}
 
-void SetWidgetDirectory(WidgetDirectory* directory) { g_widgetDirectory = directory; }
+void SetWidgetDirectory(WidgetDirectory* directory) {
+    g_widgetDirectory = directory;
+}
 
 CommandResult SendCommand(std::string_view sender, std::string_view object,
                           std::string_view command, CommandArgs arguments) {
-    CommandReceiver* receiver = g_widgetDirectory ? g_widgetDirectory->GetWidgetByName(object) : nullptr;
+    CommandReceiver* receiver =
+        g_widgetDirectory ? g_widgetDirectory->GetWidgetByName(object) : nullptr;
     if (!receiver)
         receiver = FindRegistered(object);
     if (!receiver)
@@ -65,8 +70,8 @@ CommandResult SendCommand(std::string_view sender, std::string_view object,
     return receiver->ReceiveCommand(sender, command, arguments);
 }
 
-void SendCommandAndFree(std::string_view sender, std::string_view object,
-                        std::string_view command, CommandArgs arguments) {
+void SendCommandAndFree(std::string_view sender, std::string_view object, std::string_view command,
+                        CommandArgs arguments) {
     SendCommand(sender, object, command, arguments);
 }
 
@@ -146,4 +151,6 @@ int GetArgInt(CommandArgs arguments, std::string_view name, int defaultValue) {
     return static_cast<int>(negative ? -number : number);
 }
 
-std::string IntToString(long long value) { return std::to_string(value); }
+std::string IntToString(long long value) {
+    return std::to_string(value);
+}

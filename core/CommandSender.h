@@ -40,8 +40,8 @@ CommandResult SendCommand(std::string_view sender, std::string_view object,
                           std::string_view command, CommandArgs arguments = std::nullopt);
 
 // For callers that do not want the result: the result's text is released with it.
-void SendCommandAndFree(std::string_view sender, std::string_view object,
-                        std::string_view command, CommandArgs arguments = std::nullopt);
+void SendCommandAndFree(std::string_view sender, std::string_view object, std::string_view command,
+                        CommandArgs arguments = std::nullopt);
 
 // Callable from any thread: queues a command for the object "DocViewManager", sent by
 // "DocViewManager", to run on the main thread at the next ProcessQueuedCommands.

@@ -2,10 +2,10 @@
 
 #include "core/MessageBox.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <string>
 
 std::atomic<bool> g_ignoreSeriousErrors{false};

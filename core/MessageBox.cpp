@@ -29,7 +29,8 @@ MessageBoxAnswer ShowMessageBoxOnStandardError(std::string_view title, std::stri
     return MessageBoxAnswer::Cancel;
 }
 
-MessageBoxAnswer ShowMessageBox(std::string_view title, std::string_view text, MessageBoxKind kind) {
+MessageBoxAnswer ShowMessageBox(std::string_view title, std::string_view text,
+                                MessageBoxKind kind) {
     if (Current())
         return Current()(title, text, kind);
     return ShowMessageBoxOnStandardError(title, text, kind);

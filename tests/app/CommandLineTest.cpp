@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
-#include "support/TempFolder.h"
 #include "app/InstanceHandOver.h"
 #include "core/MessageBox.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

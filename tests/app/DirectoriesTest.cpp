@@ -1,8 +1,8 @@
 #include "app/Directories.h"
-#include "support/TempFolder.h"
 #include "core/Application.h"
 #include "core/ErrorReport.h"
 #include "core/MessageBox.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

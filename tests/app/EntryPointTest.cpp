@@ -1,7 +1,7 @@
 // The entry point as the user meets it: the built program, run with a private configuration folder.
 
-#include "support/TempFolder.h"
 #include "app/CommandLine.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // is tested by the case files (EditCaseRunner.cpp).
 
 #include "document/DocumentCommands.h"
-#include "support/TempFolder.h"
 #include "document/Document.h"
 #include "document/DocumentServices.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

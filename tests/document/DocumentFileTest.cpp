@@ -1,8 +1,8 @@
 #include "DocumentTestSupport.h"
 
 #include "core/Clock.h"
-#include "document/Document.h"
 #include "core/FileSystem.h"
+#include "document/Document.h"
 #include "document/DocumentEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -262,8 +262,7 @@ TEST(DocumentSave, FailuresLeaveTheOriginalAndTheDocumentModified) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"MissingFolder",
-         [](const TempFolder& f) { return f / "no-such-folder/f.txt"; },
+        {"MissingFolder", [](const TempFolder& f) { return f / "no-such-folder/f.txt"; },
          "Couldn't save - does path exist?"},
         {"PathIsAFolder",
          [](const TempFolder& f) {
