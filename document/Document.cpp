@@ -14,6 +14,11 @@ bool IsLineBreak(char c) {
     return c == '\n' || c == '\r';
 }
 
+// Where the text goes on after the line break at `at`: CR LF is one break.
+size_t AfterLineBreak(std::string_view text, size_t at) {
+    return at + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1);
+}
+
 } // namespace
 
 Document::Document() {
@@ -98,6 +103,104 @@ void Document::Delete(int x, int y) {
     const Deleted deleted = DeleteAt(x, y);
     if (deleted.done)
         m_undo.RecordDeletion(x, y, deleted.joined ? '\n' : deleted.c);
+}
+
+TextPosition Document::PositionAfter(int x, int y, long long count) const {
+    const int last = LineCount() - 1;
+    y = std::clamp(y, 0, last);
+    x = std::clamp(x, 0, LineLength(y));
+    while (count > 0) {
+        const int left = LineLength(y) - x;
+        if (count <= left)
+            return {x + static_cast<int>(count), y};
+        if (y == last)
+            return {LineLength(y), y};
+        count -= left + 1;
+        x = 0;
+        ++y;
+    }
+    return {x, y};
+}
+
+void Document::DeleteRange(int x1, int y1, int x2, int y2) {
+    if (!CheckLine(y1, "Document::DeleteRange") || !CheckLine(y2, "Document::DeleteRange"))
+        return;
+    x1 = std::clamp(x1, 0, LineLength(y1));
+    x2 = std::clamp(x2, 0, LineLength(y2));
+    if (y2 < y1 || (y1 == y2 && x2 <= x1))
+        return;
+    // What Delete would record, character by character: '\n' for each joined line.
+    std::string deleted;
+    if (y1 == y2) {
+        deleted = GetLine(y1).substr(static_cast<size_t>(x1), static_cast<size_t>(x2 - x1));
+        m_lines.EraseText(x1, y1, x2 - x1);
+    } else {
+        deleted = GetLine(y1).substr(static_cast<size_t>(x1));
+        for (int y = y1 + 1; y <= y2; ++y) {
+            deleted += '\n';
+            deleted += y < y2 ? GetLine(y) : GetLine(y).substr(0, static_cast<size_t>(x2));
+        }
+        const std::string tail(GetLine(y2).substr(static_cast<size_t>(x2)));
+        m_lines.EraseText(x1, y1, LineLength(y1) - x1);
+        m_lines.EraseLines(y1 + 1, y2 - y1);
+        m_lines.InsertText(x1, y1, tail);
+        // Each join of the next line onto y1, announced as Delete announces it.
+        for (int i = y1; i < y2; ++i)
+            NotifyLineDeleted(m_path, y1);
+    }
+    m_undo.RecordDeletionRun(x1, y1, deleted);
+}
+
+TextPosition Document::InsertBlock(int x, int y, std::string_view text) {
+    if (!CheckLine(y, "Document::InsertBlock"))
+        return {x, y};
+    SeriousErrorCheck(x >= 0, "Document::InsertBlock specified column < 0");
+    if (x < 0 || text.empty())
+        return {x, y};
+    UndoRecord* record = &m_undo.InsertionRecord(x, y);
+    for (int column = LineLength(y); column < x; ++column) {
+        UndoHistory::AddInserted(*record, column, y, ' ');
+        m_lines.InsertChar(column, y, ' ');
+    }
+    size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+        m_lines.InsertText(x, y, text);
+        UndoHistory::AddInsertedRun(*record, x, y, text);
+        return {x + static_cast<int>(text.size()), y};
+    }
+    // The part of line y after x goes to the end of the last new line.
+    const std::string tail(GetLine(y).substr(static_cast<size_t>(x)));
+    m_lines.EraseText(x, y, static_cast<int>(tail.size()));
+    m_lines.InsertText(x, y, text.substr(0, end));
+    m_lines.InsertLinesAfter(y, text.substr(AfterLineBreak(text, end)));
+    // One undo record a line, as typing makes: a character after a line break starts a new one.
+    std::string chars;
+    size_t pos = 0;
+    int line = y;
+    int column = x;
+    for (;;) {
+        chars.assign(text.substr(pos, end == std::string_view::npos ? end : end - pos));
+        if (end != std::string_view::npos)
+            chars += '\n';
+        if (!chars.empty()) {
+            if (line != y)
+                record = &m_undo.InsertionRecord(column, line);
+            UndoHistory::AddInsertedRun(*record, column, line, chars);
+        }
+        if (end == std::string_view::npos)
+            break;
+        pos = AfterLineBreak(text, end);
+        end = text.find_first_of("\r\n", pos);
+        ++line;
+        column = 0;
+    }
+    const int lastLine = line;
+    const int endColumn = LineLength(lastLine);
+    m_lines.InsertText(LineLength(lastLine), lastLine, tail);
+    // Each split, announced as Insert announces it.
+    for (int split = y; split < lastLine; ++split)
+        NotifyLineInserted(m_path, split);
+    return {endColumn, lastLine};
 }
 
 char Document::CharAt(int x, int y) const {

@@ -39,6 +39,19 @@ public:
     char DeleteNoUndo(int x, int y);
     void InsertNoUndo(int x, int y, char c);
 
+    // --- Block edits: one call, the same text, undo records and line announcements as the
+    // character-at-a-time edits they stand for -----------------------------------------------
+    // Deletes from (x1, y1) up to (x2, y2), as Delete(x1, y1) repeated once for every character
+    // and line break in between would. Columns are clamped to their lines.
+    void DeleteRange(int x1, int y1, int x2, int y2);
+    // Inserts a text at (x, y), as Insert of each of its characters in turn, each just after the
+    // one before, would: CR LF, a lone CR and a lone LF each split the line once.
+    // Returns where the text ends.
+    TextPosition InsertBlock(int x, int y, std::string_view text);
+    // The position `count` characters on from (x, y), a line break counting as one; the end of
+    // the document when there are fewer.
+    TextPosition PositionAfter(int x, int y, long long count) const;
+
     // --- Queries -----------------------------------------------------------------------------
     // 0 outside the line.
     char CharAt(int x, int y) const;

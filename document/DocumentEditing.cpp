@@ -163,13 +163,27 @@ void DocumentEditing::InsertChar(char c, const EditSettings& settings) {
 }
 
 void DocumentEditing::InsertText(std::string_view text) {
+    InsertStreamText(text, false);
+}
+
+void DocumentEditing::InsertTextByCharacter(std::string_view text) {
+    InsertStreamText(text, true);
+}
+
+void DocumentEditing::InsertStreamText(std::string_view text, bool byCharacter) {
     const bool groupOpened = !m_document.InUndoGroup();
     if (groupOpened)
         m_document.StartUndoGroup();
-    if (Cursor().columnMode) {
+    DocumentCursor& cursor = Cursor();
+    if (cursor.columnMode) {
         InsertColumnText(text);
+    } else if (!byCharacter && !text.empty() && cursor.x >= 0 && cursor.y >= 0 &&
+               cursor.y < m_document.LineCount()) {
+        // Where the caret would end after a move right past each inserted character.
+        const TextPosition end = m_document.InsertBlock(cursor.x, cursor.y, text);
+        cursor.desiredColumn = -1;
+        m_selection.SetCursor(end.x, end.y, false);
     } else {
-        const DocumentCursor& cursor = Cursor();
         for (size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 continue;
@@ -206,6 +220,14 @@ void DocumentEditing::InsertColumnText(std::string_view text) {
 }
 
 void DocumentEditing::DeleteSelection() {
+    DeleteSelection(false);
+}
+
+void DocumentEditing::DeleteSelectionByCharacter() {
+    DeleteSelection(true);
+}
+
+void DocumentEditing::DeleteSelection(bool byCharacter) {
     TextPosition start;
     TextPosition end;
     if (!m_selection.GetSelectionBlock(start, end))
@@ -218,8 +240,15 @@ void DocumentEditing::DeleteSelection() {
     } else {
         const long long count = m_selection.SelectionCharCount(true);
         const int x = std::min(start.x, m_document.LineLength(start.y));
-        for (long long i = 0; i < count; ++i)
-            m_document.Delete(x, start.y);
+        if (byCharacter) {
+            for (long long i = 0; i < count; ++i)
+                m_document.Delete(x, start.y);
+        } else {
+            // The count (a line break counting one) can run past the selection's end when the
+            // caret was left in virtual space; the range reaches as far as the deletes would.
+            const TextPosition to = m_document.PositionAfter(x, start.y, count);
+            m_document.DeleteRange(x, start.y, to.x, to.y);
+        }
     }
     Cursor().selectionActive = false;
     m_selection.SetCursor(start.x, start.y, false);

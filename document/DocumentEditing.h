@@ -26,6 +26,10 @@ public:
     // column, and the caret stays at that column.
     void InsertText(std::string_view text);
     void DeleteSelection();
+    // The same edits made one character at a time, as the editor once made them: the reference
+    // the block edits above are checked against.
+    void InsertTextByCharacter(std::string_view text);
+    void DeleteSelectionByCharacter();
 
     // Replaces the selection with the clipboard's text; without clipboard text it still deletes
     // the selection.
@@ -51,6 +55,8 @@ private:
     void Enter(const EditSettings& settings, bool& groupOpened);
     void InsertChar(char c, const EditSettings& settings);
     void InsertColumnText(std::string_view text);
+    void InsertStreamText(std::string_view text, bool byCharacter);
+    void DeleteSelection(bool byCharacter);
     void DeleteColumnBlock(TextPosition start, TextPosition end, int tabSize);
     void ReplaceSelectionWith(const std::optional<std::string>& text, bool deleteSelection);
     DocumentCursor& Cursor() const { return m_selection.Cursor(); }

@@ -104,6 +104,114 @@ void LineStore::EraseChar(int x, int y) {
     ShiftStarts(chunk, place.line, -1);
 }
 
+void LineStore::EraseText(int x, int y, int count) {
+    const Place place = Locate(y);
+    if (place.chunk < 0 || x < 0 || count <= 0)
+        return;
+    count = std::min(count, LineLength(y) - x);
+    if (count <= 0)
+        return;
+    Chunk& chunk = m_chunks[static_cast<size_t>(place.chunk)];
+    chunk.Own().erase(chunk.starts[static_cast<size_t>(place.line)] + static_cast<size_t>(x),
+                      static_cast<size_t>(count));
+    ShiftStarts(chunk, place.line, -count);
+}
+
+void LineStore::EraseLinesOfChunk(Chunk& chunk, int line, int count) {
+    const size_t from = chunk.starts[static_cast<size_t>(line)];
+    const size_t to = chunk.LineEnd(line + count - 1);
+    chunk.Own().erase(from, to - from);
+    const auto first = chunk.starts.begin() + line;
+    chunk.starts.erase(first, first + count);
+    for (size_t i = static_cast<size_t>(line); i < chunk.starts.size(); ++i)
+        chunk.starts[i] -= static_cast<uint32_t>(to - from);
+}
+
+void LineStore::EraseLines(int first, int count) {
+    const Place place = Locate(first);
+    count = std::min(count, m_lineCount - first);
+    if (place.chunk < 0 || count <= 0 || count >= m_lineCount)
+        return;
+    m_lineCount -= count;
+    // A partly covered first chunk keeps its other lines; whole chunks after it go in one step
+    // (erasing them one by one would move the chunk table once per chunk).
+    size_t eraseFrom = static_cast<size_t>(place.chunk);
+    Chunk& firstChunk = m_chunks[eraseFrom];
+    const int inFirst = std::min(count, firstChunk.LineCount() - place.line);
+    if (inFirst < firstChunk.LineCount()) {
+        EraseLinesOfChunk(firstChunk, place.line, inFirst);
+        ++eraseFrom;
+    }
+    count -= inFirst;
+    size_t eraseTo = static_cast<size_t>(place.chunk) + 1;
+    while (count > 0 && count >= m_chunks[eraseTo].LineCount())
+        count -= m_chunks[eraseTo++].LineCount();
+    if (count > 0)
+        EraseLinesOfChunk(m_chunks[eraseTo], 0, count);
+    const auto chunkOffset = [](size_t index) { return static_cast<std::ptrdiff_t>(index); };
+    m_chunks.erase(m_chunks.begin() + chunkOffset(eraseFrom),
+                   m_chunks.begin() + chunkOffset(eraseTo));
+    m_firstLine.erase(m_firstLine.begin() + chunkOffset(eraseFrom),
+                      m_firstLine.begin() + chunkOffset(eraseTo));
+    // A chunk removed whole began at `first`, as does the chunk now in its place: the first-line
+    // number kept at that index stays right.
+    m_validThrough = std::min({m_validThrough, place.chunk, SpanCount() - 1});
+}
+
+void LineStore::InsertLinesAfter(int y, std::string_view text) {
+    const Place place = Locate(y);
+    if (place.chunk < 0)
+        return;
+    const size_t index = static_cast<size_t>(place.chunk);
+    // The lines after y in its chunk are taken out and put back after the new ones.
+    std::string rest;
+    std::vector<uint32_t> restStarts;
+    {
+        Chunk& chunk = m_chunks[index];
+        std::string& bytes = chunk.Own();
+        const size_t cut = chunk.LineEnd(place.line);
+        rest.assign(bytes, cut);
+        restStarts.assign(chunk.starts.begin() + place.line + 1, chunk.starts.end());
+        for (uint32_t& start : restStarts)
+            start -= static_cast<uint32_t>(cut);
+        bytes.resize(cut);
+        chunk.starts.resize(static_cast<size_t>(place.line) + 1);
+    }
+    // The new lines fill up y's chunk and then new chunks of the usual size.
+    std::vector<Chunk> added;
+    const auto current = [&]() -> Chunk& { return added.empty() ? m_chunks[index] : added.back(); };
+    int newLines = 0;
+    size_t pos = 0;
+    for (;;) {
+        if (current().Size() >= kChunkBytes || current().LineCount() >= kSplitLines) {
+            added.emplace_back();
+            added.back().owned.reserve(kChunkBytes);
+        }
+        Chunk& chunk = current();
+        chunk.starts.push_back(static_cast<uint32_t>(chunk.owned.size()));
+        ++newLines;
+        const size_t end = text.find_first_of("\r\n", pos);
+        chunk.owned.append(text.substr(pos, end == std::string_view::npos ? end : end - pos));
+        if (end == std::string_view::npos)
+            break;
+        pos = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    Chunk& last = current();
+    const uint32_t offset = static_cast<uint32_t>(last.owned.size());
+    for (const uint32_t start : restStarts)
+        last.starts.push_back(start + offset);
+    last.owned += rest;
+    const size_t addedCount = added.size();
+    m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                    std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    m_firstLine.insert(m_firstLine.begin() + static_cast<std::ptrdiff_t>(index) + 1, addedCount, 0);
+    m_lineCount += newLines;
+    LineCountChanged(place.chunk);
+    // The last chunk may hold many lines put back; y's chunk may have taken one long line.
+    SplitChunkIfLarge(static_cast<int>(index + addedCount));
+    SplitChunkIfLarge(place.chunk);
+}
+
 void LineStore::SplitLine(int x, int y) {
     const Place place = Locate(y);
     if (place.chunk < 0 || x < 0 || x > LineLength(y))

@@ -32,6 +32,14 @@ public:
     void InsertChar(int x, int y, char c);
     void InsertText(int x, int y, std::string_view text);
     void EraseChar(int x, int y);
+    // Erases `count` bytes of line y from column x (never past the line's end).
+    void EraseText(int x, int y, int count);
+    // Removes lines first to first + count - 1 entirely; at least one line must remain.
+    void EraseLines(int first, int count);
+    // Inserts the lines of `text` after line y: it is cut at each line break (CR LF, a lone CR or
+    // a lone LF), so a text with n breaks adds n + 1 lines, the last being what follows the last
+    // break (possibly nothing).
+    void InsertLinesAfter(int y, std::string_view text);
     // The bytes of line y from column x onward become a new line after it.
     void SplitLine(int x, int y);
     // Line y + 1 is appended to line y and removed.
@@ -101,6 +109,7 @@ private:
     int FirstLineOf(int chunk) const;
     void LineCountChanged(int chunk);
     void ShiftStarts(Chunk& chunk, int afterLine, int64_t delta);
+    static void EraseLinesOfChunk(Chunk& chunk, int line, int count);
     void SplitChunkIfLarge(int chunk);
     void CloseLastChunk();
     void AddChunk(Chunk chunk);

@@ -53,6 +53,23 @@ void UndoHistory::RecordDeletion(int x, int y, char c) {
     record->y = y;
 }
 
+void UndoHistory::AddInsertedRun(UndoRecord& record, int x, int y, std::string_view chars) {
+    if (chars.empty())
+        return;
+    record.PushBackRun(chars);
+    record.x = x + static_cast<int>(chars.size()) - 1;
+    record.y = y;
+}
+
+void UndoHistory::RecordDeletionRun(int x, int y, std::string_view chars) {
+    if (chars.empty())
+        return;
+    // The first may start a record or extend the one before; every later one then continues
+    // that record at the same column, which puts it in front.
+    RecordDeletion(x, y, chars.front());
+    m_records.back().PushFrontRun(chars.substr(1));
+}
+
 void UndoHistory::RecordLineEnding(int oldMode, int newMode) {
     UndoRecord& record = NewRecord(UndoKind::LineEnding);
     record.x = oldMode;

@@ -2,6 +2,7 @@
 
 #include "document/UndoRecord.h"
 
+#include <string_view>
 #include <vector>
 
 // A position in a document: x is the column (a byte index into the line), y the line, both from 0.
@@ -33,8 +34,14 @@ public:
     UndoRecord& InsertionRecord(int x, int y);
     // Adds one inserted character ('\n' for a line break) at (x, y) to that record.
     static void AddInserted(UndoRecord& record, int x, int y, char c);
+    // Adds the characters of one line of an insertion, the first at (x, y) (a '\n' may end them),
+    // as AddInserted of each in turn would.
+    static void AddInsertedRun(UndoRecord& record, int x, int y, std::string_view chars);
     // After a deletion at (x, y) of c ('\n' for a joined line).
     void RecordDeletion(int x, int y, char c);
+    // After the characters were deleted one after another at the same (x, y): the same records
+    // as RecordDeletion of each in turn.
+    void RecordDeletionRun(int x, int y, std::string_view chars);
     void RecordLineEnding(int oldMode, int newMode);
 
     // Groups do not nest: starting a group inside another ends that one and begins a new one.

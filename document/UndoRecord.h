@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // What an undo record undoes. The numbers are those the editor has always used for the kinds.
 enum class UndoKind { Insertion = 0, Deletion = 1, LineEnding = 2 };
@@ -28,6 +29,9 @@ public:
     }
     void PushFront(char c) { m_front.push_back(c); }
     void PushBack(char c) { m_back.push_back(c); }
+    // The same as PushFront (PushBack) of each character in turn.
+    void PushFrontRun(std::string_view chars) { m_front.append(chars); }
+    void PushBackRun(std::string_view chars) { m_back.append(chars); }
 
 private:
     UndoKind m_kind;
