@@ -86,7 +86,7 @@ TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
         std::string& line = lines[static_cast<size_t>(y)];
         const int x = static_cast<int>(random() % (line.size() + 1));
         const std::string context = "step " + std::to_string(step);
-        switch (random() % 5) {
+        switch (random() % 8) {
         case 0: {
             const char c = static_cast<char>(random() % 256);
             store.InsertChar(x, y, c);
@@ -117,6 +117,42 @@ TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
             const std::string text = RandomLine(random);
             store.InsertText(x, y, text);
             line.insert(static_cast<size_t>(x), text);
+            break;
+        }
+        case 5: {
+            const int count = static_cast<int>(random() % 40);
+            store.EraseText(x, y, count);
+            line.erase(static_cast<size_t>(x), static_cast<size_t>(count));
+            break;
+        }
+        case 6: {
+            // Now and then more lines than a chunk holds, up to the last line.
+            const int most = static_cast<int>(lines.size()) - y - 1;
+            const int count =
+                std::min(most, static_cast<int>(random() % (random() % 8 == 0 ? 3000 : 5)));
+            if (y == 0 || count <= 0)
+                break;
+            store.EraseLines(y, count);
+            lines.erase(lines.begin() + y, lines.begin() + y + count);
+            break;
+        }
+        case 7: {
+            // Lines joined by every kind of line break; the bytes of a line are neither.
+            static constexpr const char* kBreaks[] = {"\n", "\r", "\r\n"};
+            const int count = 1 + static_cast<int>(random() % (random() % 8 == 0 ? 2000 : 4));
+            std::string text;
+            Lines added;
+            for (int i = 0; i < count; ++i) {
+                std::string addedLine = RandomLine(random);
+                std::erase_if(addedLine, [](char c) { return c == '\r' || c == '\n'; });
+                // After a lone CR and an empty line, a LF would make CR LF, one break.
+                if (i > 0)
+                    text += !text.empty() && text.back() == '\r' ? "\r" : kBreaks[random() % 3];
+                text += addedLine;
+                added.push_back(addedLine);
+            }
+            store.InsertLinesAfter(y, text);
+            lines.insert(lines.begin() + y + 1, added.begin(), added.end());
             break;
         }
         }
