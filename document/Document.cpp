@@ -162,7 +162,7 @@ TextPosition Document::InsertBlock(int x, int y, std::string_view text) {
         UndoHistory::AddInserted(*record, column, y, ' ');
         m_lines.InsertChar(column, y, ' ');
     }
-    size_t end = text.find_first_of("\r\n");
+    size_t end = LineStore::FindLineBreak(text, 0);
     if (end == std::string_view::npos) {
         m_lines.InsertText(x, y, text);
         UndoHistory::AddInsertedRun(*record, x, y, text);
@@ -190,7 +190,7 @@ TextPosition Document::InsertBlock(int x, int y, std::string_view text) {
         if (end == std::string_view::npos)
             break;
         pos = AfterLineBreak(text, end);
-        end = text.find_first_of("\r\n", pos);
+        end = LineStore::FindLineBreak(text, pos);
         ++line;
         column = 0;
     }

@@ -158,6 +158,15 @@ void LineStore::EraseLines(int first, int count) {
     m_validThrough = std::min({m_validThrough, place.chunk, SpanCount() - 1});
 }
 
+size_t LineStore::FindLineBreak(std::string_view text, size_t from) {
+    // A plain scan: find_first_of looks each byte up in the set of two with a call of its own.
+    for (size_t i = from; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 void LineStore::InsertLinesAfter(int y, std::string_view text) {
     const Place place = Locate(y);
     if (place.chunk < 0)
@@ -190,7 +199,7 @@ void LineStore::InsertLinesAfter(int y, std::string_view text) {
         Chunk& chunk = current();
         chunk.starts.push_back(static_cast<uint32_t>(chunk.owned.size()));
         ++newLines;
-        const size_t end = text.find_first_of("\r\n", pos);
+        const size_t end = FindLineBreak(text, pos);
         chunk.owned.append(text.substr(pos, end == std::string_view::npos ? end : end - pos));
         if (end == std::string_view::npos)
             break;

@@ -40,6 +40,8 @@ public:
     // a lone LF), so a text with n breaks adds n + 1 lines, the last being what follows the last
     // break (possibly nothing).
     void InsertLinesAfter(int y, std::string_view text);
+    // The index of the first CR or LF in text at or after `from`, or npos.
+    static size_t FindLineBreak(std::string_view text, size_t from);
     // The bytes of line y from column x onward become a new line after it.
     void SplitLine(int x, int y);
     // Line y + 1 is appended to line y and removed.
