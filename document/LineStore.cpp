@@ -153,8 +153,11 @@ void LineStore::EraseLines(int first, int count) {
                    m_chunks.begin() + chunkOffset(eraseTo));
     m_firstLine.erase(m_firstLine.begin() + chunkOffset(eraseFrom),
                       m_firstLine.begin() + chunkOffset(eraseTo));
-    // A chunk removed whole began at `first`, as does the chunk now in its place: the first-line
-    // number kept at that index stays right.
+    // When the first chunk went whole, the chunk now in its place begins at `first`, and the
+    // number kept for that place went with it. Chunks before it did not move.
+    const size_t placeChunk = static_cast<size_t>(place.chunk);
+    if (eraseFrom == placeChunk && placeChunk < m_firstLine.size())
+        m_firstLine[placeChunk] = first;
     m_validThrough = std::min({m_validThrough, place.chunk, SpanCount() - 1});
 }
 

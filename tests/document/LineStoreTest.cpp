@@ -128,8 +128,8 @@ TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
         case 6: {
             // Now and then more lines than a chunk holds, up to the last line.
             const int most = static_cast<int>(lines.size()) - y - 1;
-            const int count =
-                std::min(most, static_cast<int>(random() % (random() % 8 == 0 ? 3000 : 5)));
+            const unsigned limit = random() % 8 == 0 ? 3000 : 5;
+            const int count = std::min(most, static_cast<int>(random() % limit));
             if (y == 0 || count <= 0)
                 break;
             store.EraseLines(y, count);
@@ -139,7 +139,8 @@ TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
         case 7: {
             // Lines joined by every kind of line break; the bytes of a line are neither.
             static constexpr const char* kBreaks[] = {"\n", "\r", "\r\n"};
-            const int count = 1 + static_cast<int>(random() % (random() % 8 == 0 ? 2000 : 4));
+            const unsigned limit = random() % 8 == 0 ? 2000 : 4;
+            const int count = 1 + static_cast<int>(random() % limit);
             std::string text;
             Lines added;
             for (int i = 0; i < count; ++i) {
