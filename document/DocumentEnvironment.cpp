@@ -71,6 +71,10 @@ bool DocumentEnvironment::LanguageExists(std::string_view) {
     return false;
 }
 
+std::string DocumentEnvironment::LineCommentMarker(std::string_view) {
+    return {};
+}
+
 bool DocumentEnvironment::ContinueLoading(const std::string&, int, double) {
     return true;
 }
