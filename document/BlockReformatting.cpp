@@ -156,7 +156,7 @@ void BlockReformatting::IndentBlock() {
     // The selection now covers the indented lines whole: it runs on to the start of the next
     // line, or to the end of the last line of the document (never beyond it).
     DocumentCursor& cursor = m_document.Cursor();
-    TextPosition caret{0, end.y};
+    TextPosition caret;
     if (cursor.columnMode)
         caret = {m_document.LineLength(lines->last), lines->last};
     else if (lines->last < end.y)
