@@ -500,6 +500,46 @@ TEST(DocumentSave, AFailedWriteFailsTheSaveAndKeepsTheFile) {
     }
 }
 
+// A document opened through a link is saved into the file the link leads to; one with a second
+// hard link is saved into the file both names share; one owned by another user stays theirs.
+TEST(DocumentSave, SavingKeepsLinksAndTheOwner) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> prepare; // given "real.txt", makes "doc.txt"
+        const char* alsoReads;                          // another name that must show the save
+    };
+    const Case cases[] = {
+        {"SymbolicLink", [](const TempFolder& f) { symlink("real.txt", (f / "doc.txt").c_str()); },
+         "real.txt"},
+        {"HardLink",
+         [](const TempFolder& f) { link((f / "real.txt").c_str(), (f / "doc.txt").c_str()); },
+         "real.txt"},
+        {"OtherOwner",
+         [](const TempFolder& f) {
+             std::filesystem::rename(f / "real.txt", f / "doc.txt");
+             chown((f / "doc.txt").c_str(), 4321, 4321);
+         },
+         "doc.txt"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        WriteBytes(folder / "real.txt", "text\n");
+        c.prepare(folder);
+        struct stat before {};
+        lstat((folder / "doc.txt").c_str(), &before);
+        Document document;
+        ASSERT_TRUE(document.Load(folder / "doc.txt")) << c.name;
+        document.Insert(0, 0, '!');
+        ASSERT_TRUE(document.Save()) << c.name;
+        EXPECT_EQ(ReadBytes(folder / c.alsoReads), "!text\n") << c.name;
+        struct stat after {};
+        lstat((folder / "doc.txt").c_str(), &after);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << c.name;
+        EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+        EXPECT_EQ(after.st_nlink, before.st_nlink) << c.name;
+    }
+}
+
 TEST(DocumentSave, UntitledDocumentsDoNotSave) {
     Document document;
     document.SetUntitledPath("*** Untitled ***/001");
