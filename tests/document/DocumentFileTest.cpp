@@ -211,11 +211,23 @@ TEST(DocumentLoad, RefusesWhatIsNotARegularFile) {
     alarm(0);
 }
 
+// The memory of this machine in bytes (0 when unknown).
+int64_t MemoryTotal() {
+    std::ifstream in("/proc/meminfo");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.starts_with("MemTotal:"))
+            return std::stoll(line.substr(9)) * 1024;
+    return 0;
+}
+
+// A sparse file of 100 GiB, or twice the machine's memory where that is more.
 TEST(DocumentLoad, AFileLargerThanMemoryIsRefused) {
     TempFolder folder;
     const std::string path = folder / "huge";
-    if (!MakeSparseFile(path, int64_t{100} << 30))
-        GTEST_SKIP() << "this file system cannot hold a sparse file of 100 GiB";
+    const int64_t size = std::max(int64_t{100} << 30, 2 * MemoryTotal());
+    if (!MakeSparseFile(path, size))
+        GTEST_SKIP() << "this file system cannot hold a sparse file of " << (size >> 30) << " GiB";
     FakeEnvironment environment;
     Document document;
     EXPECT_FALSE(document.Load(path));
