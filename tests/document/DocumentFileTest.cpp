@@ -236,8 +236,15 @@ TEST(DocumentLoad, AFileLargerThanMemoryIsRefused) {
     EXPECT_EQ(document.LineCount(), 1);
 }
 
+// The address sanitizer's shadow memory needs the room an address-space limit takes away.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressLimitWorks = false; // the sanitizer's shadow memory needs the room
+constexpr bool kAddressLimitWorks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressLimitWorks = false;
+#else
+constexpr bool kAddressLimitWorks = true;
+#endif
 #else
 constexpr bool kAddressLimitWorks = true;
 #endif
