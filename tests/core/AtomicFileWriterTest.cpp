@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -196,8 +198,35 @@ TEST(AtomicFileWriterTest, AWriterDroppedWithoutCommitLeavesTheFileAsItWas) {
     }
 }
 
+// An access list granting user 12345 reading, in the kernel's extended-attribute form: a version
+// word, then (tag, permissions, id) entries sorted by tag: owner, named user, group, mask, others.
+std::string ReadingForUser12345() {
+    struct Entry {
+        uint16_t tag;
+        uint16_t permissions;
+        uint32_t id;
+    };
+    const uint32_t version = 2;
+    const Entry entries[] = {{0x01, 6, UINT32_MAX},
+                             {0x02, 4, 12345},
+                             {0x04, 4, UINT32_MAX},
+                             {0x10, 4, UINT32_MAX},
+                             {0x20, 0, UINT32_MAX}};
+    std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
+    bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return bytes;
+}
+
+std::optional<std::string> Attribute(const std::string& path, const char* name) {
+    char value[256];
+    const ssize_t length = getxattr(path.c_str(), name, value, sizeof value);
+    if (length < 0)
+        return std::nullopt;
+    return std::string(value, static_cast<size_t>(length));
+}
+
 // Tests run as root, who may give a file to anyone: the new file takes the old one's owner,
-// group, mode (set-group bit included) and extended attributes.
+// group, mode (set-group bit included), extended attributes and access list.
 TEST(AtomicFileWriterTest, KeepsOwnerGroupModeAndExtendedAttributes) {
     if (geteuid() != 0)
         GTEST_SKIP() << "giving a file to another user needs root";
@@ -205,7 +234,16 @@ TEST(AtomicFileWriterTest, KeepsOwnerGroupModeAndExtendedAttributes) {
     const std::string path = folder.Write("f.txt", "old");
     ASSERT_EQ(chown(path.c_str(), 12345, 23456), 0);
     ASSERT_EQ(chmod(path.c_str(), 02640), 0);
-    const bool attributes = setxattr(path.c_str(), "user.note", "kept", 4, 0) == 0;
+    const std::string acl = ReadingForUser12345();
+    const std::pair<const char*, std::string> attributes[] = {{"user.note", "kept"},
+                                                              {"system.posix_acl_access", acl}};
+    std::vector<const char*> set;
+    for (const auto& [name, value] : attributes) {
+        if (setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0)
+            set.push_back(name);
+        else
+            std::printf("note: this file system does not keep %s; not checked\n", name);
+    }
     ASSERT_TRUE(WriteFile(path, "new"));
     const struct stat info = Status(path);
     EXPECT_EQ(info.st_uid, 12345u);
@@ -213,13 +251,11 @@ TEST(AtomicFileWriterTest, KeepsOwnerGroupModeAndExtendedAttributes) {
     EXPECT_EQ(info.st_mode & 07777, 02640u);
     EXPECT_EQ(info.st_nlink, 1u);
     EXPECT_EQ(ReadTestFile(path), "new");
-    if (!attributes) {
-        std::printf("note: this file system keeps no user attributes; not checked\n");
-        return;
+    for (const auto& [name, value] : attributes) {
+        if (std::find(set.begin(), set.end(), name) != set.end()) {
+            EXPECT_EQ(Attribute(path, name), value) << name;
+        }
     }
-    char value[16] = {};
-    EXPECT_EQ(getxattr(path.c_str(), "user.note", value, sizeof value), 4);
-    EXPECT_STREQ(value, "kept");
 }
 
 // A user who may write a file of another owner (through its group) cannot give a new file that
