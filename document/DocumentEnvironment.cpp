@@ -35,6 +35,10 @@ void DocumentEnvironment::ShowStatusMessage(std::string_view text) {
     DebugPrint("%.*s\n", static_cast<int>(text.size()), text.data());
 }
 
+void DocumentEnvironment::ShowErrorMessage(std::string_view text) {
+    DebugPrint("%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
 bool DocumentEnvironment::FileExists(const std::string& path) {
     return ::FileExists(path);
 }

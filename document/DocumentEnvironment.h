@@ -18,6 +18,8 @@ public:
     // An integer setting as seen for a language ("" for none); the fallback when it is unknown.
     virtual int GetIntSetting(std::string_view name, std::string_view language, int fallback);
     virtual void ShowStatusMessage(std::string_view text);
+    // An outcome the user must notice (a file that could not be opened, and why).
+    virtual void ShowErrorMessage(std::string_view text);
 
     // File facts. Read-only means the owner's write bit is clear. Times are FileTime values
     // (nanoseconds), so two changes within one second are told apart.
