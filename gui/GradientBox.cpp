@@ -1,0 +1,51 @@
+#include "gui/GradientBox.h"
+
+#include "gui/GuiServices.h"
+#include "platform/Drawing.h"
+
+#include <algorithm>
+
+namespace {
+
+// A line of the box given in the gradient's coordinates: it starts `main` pixels along the
+// gradient and `cross` pixels across it from the box's corner.
+void DrawLine(Axis along, Axis gradient, int x, int y, int main, int cross, int length,
+              const Colour& colour) {
+    const int px = x + XFrom(gradient, main, cross);
+    const int py = y + YFrom(gradient, main, cross);
+    if (along == Axis::Horizontal)
+        DrawHLine(px, py, length, colour);
+    else
+        DrawVLine(px, py, length, colour);
+}
+
+uint8_t Step(uint8_t first, double step, int i) {
+    return static_cast<uint8_t>(std::clamp(first + static_cast<int>(i * step), 0, 255));
+}
+
+} // namespace
+
+void DrawGradientBox(Axis axis, int x, int y, int width, int height) {
+    const GuiServices& gui = Gui();
+    const Colour border = gui.GetColour(GuiColour::FrameShade3) - Colour(30, 30, 30);
+    const Colour& first = gui.GetColour(GuiColour::FrameShade0);
+    const Colour& second = gui.GetColour(GuiColour::FrameShade1);
+    const int length = MainOf(axis, width, height);
+    const int breadth = CrossOf(axis, width, height);
+
+    DrawBox(x, y, width, height, border);
+    // The two edges running along the gradient, in its two end colours.
+    DrawLine(axis, axis, x, y, 1, 1, length - 2, first);
+    DrawLine(axis, axis, x, y, 1, breadth - 2, length - 2, second);
+
+    if (length <= 0)
+        return;
+    const double stepR = (second.r - first.r) / static_cast<double>(length);
+    const double stepG = (second.g - first.g) / static_cast<double>(length);
+    const double stepB = (second.b - first.b) / static_cast<double>(length);
+    for (int i = 1; i <= length - 2; ++i) {
+        const Colour shade(Step(first.r, stepR, i), Step(first.g, stepG, i),
+                           Step(first.b, stepB, i));
+        DrawLine(Across(axis), axis, x, y, i, 2, breadth - 4, shade);
+    }
+}
