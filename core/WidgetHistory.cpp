@@ -81,6 +81,15 @@ std::string WidgetHistory::Unescape(std::string_view text) {
     return out;
 }
 
+void WidgetHistory::SetPath(std::string path) {
+    if (path == m_path)
+        return;
+    m_path = std::move(path);
+    m_baseline = HashTable<std::string>();
+    m_unreadable = false;
+    m_fileMissing = false;
+}
+
 bool WidgetHistory::Load() {
     m_values = HashTable<Entry>();
     int error = 0;

@@ -20,7 +20,9 @@ public:
 
     WidgetHistory();
 
-    void SetPath(std::string path) { m_path = std::move(path); }
+    // A new path names a file this run knows nothing of: every value counts as a change there, so
+    // the next Save writes them all.
+    void SetPath(std::string path);
     const std::string& Path() const { return m_path; }
 
     // Replaces every entry with the file's; a missing or unreadable file leaves the store empty.
