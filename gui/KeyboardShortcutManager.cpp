@@ -279,8 +279,7 @@ void KeyboardShortcutManager::Dispatch(InputManager& input, ShortcutTarget& targ
         if (!m_shortcuts[i].IsGlobal() || !Matches(m_shortcuts[i], modifiers))
             continue;
         const KeyboardShortcut shortcut = m_shortcuts[i];
-        target.SendCommand(kSenderGlobal, shortcut.object, shortcut.command,
-                           ArgumentsOf(shortcut));
+        target.SendCommand(kSenderGlobal, shortcut.object, shortcut.command, ArgumentsOf(shortcut));
     }
 
     const std::string typed(input.TypedCharacters());

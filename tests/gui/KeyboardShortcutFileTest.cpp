@@ -30,7 +30,8 @@ const LineCase kLineCases[] = {
      "114/1/0 FindBar FindInDoc [directionInverse=true] @global"},
     {"key=Enter object=X command=Y flags=passThrough", "13/0/2 X Y - @X"},
     {"key=F6 object=X command=Y flags=upEvent flags=PASSTHROUGH", "117/0/3 X Y - @X"},
-    {"key=Tab object=\"Current Doc\" command=IndentBlock", "9/0/0 Current Doc IndentBlock - @Current Doc"},
+    {"key=Tab object=\"Current Doc\" command=IndentBlock",
+     "9/0/0 Current Doc IndentBlock - @Current Doc"},
     {"key=Down object=EditBox command=HistoryNext focus=EditBox   # the box's history",
      "40/0/0 EditBox HistoryNext - @EditBox"},
     {"key=Ctrl+Left object=CurrentDoc command=CursorWordLeft \"x=1 select=true\"",
@@ -74,10 +75,9 @@ const MessageCase kMessageCases[] = {
      false},
     {"key=A object= command=Y", "invalid object spec\nIn file 'keys.txt'\nAt line %d", false},
     {"key=A object=X command=", "invalid command spec\nIn file 'keys.txt'\nAt line %d", false},
-    {"key=A object=X command=Y flags=", "invalid flags spec\nIn file 'keys.txt'\nAt line %d",
+    {"key=A object=X command=Y flags=", "invalid flags spec\nIn file 'keys.txt'\nAt line %d", true},
+    {"key=A object=X command=Y flags=sideways", "unrecognized flag\nIn file 'keys.txt'\nAt line %d",
      true},
-    {"key=A object=X command=Y flags=sideways",
-     "unrecognized flag\nIn file 'keys.txt'\nAt line %d", true},
     {"key=A object=X command=Y one two", "too many arguments\nIn file 'keys.txt'\nAt line %d",
      true},
     {"object=X command=Y", "invalid key spec\nIn file 'keys.txt'\nAt line line %d", false},
@@ -322,7 +322,7 @@ TEST(KeyboardShortcutFileTest, FindShortcutTable) {
 
 TEST(KeyboardShortcutFileTest, ModifierTextTable) {
     const std::pair<uint8_t, const char*> cases[] = {
-        {0, ""},          {1, "Shift"},     {2, "Alt"},       {4, "Ctrl"},
+        {0, ""},          {1, "Shift"},      {2, "Alt"},      {4, "Ctrl"},
         {3, "Shift+Alt"}, {5, "Shift+Ctrl"}, {6, "Alt+Ctrl"}, {7, "Shift+Alt+Ctrl"},
     };
     for (const auto& [modifiers, text] : cases) {

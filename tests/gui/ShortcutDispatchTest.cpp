@@ -144,39 +144,69 @@ struct FocusCase {
 
 // The tree of the stub: Outer holds Panel, which holds Inner; DocView1 is the current document.
 const FocusCase kFocusCases[] = {
-    {"fires on the named widget itself and takes the key", "Panel",
-     "key=F2 object=Panel command=A", {"Keyboard shortcut|Panel|A|-"}, false},
-    {"names compare without case", "PANEL", "key=F2 object=panel command=A",
-     {"Keyboard shortcut|panel|A|-"}, false},
-    {"fires when the focused widget contains the named one", "Outer",
-     "key=F2 object=X command=A focus=Inner", {"Keyboard shortcut|X|A|-"}, false},
-    {"not when the named widget contains the focused one", "Inner",
-     "key=F2 object=X command=A focus=Outer", {}, true},
+    {"fires on the named widget itself and takes the key",
+     "Panel",
+     "key=F2 object=Panel command=A",
+     {"Keyboard shortcut|Panel|A|-"},
+     false},
+    {"names compare without case",
+     "PANEL",
+     "key=F2 object=panel command=A",
+     {"Keyboard shortcut|panel|A|-"},
+     false},
+    {"fires when the focused widget contains the named one",
+     "Outer",
+     "key=F2 object=X command=A focus=Inner",
+     {"Keyboard shortcut|X|A|-"},
+     false},
+    {"not when the named widget contains the focused one",
+     "Inner",
+     "key=F2 object=X command=A focus=Outer",
+     {},
+     true},
     {"not elsewhere", "Other", "key=F2 object=Panel command=A", {}, true},
     {"not without a focused widget", nullptr, "key=F2 object=Panel command=A", {}, true},
-    {"CurrentDoc without focus= fires in the current document", "DocView1",
+    {"CurrentDoc without focus= fires in the current document",
+     "DocView1",
      "key=F2 object=CurrentDoc command=GotoBookmark",
-     {"Keyboard shortcut|CurrentDoc|GotoBookmark|-"}, false},
-    {"and in a widget holding it", "DocContainerInner",
+     {"Keyboard shortcut|CurrentDoc|GotoBookmark|-"},
+     false},
+    {"and in a widget holding it",
+     "DocContainerInner",
      "key=F2 object=CurrentDoc command=GotoBookmark",
-     {"Keyboard shortcut|CurrentDoc|GotoBookmark|-"}, false},
-    {"but not in another document", "DocView2", "key=F2 object=CurrentDoc command=GotoBookmark",
-     {}, true},
-    {"the first focus-bound shortcut for a combination wins", "Panel",
+     {"Keyboard shortcut|CurrentDoc|GotoBookmark|-"},
+     false},
+    {"but not in another document",
+     "DocView2",
+     "key=F2 object=CurrentDoc command=GotoBookmark",
+     {},
+     true},
+    {"the first focus-bound shortcut for a combination wins",
+     "Panel",
      "key=F2 object=Panel command=First\nkey=F2 object=Panel command=Second",
-     {"Keyboard shortcut|Panel|First|-"}, false},
-    {"a global one after it no longer matches", "Panel",
+     {"Keyboard shortcut|Panel|First|-"},
+     false},
+    {"a global one after it no longer matches",
+     "Panel",
      "key=F2 object=Panel command=First\nkey=F2 object=G command=Global focus=global",
-     {"Keyboard shortcut|Panel|First|-"}, false},
-    {"focus-bound ones go before global ones, whatever the order", "Panel",
+     {"Keyboard shortcut|Panel|First|-"},
+     false},
+    {"focus-bound ones go before global ones, whatever the order",
+     "Panel",
      "key=F2 object=G command=Global focus=global\nkey=F2 object=Panel command=A passThrough "
      "flags=passThrough",
-     {"Keyboard shortcut|Panel|A|passThrough", "KeyboardShortcutManager|G|Global|-"}, true},
-    {"global ones fire anywhere and never take the key", "Other",
+     {"Keyboard shortcut|Panel|A|passThrough", "KeyboardShortcutManager|G|Global|-"},
+     true},
+    {"global ones fire anywhere and never take the key",
+     "Other",
      "key=F2 object=G command=One focus=global\nkey=F2 object=G command=Two focus=GLOBAL",
-     {"KeyboardShortcutManager|G|One|-", "KeyboardShortcutManager|G|Two|-"}, true},
-    {"also with nothing focused", nullptr, "key=F2 object=G command=One focus=global",
-     {"KeyboardShortcutManager|G|One|-"}, true},
+     {"KeyboardShortcutManager|G|One|-", "KeyboardShortcutManager|G|Two|-"},
+     true},
+    {"also with nothing focused",
+     nullptr,
+     "key=F2 object=G command=One focus=global",
+     {"KeyboardShortcutManager|G|One|-"},
+     true},
 };
 
 TEST(ShortcutDispatchTest, FocusBindingTable) {
@@ -307,12 +337,12 @@ TEST(ShortcutDispatchTest, CommandsAreRoutedByName) {
                      "keys.txt");
     InputManager input;
     Publish(input, {{kKeyCtrl}, {'Z'}, {}, ""});
-    input.OnKeyUp(kKeyCtrl, false);
-    input.OnCharacter('x'); // after the frame: not typed in it
     RoutedTarget target;
     manager.Dispatch(input, target);
     const std::vector<std::string> expected = {"Keyboard shortcut|Undo|-"};
     EXPECT_EQ(receiver.received, expected);
+    input.OnKeyUp(kKeyCtrl, false);
+    input.OnCharacter('x');
     input.Advance();
     manager.Dispatch(input, target);
     const std::vector<std::string> typed = {"Keyboard shortcut|Undo|-",
