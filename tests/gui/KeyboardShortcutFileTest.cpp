@@ -1,8 +1,8 @@
 // Reading the shortcut files: what a line defines, every message with its file and line, and the
 // user's file.
-#include "core/RecordedBoxes.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "support/TempFolder.h"
+#include "tests/core/RecordedBoxes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,18 @@
 // The shipped key map: it loads without a message, binds the keys a new user expects, uses only
 // command words its receivers know, and behaves as described when keys are pressed.
-#include "core/RecordedBoxes.h"
 #include "core/StringHelpers.h"
 #include "gui/KeySpec.h"
 #include "gui/KeyboardShortcutManager.h"
-#include "gui/StubShortcutTarget.h"
 #include "platform/InputManager.h"
+#include "tests/core/RecordedBoxes.h"
+#include "tests/gui/CommandVocabulary.h"
+#include "tests/gui/StubShortcutTarget.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
-
 namespace {
 
+using scrivlet_test::IsKnownCommand;
 using scrivlet_test::StubShortcutTarget;
 
 const std::string kShippedKeys = std::string(SCRIVLET_SOURCE_DIR) + "/data/config_keys.txt";
@@ -130,76 +129,10 @@ TEST_F(ShippedKeyMapTest, BindsTheExpectedKeys) {
     }
 }
 
-// The command words each receiver answers, as their owners define them.
-const std::map<std::string, std::set<std::string>> kVocabulary = {
-    {"currentdoc",
-     {"cursorup",
-      "cursordown",
-      "cursorleft",
-      "cursorright",
-      "cursorwordleft",
-      "cursorwordright",
-      "cursorhome",
-      "cursorend",
-      "cursortop",
-      "cursorbottom",
-      "pageup",
-      "pagedown",
-      "vscrollline",
-      "undo",
-      "redo",
-      "cut",
-      "copy",
-      "paste",
-      "selectall",
-      "deleteselection",
-      "toggleoverwrite",
-      "togglecolumnmode",
-      "indentblock",
-      "unindentblock",
-      "togglecomment",
-      "reformatparagraph",
-      "togglebookmark",
-      "gotobookmark",
-      "gotoline",
-      "print"}},
-    {"docviewmanager",
-     {"new", "opendialog", "save", "saveaswithdialog", "saveall", "close", "closeall", "nextdoc",
-      "prevdoc", "cursorup", "cursordown", "firstdoc", "lastdoc", "givefocustodoc", "selectall",
-      "copyallselectedfilenamestoclipboard"}},
-    {"guimanager",
-     {"exit", "about", "movefocusleft", "movefocusright", "movefocusup", "movefocusdown"}},
-    {"findbar", {"setmode", "findindoc", "nexteditbox", "preveditbox", "close", "stop"}},
-    {"commandline", {"close"}},
-    {"editbox",
-     {"cursorleft", "cursorright", "cursorhome", "cursorend", "cursorwordleft", "cursorwordright",
-      "historyprev", "historynext", "delete", "deleteprevword", "deletenextword", "cut", "copy",
-      "paste", "selectall"}},
-    {"searchresultsview",
-     {"showresult", "nextresult", "cursorup", "cursordown", "cursorleft", "cursorright",
-      "cursorhome", "cursorend", "cursortop", "cursorbottom", "cursorwordleft", "cursorwordright",
-      "pageup", "pagedown", "copy", "selectall"}},
-    {"pythonoutput", {"pageup", "pagedown", "cursortop", "cursorbottom", "vscrollline"}},
-    {"settingsview", {"pageup", "pagedown"}},
-    {"commandhistory", {"togglemacrorecording", "playmacro"}},
-    {"debugger", {"run", "go", "detach", "pause", "step"}},
-    {"breakpointsmanager", {"togglebreakpoint"}},
-    {"profilewindow", {"togglehide"}},
-    {"outputwindow", {"togglehide"}},
-};
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = ToLowerAscii(c);
-    return text;
-}
-
 TEST_F(ShippedKeyMapTest, UsesOnlyWordsItsReceiversKnow) {
     for (const KeyboardShortcut& s : m_manager.Shortcuts()) {
         SCOPED_TRACE(s.object + " " + s.command);
-        const auto receiver = kVocabulary.find(Lower(s.object));
-        ASSERT_NE(receiver, kVocabulary.end());
-        EXPECT_TRUE(receiver->second.count(Lower(s.command)));
+        EXPECT_TRUE(IsKnownCommand(s.object, s.command));
     }
 }
 

@@ -1,9 +1,9 @@
 // The per-frame dispatch: which shortcuts match, which take their key, where typed text goes.
 #include "core/CommandSender.h"
-#include "core/RecordedBoxes.h"
 #include "gui/KeyboardShortcutManager.h"
-#include "gui/StubShortcutTarget.h"
 #include "platform/InputManager.h"
+#include "tests/core/RecordedBoxes.h"
+#include "tests/gui/StubShortcutTarget.h"
 
 #include <gtest/gtest.h>
 
