@@ -256,11 +256,12 @@ std::string KeyboardShortcutManager::GetModifierText(const KeyboardShortcut& sho
 
 void KeyboardShortcutManager::Dispatch(InputManager& input, ShortcutTarget& target) {
     const uint8_t modifiers = HeldModifiers();
+    // Most frames press no key: the key table is looked at before anything else.
 
     // A command may create widgets that register shortcuts, which grows the list while it is
     // walked: it is walked by index, and shortcuts added meanwhile take part from this frame on.
     for (size_t i = 0; i < m_shortcuts.size(); ++i) {
-        if (m_shortcuts[i].IsGlobal() || !Matches(m_shortcuts[i], modifiers))
+        if (!Matches(m_shortcuts[i], modifiers) || m_shortcuts[i].IsGlobal())
             continue;
         if (!target.FocusIsOrContains(m_shortcuts[i].focus))
             continue;
@@ -276,7 +277,7 @@ void KeyboardShortcutManager::Dispatch(InputManager& input, ShortcutTarget& targ
     }
 
     for (size_t i = 0; i < m_shortcuts.size(); ++i) {
-        if (!m_shortcuts[i].IsGlobal() || !Matches(m_shortcuts[i], modifiers))
+        if (!Matches(m_shortcuts[i], modifiers) || !m_shortcuts[i].IsGlobal())
             continue;
         const KeyboardShortcut shortcut = m_shortcuts[i];
         target.SendCommand(kSenderGlobal, shortcut.object, shortcut.command, ArgumentsOf(shortcut));
