@@ -192,6 +192,19 @@ TEST(KeyboardShortcutFileTest, UserFileInAMissingFolderIsNotAnError) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST(KeyboardShortcutFileTest, UserFileThatIsAFolderIsReportedAndLeftAlone) {
+    TempFolder folder;
+    const std::string shipped = folder.Write("config_keys.txt", "key=A object=X command=Y\n");
+    const std::string user = folder / "user_keys_config.txt";
+    std::filesystem::create_directory(user);
+    RecordedBoxes boxes;
+    KeyboardShortcutManager manager(shipped, user);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0], "Serious Error|Couldn't open '" + user + "'\nDo you want to quit?");
+    EXPECT_EQ(manager.Shortcuts().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(user));
+}
+
 TEST(KeyboardShortcutFileTest, MissingShippedFileIsReportedAndTheUserFileStillLoads) {
     TempFolder folder;
     const std::string user = folder.Write("user_keys_config.txt", "key=A object=X command=Y\n");
