@@ -6,7 +6,7 @@
 #include "core/StringHelpers.h"
 #include "core/TextFileReader.h"
 #include "core/TextStringReader.h"
-#include "gui/KeySpec.h"
+#include "gui/KeyCombination.h"
 #include "gui/ShortcutTarget.h"
 #include "platform/InputManager.h"
 #include "platform/KeyNames.h"
@@ -95,13 +95,13 @@ private:
     }
 
     void ReadKey(std::string_view value, KeyboardShortcut& shortcut) {
-        const std::optional<KeySpec> spec = ParseKeySpec(value);
-        if (!spec) {
+        const std::optional<KeyCombination> keys = ParseKeyCombination(value);
+        if (!keys) {
             Report("invalid key spec");
             return;
         }
-        shortcut.key = spec->key;
-        shortcut.modifiers = spec->modifiers;
+        shortcut.key = keys->key;
+        shortcut.modifiers = keys->modifiers;
     }
 
     void ReadFlag(std::string_view value, KeyboardShortcut& shortcut) {

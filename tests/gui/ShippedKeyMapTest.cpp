@@ -1,7 +1,7 @@
 // The shipped key map: it loads without a message, binds the keys a new user expects, uses only
 // command words its receivers know, and behaves as described when keys are pressed.
 #include "core/StringHelpers.h"
-#include "gui/KeySpec.h"
+#include "gui/KeyCombination.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "platform/InputManager.h"
 #include "tests/core/RecordedBoxes.h"
@@ -115,12 +115,12 @@ TEST_F(ShippedKeyMapTest, BindsTheExpectedKeys) {
     EXPECT_GE(m_manager.Shortcuts().size(), 150u);
     for (const Binding& b : kExpectedBindings) {
         SCOPED_TRACE(std::string(b.keys) + " " + b.object + " " + b.command);
-        const std::optional<KeySpec> spec = ParseKeySpec(b.keys);
-        ASSERT_TRUE(spec && spec->key != 0);
+        const std::optional<KeyCombination> keys = ParseKeyCombination(b.keys);
+        ASSERT_TRUE(keys && keys->key != 0);
         bool found = false;
         for (const KeyboardShortcut& s : m_manager.Shortcuts()) {
             found = found ||
-                    (s.key == spec->key && s.modifiers == spec->modifiers &&
+                    (s.key == keys->key && s.modifiers == keys->modifiers &&
                      EqualsNoCase(s.object, b.object) && EqualsNoCase(s.command, b.command) &&
                      s.arguments ==
                          (b.arguments ? std::optional<std::string>(b.arguments) : std::nullopt));

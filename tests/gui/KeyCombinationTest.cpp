@@ -1,4 +1,4 @@
-#include "gui/KeySpec.h"
+#include "gui/KeyCombination.h"
 #include "gui/KeyboardShortcut.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +9,14 @@ constexpr uint8_t kShift = KeyboardShortcut::kShift;
 constexpr uint8_t kAlt = KeyboardShortcut::kAlt;
 constexpr uint8_t kCtrl = KeyboardShortcut::kCtrl;
 
-struct SpecCase {
+struct CombinationCase {
     const char* text;
     bool valid;
     int key;
     int modifiers;
 };
 
-const SpecCase kSpecCases[] = {
+const CombinationCase kCombinationCases[] = {
     {"Ctrl+Shift+F3", true, 114, kCtrl | kShift},
     {"ctrl+s", true, 'S', kCtrl},
     {"SHIFT+alt+CTRL+Home", true, 36, kShift | kAlt | kCtrl},
@@ -55,10 +55,10 @@ const SpecCase kSpecCases[] = {
     {"unnamed0", false, 0, 0},
     {"unnamed256", false, 0, 0},
     {"unnamed", false, 0, 0},
-    // Names with spaces cannot be written: the spec ends at the space.
+    // Names with spaces cannot be written: the text ends at the space.
     {"Keypad +", false, 0, 0},
     {"Ctrl+S and more", true, 'S', kCtrl},
-    // Modifiers alone name no key; that is not an invalid spec but a line without a key.
+    // Modifiers alone name no key; that is not an invalid key combination but a line without a key.
     {"Ctrl+", true, 0, kCtrl},
     {"", true, 0, 0},
     {"Ctrl-S", false, 0, 0},
@@ -66,24 +66,24 @@ const SpecCase kSpecCases[] = {
     {"Hyper+A", false, 0, 0},
 };
 
-TEST(KeySpecTest, GrammarTable) {
-    for (const SpecCase& c : kSpecCases) {
+TEST(KeyCombinationTest, GrammarTable) {
+    for (const CombinationCase& c : kCombinationCases) {
         SCOPED_TRACE(c.text);
-        const std::optional<KeySpec> spec = ParseKeySpec(c.text);
-        ASSERT_EQ(spec.has_value(), c.valid);
-        if (!spec)
+        const std::optional<KeyCombination> keys = ParseKeyCombination(c.text);
+        ASSERT_EQ(keys.has_value(), c.valid);
+        if (!keys)
             continue;
-        EXPECT_EQ(spec->key, c.key);
-        EXPECT_EQ(spec->modifiers, c.modifiers);
+        EXPECT_EQ(keys->key, c.key);
+        EXPECT_EQ(keys->modifiers, c.modifiers);
     }
 }
 
-TEST(KeySpecTest, FunctionKeyAtTheEndOfTheTextReadsNothingBeyondIt) {
+TEST(KeyCombinationTest, FunctionKeyAtTheEndOfTheTextReadsNothingBeyondIt) {
     // The view ends right after "F1" although the buffer goes on with a digit.
     const char buffer[] = "F12";
-    const std::optional<KeySpec> spec = ParseKeySpec(std::string_view(buffer, 2));
-    ASSERT_TRUE(spec);
-    EXPECT_EQ(spec->key, 112);
+    const std::optional<KeyCombination> keys = ParseKeyCombination(std::string_view(buffer, 2));
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(keys->key, 112);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "gui/KeySpec.h"
+#include "gui/KeyCombination.h"
 
 #include "core/StringHelpers.h"
 #include "gui/KeyboardShortcut.h"
@@ -46,28 +46,28 @@ std::optional<int> FunctionKey(std::string_view name) {
 
 } // namespace
 
-std::optional<KeySpec> ParseKeySpec(std::string_view text) {
+std::optional<KeyCombination> ParseKeyCombination(std::string_view text) {
     size_t end = 0;
     while (end < text.size() && !IsBlank(text[end]))
         ++end;
     text = text.substr(0, end);
 
-    KeySpec spec;
+    KeyCombination keys;
     for (bool more = true; more;) {
         more = false;
         for (const ModifierWord& modifier : kModifierWords) {
             if (StartsWithNoCase(text, modifier.word)) {
-                spec.modifiers |= modifier.bit;
+                keys.modifiers |= modifier.bit;
                 text.remove_prefix(modifier.word.size());
                 more = true;
             }
         }
     }
     if (text.empty())
-        return spec;
+        return keys;
     if (EqualsNoCase(text, "tab")) {
-        spec.key = 9;
-        return spec;
+        keys.key = 9;
+        return keys;
     }
     int code = -1;
     if (const std::optional<int> function = FunctionKey(text))
@@ -77,6 +77,6 @@ std::optional<KeySpec> ParseKeySpec(std::string_view text) {
     // Code 0 is "no key" in a shortcut, so "unnamed0" names nothing either.
     if (code <= 0 || code > 255)
         return std::nullopt;
-    spec.key = static_cast<uint8_t>(code);
-    return spec;
+    keys.key = static_cast<uint8_t>(code);
+    return keys;
 }
