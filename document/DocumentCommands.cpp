@@ -52,6 +52,7 @@ const DocumentCommands::Entry DocumentCommands::kEntries[] = {
     {"Undo", &DocumentCommands::Undo},
     {"ToggleBookmark", &DocumentCommands::ToggleBookmark},
     {"GotoBookmark", &DocumentCommands::GotoBookmark},
+    {"GotoPrevBookmark", &DocumentCommands::GotoPrevBookmark},
     {"GotoLine", &DocumentCommands::GotoLine},
     {"ToggleComment", &DocumentCommands::ToggleComment},
     {"ToggleOverwrite", &DocumentCommands::ToggleOverwrite},
@@ -220,6 +221,28 @@ void DocumentCommands::GotoBookmark() {
     int line = services.FindBookmark(path, y + 1, m_document.LineCount() - 1);
     if (line < 0)
         line = services.FindBookmark(path, 0, y);
+    if (line < 0)
+        return;
+    m_selection.SetCursor(1, line, false);
+    services.SetScrollMargin(m_document, kMarginAfterUndo);
+}
+
+void DocumentCommands::GotoPrevBookmark() {
+    // The bookmarks answer the first bookmarked line of a range; the last one of a range is
+    // found by asking again after each answer.
+    DocumentServices& services = GetDocumentServices();
+    const std::string& path = m_document.GetPath();
+    const auto lastIn = [&](int first, int last) {
+        int found = -1;
+        for (int line = services.FindBookmark(path, first, last); line >= 0 && line <= last;
+             line = services.FindBookmark(path, line + 1, last))
+            found = line;
+        return found;
+    };
+    const int y = m_document.Cursor().y;
+    int line = y > 0 ? lastIn(0, y - 1) : -1;
+    if (line < 0)
+        line = lastIn(y, m_document.LineCount() - 1);
     if (line < 0)
         return;
     m_selection.SetCursor(1, line, false);

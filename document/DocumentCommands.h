@@ -23,6 +23,8 @@ public:
     // "GotoLine": without an argument the command line asks for the line.
     void GotoLine(CommandArgs argument);
     void GotoBookmark();
+    // The bookmark above the caret's line, else the last one at or below it.
+    void GotoPrevBookmark();
     void Print();
     void MakeWritable();
 
@@ -55,6 +57,7 @@ private:
     void SelectAll(const Call&);
     void ToggleBookmark(const Call&);
     void GotoBookmark(const Call&) { GotoBookmark(); }
+    void GotoPrevBookmark(const Call&) { GotoPrevBookmark(); }
     void GotoLine(const Call& call) { GotoLine(call.arguments); }
     void ToggleOverwrite(const Call&);
     void ConvertToDos(const Call&);

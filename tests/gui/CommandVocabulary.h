@@ -52,6 +52,7 @@ inline const std::map<std::string, std::set<std::string>>& CommandVocabulary() {
           "reformatparagraph",
           "togglebookmark",
           "gotobookmark",
+          "gotoprevbookmark",
           "gotoline",
           "print",
           "removetrailingspace",

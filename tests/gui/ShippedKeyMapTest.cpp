@@ -92,6 +92,7 @@ const Binding kExpectedBindings[] = {
     {"Alt+Q", "CurrentDoc", "ReformatParagraph", nullptr},
     {"Ctrl+F2", "CurrentDoc", "ToggleBookmark", nullptr},
     {"F2", "CurrentDoc", "GotoBookmark", nullptr},
+    {"Shift+F2", "CurrentDoc", "GotoPrevBookmark", nullptr},
     {"F5", "Debugger", "Run", nullptr},
     {"F5", "Debugger", "Go", nullptr},
     {"Shift+F5", "Debugger", "Detach", nullptr},
