@@ -4,6 +4,7 @@
 #include "gui/KeyCombination.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "platform/InputManager.h"
+#include "platform/KeyNames.h"
 #include "tests/core/RecordedBoxes.h"
 #include "tests/gui/CommandVocabulary.h"
 #include "tests/gui/StubShortcutTarget.h"
@@ -152,6 +153,22 @@ TEST_F(ShippedKeyMapTest, NoLineIsHiddenBehindAnEarlierOne) {
                 << shortcuts[i].object << " " << shortcuts[i].command << " behind "
                 << earlier.object << " " << earlier.command;
         }
+    }
+}
+
+// Keys that type a character (letters, digits, the space bar, punctuation, the keypad) are bound
+// only together with Ctrl or Alt: alone or with Shift they type, and with AltGr (which is neither)
+// they type the layout's third characters, { [ @ and the like.
+TEST_F(ShippedKeyMapTest, KeysThatTypeAreLeftToTyping) {
+    const auto types = [](int key) {
+        return (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') || key == ' ' ||
+               (key >= 96 && key <= 111) || (key >= 186 && key <= 223);
+    };
+    for (const KeyboardShortcut& s : m_manager.Shortcuts()) {
+        const bool withCtrlOrAlt =
+            (s.modifiers & (KeyboardShortcut::kCtrl | KeyboardShortcut::kAlt)) != 0;
+        EXPECT_TRUE(!types(s.key) || withCtrlOrAlt)
+            << GetKeyName(s.key) << " " << s.object << " " << s.command;
     }
 }
 
