@@ -8,11 +8,12 @@ class Document;
 
 // What the editing commands need from the parts of the editor built above the document model:
 // the status bar, the command line's prompt, the keyboard focus, the view's scrolling, the
-// clipboard, bookmarks, the block reformatting commands, printing and the file's write bit.
+// clipboard, bookmarks, the block reformatting commands and the file's write bit (printing has its
+// own PrintService).
 //
 // The application installs its own at start-up. Until then (and in tests that install none) the
 // defaults below answer: messages go to the status channel of DocumentEnvironment, errors to the
-// debug output, there is no clipboard, no bookmark, no printer, no view, and the prompt, the focus
+// debug output, there is no clipboard, no bookmark, no view, and the prompt, the focus
 // and the block commands do nothing. Only MakeFileWritable does its real work by default.
 class DocumentServices {
 public:
@@ -45,14 +46,6 @@ public:
 
     // "IndentBlock", "UnindentBlock", "ToggleComment" and "ReformatParagraph".
     virtual void RunBlockCommand(Document& document, std::string_view command);
-
-    // A print job: BeginPrintJob gives 0 when the job has started, kPrintCancelled when the user
-    // cancelled, and any other code for an error that PrintErrorName describes.
-    static constexpr int kPrintCancelled = 2;
-    virtual int BeginPrintJob(const std::string& jobName);
-    virtual std::string PrintErrorName(int code);
-    virtual void PrintLine(std::string_view line, int tabSize);
-    virtual void EndPrintJob();
 
     // Sets the owner's write bit of the file. False when the file cannot be read or changed.
     virtual bool MakeFileWritable(const std::string& path);

@@ -9,6 +9,7 @@
 #include "document/DocumentEditing.h"
 #include "document/DocumentEnvironment.h"
 #include "document/DocumentServices.h"
+#include "document/PrintService.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,6 @@ public:
     bool clipboardBusy = false;
     int pageLines = 0;
     std::vector<int> bookmarks;
-    std::optional<int> printCode;
     std::vector<std::string> log;
 
     void ShowMessage(std::string_view text) override { Log("message: ", text); }
@@ -92,25 +92,42 @@ public:
         }
         return -1;
     }
-    int BeginPrintJob(const std::string& name) override {
-        if (!printCode)
-            return DocumentServices::BeginPrintJob(name);
-        log.push_back("print job: " + name);
-        return *printCode;
-    }
-    std::string PrintErrorName(int code) override {
-        return printCode ? "code " + std::to_string(code) : DocumentServices::PrintErrorName(code);
-    }
-    void PrintLine(std::string_view line, int tabSize) override {
-        log.push_back("print line: " + std::string(line) + " (tab " + std::to_string(tabSize) +
-                      ")");
-    }
-    void EndPrintJob() override { log.emplace_back("print end"); }
 
 private:
     void Log(std::string_view kind, std::string_view text) {
         log.push_back(std::string(kind) + std::string(text));
     }
+};
+
+// Records the print job the commands drive: its start code, after how many lines it is
+// cancelled, and its end code.
+class FakePrinter : public PrintService {
+public:
+    explicit FakePrinter(std::vector<std::string>& log) : m_log(log) {}
+    int startCode = 0;
+    int endCode = 0;
+    std::optional<int> cancelAfter;
+
+    int BeginPrintJob(const std::string& name, int lineCount) override {
+        m_log.push_back("print job: " + name + " (" + std::to_string(lineCount) + " lines)");
+        m_printed = 0;
+        return startCode;
+    }
+    bool PrintLine(std::string_view line, int tabSize) override {
+        m_log.push_back("print line: " + std::string(line) + " (tab " + std::to_string(tabSize) +
+                        ")");
+        return !cancelAfter || ++m_printed < *cancelAfter;
+    }
+    int EndPrintJob() override {
+        m_log.emplace_back("print end");
+        return endCode;
+    }
+    void CancelPrintJob() override { m_log.emplace_back("print cancel"); }
+    std::string PrintErrorText(int code) override { return "code " + std::to_string(code); }
+
+private:
+    std::vector<std::string>& m_log;
+    int m_printed = 0;
 };
 
 // Knows every language, so that a case can give its document one.
@@ -343,7 +360,8 @@ std::string ResultText(const CommandResult& result) {
     return result.Text();
 }
 
-void Setup(const EditCase& c, Document& document, PrefsManager& prefs, FakeServices& services) {
+void Setup(const EditCase& c, Document& document, PrefsManager& prefs, FakeServices& services,
+           FakePrinter& printer) {
     services.clipboard = c.clipboard;
     services.clipboardBusy = c.clipboardBusy;
     DocumentCursor& cursor = document.Cursor();
@@ -364,8 +382,13 @@ void Setup(const EditCase& c, Document& document, PrefsManager& prefs, FakeServi
             document.SetPath(value);
         else if (name == "Language")
             document.SetLanguage(value);
-        else if (name == "Print")
-            services.printCode = std::stoi(value);
+        else if (name == "Print") {
+            printer.startCode = std::stoi(value);
+            SetPrintService(&printer);
+        } else if (name == "PrintEnd")
+            printer.endCode = std::stoi(value);
+        else if (name == "PrintCancelAfter")
+            printer.cancelAfter = std::stoi(value);
         else if (name == "Bookmarks")
             for (std::istringstream lines(value); std::getline(lines, item, ',');)
                 services.bookmarks.push_back(std::stoi(item));
@@ -397,7 +420,9 @@ std::string RunCase(const EditCase& c) {
     DocumentServices* previous = SetDocumentServices(&services);
     AnyLanguageEnvironment environment;
     DocumentEnvironment* previousEnvironment = SetDocumentEnvironment(&environment);
-    Setup(c, document, prefs, services);
+    FakePrinter printer(services.log);
+    PrintService* previousPrinter = SetPrintService(nullptr);
+    Setup(c, document, prefs, services, printer);
     std::ostringstream failures;
     for (const Step& step : c.steps) {
         if (step.word.empty()) {
@@ -431,6 +456,7 @@ std::string RunCase(const EditCase& c) {
             failures << "  " << entry << "\n";
     }
     SetDocumentServices(previous);
+    SetPrintService(previousPrinter);
     SetDocumentEnvironment(previousEnvironment);
     g_app.prefsManager = nullptr;
     return failures.str();
