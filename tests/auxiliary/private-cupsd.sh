@@ -1,32 +1,31 @@
 #!/usr/bin/env bash
 # Starts a print server of our own in FOLDER: its configuration, socket, spool, cache, state and
-# logs all live there, and one queue "Scrivlet_Test" (the default, paper PAPER: A4 or Letter)
-# writes every PDF job it receives, unchanged, to FOLDER/output/job.pdf. Prints the socket's path
-# once the server answers; the server's process id is in FOLDER/cupsd.pid. Exits 2 when the
-# machine has no cupsd.
+# logs all live there. Two queues write every PDF job they receive, unchanged, to a file:
+# "Scrivlet_A4" (the default, A4 paper) to FOLDER/output/Scrivlet_A4.pdf and "Scrivlet_Letter"
+# (Letter paper) to FOLDER/output/Scrivlet_Letter.pdf. Prints the socket's path once the server
+# answers; the server's process id is in FOLDER/cupsd.pid. Exits 2 when the machine has no cupsd.
 set -euo pipefail
 folder=$1
-paper=${2:-A4}
 cupsd=$(command -v cupsd || echo /usr/sbin/cupsd)
 [ -x "$cupsd" ] || { echo "no cupsd on this machine" >&2; exit 2; }
 
 mkdir -p "$folder"/{conf/ppd,spool/tmp,cache,state,log,output,bin/filter}
-# The queue's jobs are written by the server's unprivileged user.
+# The queues' output is written by the server's unprivileged user.
 chmod 0755 "$folder"
 chmod 0777 "$folder/output"
+socket=$folder/cups.sock
 
-# A queue without a filter sends nothing to a file device, so the queue's one filter passes the
-# PDF through. The server runs programs from its own folder (the system's helpers beside ours)
-# and only when root owns them and nobody else may write them.
-for part in daemon backend notifier; do ln -s "/usr/lib/cups/$part" "$folder/bin/$part"; done
-printf '#!/bin/sh\nif [ -n "$6" ]; then exec cat "$6"; else exec cat; fi\n' > "$folder/bin/filter/passthrough"
+# A queue without a filter sends nothing to a file device, so each queue has one filter that
+# passes the PDF through. The server runs programs from its own folder (the system's helpers
+# beside ours) and only when root owns them and nobody else may write them.
+for part in daemon backend notifier; do ln -sfn "/usr/lib/cups/$part" "$folder/bin/$part"; done
+printf '#!/bin/sh\nif [ -n "$6" ]; then exec cat "$6"; else exec cat; fi\n' \
+    > "$folder/bin/filter/passthrough"
 chmod 0755 "$folder/bin" "$folder/bin/filter" "$folder/bin/filter/passthrough"
 
-case $paper in
-    Letter) size="612 792" ;;
-    *) paper=A4 size="595 842" ;;
-esac
-cat > "$folder/conf/ppd/Scrivlet_Test.ppd" <<PPD
+# write_ppd QUEUE PAPER "WIDTH HEIGHT"
+write_ppd() {
+    cat > "$folder/conf/ppd/$1.ppd" <<PPD
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -48,20 +47,22 @@ cat > "$folder/conf/ppd/Scrivlet_Test.ppd" <<PPD
 *cupsFilter: "application/pdf 0 passthrough"
 *OpenUI *PageSize: PickOne
 *OrderDependency: 10 AnySetup *PageSize
-*DefaultPageSize: $paper
-*PageSize $paper/$paper: "<</PageSize[$size]>>setpagedevice"
+*DefaultPageSize: $2
+*PageSize $2/$2: "<</PageSize[$3]>>setpagedevice"
 *CloseUI: *PageSize
 *OpenUI *PageRegion: PickOne
 *OrderDependency: 10 AnySetup *PageRegion
-*DefaultPageRegion: $paper
-*PageRegion $paper/$paper: "<</PageSize[$size]>>setpagedevice"
+*DefaultPageRegion: $2
+*PageRegion $2/$2: "<</PageSize[$3]>>setpagedevice"
 *CloseUI: *PageRegion
-*DefaultImageableArea: $paper
-*ImageableArea $paper/$paper: "0 0 $size"
-*DefaultPaperDimension: $paper
-*PaperDimension $paper/$paper: "$size"
+*DefaultImageableArea: $2
+*ImageableArea $2/$2: "0 0 $3"
+*DefaultPaperDimension: $2
+*PaperDimension $2/$2: "$3"
 PPD
-socket=$folder/cups.sock
+}
+write_ppd Scrivlet_A4 A4 "595 842"
+write_ppd Scrivlet_Letter Letter "612 792"
 
 cat > "$folder/conf/cups-files.conf" <<CONF
 FileDevice Yes
@@ -98,14 +99,22 @@ DefaultPolicy open
 CONF
 
 cat > "$folder/conf/printers.conf" <<CONF
-<DefaultPrinter Scrivlet_Test>
+<DefaultPrinter Scrivlet_A4>
 PrinterId 1
-Info Scrivlet test queue
-DeviceURI file://$folder/output/job.pdf
+Info Scrivlet test queue, A4
+DeviceURI file://$folder/output/Scrivlet_A4.pdf
 State Idle
 Accepting Yes
 Shared No
 </DefaultPrinter>
+<Printer Scrivlet_Letter>
+PrinterId 2
+Info Scrivlet test queue, Letter
+DeviceURI file://$folder/output/Scrivlet_Letter.pdf
+State Idle
+Accepting Yes
+Shared No
+</Printer>
 CONF
 
 "$cupsd" -f -c "$folder/conf/cupsd.conf" -s "$folder/conf/cups-files.conf" \
