@@ -61,6 +61,9 @@ std::string QueueProblem(const std::string& printer) {
 } // namespace
 
 std::vector<PrintDestination> ListPrintDestinations() {
+    // Each listing (one per job) asks the environment and client.conf afresh which server to use
+    // and drops the connection of an earlier job, so a server that moved or restarted is found.
+    cupsSetServer(nullptr);
     cups_dest_t* raw = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &raw);
     std::unique_ptr<cups_dest_t, DestsDeleter> dests(raw, DestsDeleter{count});

@@ -15,7 +15,7 @@ struct PrintDestination {
 };
 
 // The print server's queues, the default one first, then in the server's order. Empty when there
-// is no server or no queue.
+// is no server or no queue. The server is looked up afresh (CUPS_SERVER, client.conf) each time.
 std::vector<PrintDestination> ListPrintDestinations();
 
 // What became of a job handed to the server: its number, or 0 and the reason it failed.

@@ -24,11 +24,14 @@ using Pages = std::vector<std::vector<std::string>>;
 // file "choice" and records how it was asked.
 class PrivatePrintServer : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { StartServer(""); }
+    // settings: more lines for the server's cupsd.conf, each quoted for the shell.
+    static void StartServer(const std::string& settings) {
         s_folder = std::make_unique<TempFolder>();
         const std::string script = SCRIVLET_SOURCE_DIR "/tests/auxiliary/private-cupsd.sh";
-        const std::string answer = CommandOutput("bash " + script + " " + s_folder->Path() + " 2>" +
-                                                 *s_folder / "start.log; echo $?");
+        const std::string answer =
+            CommandOutput("bash " + script + " " + s_folder->Path() + " " + settings + " 2>" +
+                          *s_folder / "start.log; echo $?");
         s_startStatus = answer.substr(answer.find_last_of('\n', answer.size() - 2) + 1);
         s_socket = answer.substr(0, answer.find('\n'));
     }
@@ -218,6 +221,31 @@ TEST_F(PrivatePrintServer, AQueueThatWentAwayIsAnError) {
               "Could not send print job: printer Scrivlet_Gone not found");
     EXPECT_EQ(PendingJobs(), "");
     EXPECT_FALSE(printer.JobInProgress());
+}
+
+// A server that keeps at most one unfinished job per queue, so a job held back fills its spool.
+class FullPrintServer : public PrivatePrintServer {
+protected:
+    static void SetUpTestSuite() { StartServer("'MaxJobsPerPrinter 1'"); }
+};
+
+TEST_F(FullPrintServer, AFullSpoolIsAnErrorAndLeavesOnlyTheJobsThatWereThere) {
+    const std::unique_ptr<Document> document = Load("a.txt", "a\n");
+    const std::string held = m_documents.Write("held.pdf", "%PDF-1.4\n%%EOF\n");
+    Admin("lp -d Scrivlet_A4 -H indefinite '" + held + "'");
+    const std::string before = PendingJobs();
+    ASSERT_NE(before, "") << "the held job waits";
+
+    const std::vector<std::string> messages = installed.Print(*document);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("error: Print error: Could not send print job: could not create "
+                                "the job: ",
+                                0),
+              0u)
+        << messages[0];
+    EXPECT_EQ(PendingJobs(), before);
+    EXPECT_FALSE(installed.printer.JobInProgress());
+    Admin("cancel -a Scrivlet_A4");
 }
 
 } // namespace

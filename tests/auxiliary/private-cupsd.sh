@@ -4,8 +4,10 @@
 # "Scrivlet_A4" (the default, A4 paper) to FOLDER/output/Scrivlet_A4.pdf and "Scrivlet_Letter"
 # (Letter paper) to FOLDER/output/Scrivlet_Letter.pdf. Prints the socket's path once the server
 # answers; the server's process id is in FOLDER/cupsd.pid. Exits 2 when the machine has no cupsd.
+# Usage: private-cupsd.sh FOLDER [SETTING...]   (each SETTING one more line of cupsd.conf)
 set -euo pipefail
 folder=$1
+shift
 cupsd=$(command -v cupsd || echo /usr/sbin/cupsd)
 [ -x "$cupsd" ] || { echo "no cupsd on this machine" >&2; exit 2; }
 
@@ -97,6 +99,7 @@ DefaultPolicy open
   Allow all
 </Location>
 CONF
+for setting in "$@"; do echo "$setting" >> "$folder/conf/cupsd.conf"; done
 
 cat > "$folder/conf/printers.conf" <<CONF
 <DefaultPrinter Scrivlet_A4>
