@@ -9,7 +9,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${RUNS:-5}
 work=$(mktemp -d)
 cleanup() {
-    [ -s "$work/cups/cupsd.pid" ] && kill "$(cat "$work/cups/cupsd.pid")" 2>/dev/null || true
+    if [ -s "$work/cups/cupsd.pid" ]; then
+        pid=$(cat "$work/cups/cupsd.pid")
+        kill "$pid" 2>/dev/null || true
+        # The server tidies its spool as it stops; remove the folder once it has gone.
+        for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
