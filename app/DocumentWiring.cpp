@@ -38,6 +38,15 @@ public:
     bool LanguageExists(std::string_view name) override {
         return g_app.languageRegistry && g_app.languageRegistry->FindLanguageByName(name);
     }
+    std::string LineCommentMarker(std::string_view name) override {
+        if (!g_app.languageRegistry || name.empty())
+            return {};
+        const HighlighterLanguage* language = g_app.languageRegistry->FindLanguageByName(name);
+        if (!language)
+            return {};
+        const std::optional<HighlighterToken>& marker = language->GetMarker(TokenKind::LineComment);
+        return marker ? marker->text : std::string();
+    }
 };
 
 class AppDocumentServices : public DocumentServices {

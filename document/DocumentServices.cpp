@@ -49,14 +49,6 @@ bool DocumentServices::PutClipboardText(std::string_view) {
     return false;
 }
 
-void DocumentServices::ToggleBookmark(const std::string&, int) {}
-
-int DocumentServices::FindBookmark(const std::string&, int, int) {
-    return -1;
-}
-
-void DocumentServices::RunBlockCommand(Document&, std::string_view) {}
-
 bool DocumentServices::MakeFileWritable(const std::string& path) {
     struct stat info {};
     if (path.empty() || stat(path.c_str(), &info) != 0)
