@@ -1,10 +1,12 @@
 #include "app/DocumentWiring.h"
 
 #include "app/FrameLoop.h"
+#include "auxiliary/Printer.h"
 #include "core/Application.h"
 #include "core/FileUpdateWatcher.h"
 #include "document/DocumentEnvironment.h"
 #include "document/DocumentServices.h"
+#include "document/PrintService.h"
 #include "gui/LoadProgress.h"
 #include "platform/Clipboard.h"
 #include "syntax/HighlighterLanguage.h"
@@ -77,6 +79,10 @@ public:
 void InstallDocumentWiring() {
     static AppDocumentEnvironment environment;
     static AppDocumentServices services;
+    // The document's "Print" command prints through this one printer (its progress is watched
+    // once the progress dialog exists).
+    static Printer printer;
     SetDocumentEnvironment(&environment);
     SetDocumentServices(&services);
+    SetPrintService(&printer);
 }

@@ -7,6 +7,7 @@
 #include "document/BookmarksManager.h"
 #include "document/Document.h"
 #include "document/DocumentServices.h"
+#include "document/PrintService.h"
 
 #include <string>
 
@@ -277,20 +278,30 @@ void DocumentCommands::ConvertToUnix(const Call&) {
 
 void DocumentCommands::Print() {
     DocumentServices& services = GetDocumentServices();
-    const int code = services.BeginPrintJob(m_document.GetPath());
-    if (code == DocumentServices::kPrintCancelled) {
-        services.ShowMessage("Print canceled");
-        return;
-    }
+    PrintService& printer = GetPrintService();
+    const auto report = [&](int code) {
+        if (code == PrintService::kCancelled)
+            services.ShowMessage("Print canceled");
+        else if (code != 0)
+            services.ShowError("Print error: " + printer.PrintErrorText(code));
+        else
+            services.ShowMessage("Print job sent");
+    };
+    const int code = printer.BeginPrintJob(m_document.GetPath(), m_document.LineCount());
     if (code != 0) {
-        services.ShowError("Print error: " + services.PrintErrorName(code));
+        report(code);
         return;
     }
     const int tabSize = EditSettings::TabSize(m_document);
-    for (int y = 0; y < m_document.LineCount(); ++y)
-        services.PrintLine(m_document.GetLine(y), tabSize);
-    services.EndPrintJob();
-    services.ShowMessage("Print job sent");
+    for (int y = 0; y < m_document.LineCount(); ++y) {
+        if (!printer.PrintLine(m_document.GetLine(y), tabSize)) {
+            printer.CancelPrintJob();
+            report(PrintService::kCancelled);
+            return;
+        }
+    }
+    // The job is only handed over at its end, so only then is it known whether it went through.
+    report(printer.EndPrintJob());
 }
 
 void DocumentCommands::MakeWritable() {

@@ -9,9 +9,6 @@ namespace {
 
 DocumentServices* g_installedServices = nullptr;
 
-// The error code of the default print service: there is no printer to print on.
-constexpr int kNoPrintService = 1;
-
 } // namespace
 
 DocumentServices& GetDocumentServices() {
@@ -51,18 +48,6 @@ std::optional<std::string> DocumentServices::GetClipboardText() {
 bool DocumentServices::PutClipboardText(std::string_view) {
     return false;
 }
-
-int DocumentServices::BeginPrintJob(const std::string&) {
-    return kNoPrintService;
-}
-
-std::string DocumentServices::PrintErrorName(int code) {
-    return code == kNoPrintService ? "no printer available" : "unknown error";
-}
-
-void DocumentServices::PrintLine(std::string_view, int) {}
-
-void DocumentServices::EndPrintJob() {}
 
 bool DocumentServices::MakeFileWritable(const std::string& path) {
     struct stat info {};

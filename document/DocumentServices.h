@@ -8,12 +8,12 @@ class Document;
 
 // What the editing commands need from the parts of the editor built above the document model:
 // the status bar, the command line's prompt, the keyboard focus, the view's scrolling, the
-// clipboard, printing and the file's write bit.
+// clipboard and the file's write bit (printing has its own PrintService).
 //
 // The application installs its own at start-up. Until then (and in tests that install none) the
 // defaults below answer: messages go to the status channel of DocumentEnvironment, errors to the
-// debug output, there is no clipboard, no printer, no view, and the prompt and the focus do
-// nothing. Only MakeFileWritable does its real work by default.
+// debug output, there is no clipboard and no view, and the prompt and the focus do nothing. Only
+// MakeFileWritable does its real work by default.
 class DocumentServices {
 public:
     virtual ~DocumentServices() = default;
@@ -38,14 +38,6 @@ public:
     virtual std::optional<std::string> GetClipboardText();
     // False when the clipboard could not take the text (busy, or there is none).
     virtual bool PutClipboardText(std::string_view text);
-
-    // A print job: BeginPrintJob gives 0 when the job has started, kPrintCancelled when the user
-    // cancelled, and any other code for an error that PrintErrorName describes.
-    static constexpr int kPrintCancelled = 2;
-    virtual int BeginPrintJob(const std::string& jobName);
-    virtual std::string PrintErrorName(int code);
-    virtual void PrintLine(std::string_view line, int tabSize);
-    virtual void EndPrintJob();
 
     // Sets the owner's write bit of the file. False when the file cannot be read or changed.
     virtual bool MakeFileWritable(const std::string& path);

@@ -10,6 +10,7 @@
 #include "document/DocumentEditing.h"
 #include "document/DocumentEnvironment.h"
 #include "document/DocumentServices.h"
+#include "document/PrintService.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,6 @@ public:
     std::optional<std::string> clipboard;
     bool clipboardBusy = false;
     int pageLines = 0;
-    std::optional<int> printCode;
     std::vector<std::string> log;
 
     void ShowMessage(std::string_view text) override { Log("message: ", text); }
@@ -84,25 +84,41 @@ public:
         return true;
     }
 
-    int BeginPrintJob(const std::string& name) override {
-        if (!printCode)
-            return DocumentServices::BeginPrintJob(name);
-        log.push_back("print job: " + name);
-        return *printCode;
-    }
-    std::string PrintErrorName(int code) override {
-        return printCode ? "code " + std::to_string(code) : DocumentServices::PrintErrorName(code);
-    }
-    void PrintLine(std::string_view line, int tabSize) override {
-        log.push_back("print line: " + std::string(line) + " (tab " + std::to_string(tabSize) +
-                      ")");
-    }
-    void EndPrintJob() override { log.emplace_back("print end"); }
-
 private:
     void Log(std::string_view kind, std::string_view text) {
         log.push_back(std::string(kind) + std::string(text));
     }
+};
+
+// Records the print job the commands drive: its start code, after how many lines it is
+// cancelled, and its end code.
+class FakePrinter : public PrintService {
+public:
+    explicit FakePrinter(std::vector<std::string>& log) : m_log(log) {}
+    int startCode = 0;
+    int endCode = 0;
+    std::optional<int> cancelAfter;
+
+    int BeginPrintJob(const std::string& name, int lineCount) override {
+        m_log.push_back("print job: " + name + " (" + std::to_string(lineCount) + " lines)");
+        m_printed = 0;
+        return startCode;
+    }
+    bool PrintLine(std::string_view line, int tabSize) override {
+        m_log.push_back("print line: " + std::string(line) + " (tab " + std::to_string(tabSize) +
+                        ")");
+        return !cancelAfter || ++m_printed < *cancelAfter;
+    }
+    int EndPrintJob() override {
+        m_log.emplace_back("print end");
+        return endCode;
+    }
+    void CancelPrintJob() override { m_log.emplace_back("print cancel"); }
+    std::string PrintErrorText(int code) override { return "code " + std::to_string(code); }
+
+private:
+    std::vector<std::string>& m_log;
+    int m_printed = 0;
 };
 
 // Knows every language, so that a case can give its document one; each has the case's comment
@@ -345,7 +361,7 @@ std::string ResultText(const CommandResult& result) {
 }
 
 void Setup(const EditCase& c, Document& document, PrefsManager& prefs, FakeServices& services,
-           AnyLanguageEnvironment& environment, BookmarksManager& bookmarks) {
+           AnyLanguageEnvironment& environment, BookmarksManager& bookmarks, FakePrinter& printer) {
     services.clipboard = c.clipboard;
     services.clipboardBusy = c.clipboardBusy;
     DocumentCursor& cursor = document.Cursor();
@@ -367,8 +383,13 @@ void Setup(const EditCase& c, Document& document, PrefsManager& prefs, FakeServi
             document.SetPath(value);
         else if (name == "Language")
             document.SetLanguage(value);
-        else if (name == "Print")
-            services.printCode = std::stoi(value);
+        else if (name == "Print") {
+            printer.startCode = std::stoi(value);
+            SetPrintService(&printer);
+        } else if (name == "PrintEnd")
+            printer.endCode = std::stoi(value);
+        else if (name == "PrintCancelAfter")
+            printer.cancelAfter = std::stoi(value);
         else if (name == "Marker")
             environment.marker = value;
         else if (name == "Bookmarks")
@@ -407,7 +428,9 @@ std::string RunCase(const EditCase& c) {
     DocumentEnvironment* previousEnvironment = SetDocumentEnvironment(&environment);
     BookmarksManager bookmarks;
     g_bookmarksManager = &bookmarks;
-    Setup(c, document, prefs, services, environment, bookmarks);
+    FakePrinter printer(services.log);
+    PrintService* previousPrinter = SetPrintService(nullptr);
+    Setup(c, document, prefs, services, environment, bookmarks, printer);
     std::ostringstream failures;
     for (const Step& step : c.steps) {
         if (step.word.empty()) {
@@ -460,6 +483,7 @@ std::string RunCase(const EditCase& c) {
             failures << "  " << entry << "\n";
     }
     SetDocumentServices(previous);
+    SetPrintService(previousPrinter);
     SetDocumentEnvironment(previousEnvironment);
     g_app.prefsManager = nullptr;
     g_bookmarksManager = nullptr;

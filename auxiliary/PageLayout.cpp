@@ -1,0 +1,70 @@
+#include "auxiliary/PageLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+PageLayout::PageLayout(const PageMetrics& metrics)
+    : m_metrics(metrics), m_leftMargin(metrics.pageWidth / 20),
+      m_topMargin(metrics.pageHeight / 20) {
+    // A hair of tolerance, so that a page whose height is an exact number of rows keeps its last
+    // row despite rounding in the division.
+    constexpr double kTolerance = 1e-9;
+    if (metrics.lineHeight > 0)
+        m_rowsPerPage = std::max(
+            1, static_cast<int>(std::floor(PrintableHeight() / metrics.lineHeight + kTolerance)));
+    if (metrics.charWidth > 0)
+        m_columnsPerRow = std::max(
+            1, static_cast<int>(std::floor(PrintableWidth() / metrics.charWidth + kTolerance)));
+    m_pages.emplace_back();
+}
+
+void PageLayout::StartPage() {
+    m_pages.emplace_back();
+}
+
+void PageLayout::AddLine(std::string_view text, int tabSize) {
+    const int line = m_lines++;
+    std::vector<std::string> rows = WrapLine(ExpandTabs(text, tabSize), m_columnsPerRow);
+    const int needed = static_cast<int>(rows.size());
+    const int used = static_cast<int>(m_pages.back().rows.size());
+    // Measured first: a line that would fit on a fresh page is not split over two.
+    if (used > 0 && needed <= m_rowsPerPage && used + needed > m_rowsPerPage)
+        StartPage();
+    for (std::string& row : rows) {
+        if (static_cast<int>(m_pages.back().rows.size()) == m_rowsPerPage)
+            StartPage();
+        PrintPage& page = m_pages.back();
+        const double y = m_topMargin + static_cast<double>(page.rows.size()) * m_metrics.lineHeight;
+        page.rows.push_back({line, m_leftMargin, y, std::move(row)});
+    }
+}
+
+std::string ExpandTabs(std::string_view text, int tabSize) {
+    const size_t stop = static_cast<size_t>(std::max(1, tabSize));
+    std::string expanded;
+    expanded.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\t')
+            expanded.append(stop - expanded.size() % stop, ' ');
+        else
+            expanded.push_back(c);
+    }
+    return expanded;
+}
+
+std::vector<std::string> WrapLine(std::string_view text, int columns) {
+    const size_t width = static_cast<size_t>(std::max(1, columns));
+    std::vector<std::string> rows;
+    while (text.size() > width) {
+        // The last place within the row where a blank is followed by a character that is not.
+        size_t end = width;
+        while (end > 0 && !(text[end - 1] == ' ' && text[end] != ' '))
+            --end;
+        if (end == 0)
+            end = width;
+        rows.emplace_back(text.substr(0, end));
+        text.remove_prefix(end);
+    }
+    rows.emplace_back(text);
+    return rows;
+}

@@ -1,0 +1,163 @@
+#include "platform/PrintCanvas.h"
+
+#include "core/Charset.h"
+#include "platform/FontLookup.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* context) const { cairo_destroy(context); }
+};
+struct FaceDeleter {
+    void operator()(cairo_font_face_t* face) const { cairo_font_face_destroy(face); }
+};
+struct PatternDeleter {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+
+// The UTF-8 that draws a row: the character table's glyph for every byte, '?' for controls.
+std::string DrawableUtf8(std::string_view bytes) {
+    std::string utf8;
+    utf8.reserve(bytes.size() + bytes.size() / 4);
+    for (const char c : bytes) {
+        const char32_t codePoint = ByteToCodePoint(static_cast<unsigned char>(c));
+        const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
+        AppendUtf8(utf8, control ? U'?' : codePoint);
+    }
+    return utf8;
+}
+
+} // namespace
+
+PaperSize A4Paper() {
+    return {"A4", 595.28, 841.89};
+}
+
+struct PrintCanvas::State {
+    Sink sink;
+    bool sinkFailed = false;
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface;
+    std::unique_ptr<cairo_t, ContextDeleter> context;
+    std::unique_ptr<cairo_font_face_t, FaceDeleter> face;
+};
+
+PrintCanvas::PrintCanvas() = default;
+
+PrintCanvas::~PrintCanvas() {
+    Abandon();
+}
+
+namespace {
+
+cairo_status_t WriteToSink(void* closure, const unsigned char* data, unsigned int length) {
+    auto* state = static_cast<PrintCanvas::State*>(closure);
+    if (state->sinkFailed ||
+        !state->sink(std::string_view(reinterpret_cast<const char*>(data), length))) {
+        state->sinkFailed = true;
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+bool PrintCanvas::Open(Sink sink, const PaperSize& paper, std::string_view title,
+                       std::string_view faceName, double pointSize) {
+    Abandon();
+    m_error.clear();
+    const std::optional<FontMatch> match = FindFontFile(faceName, 8, true);
+    if (!match) {
+        m_error = "no fixed-pitch font found";
+        return false;
+    }
+    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FILE,
+                       reinterpret_cast<const FcChar8*>(match->file.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_INDEX, match->index);
+
+    auto state = std::make_unique<State>();
+    state->sink = std::move(sink);
+    state->surface.reset(
+        cairo_pdf_surface_create_for_stream(WriteToSink, state.get(), paper.width, paper.height));
+    if (cairo_surface_status(state->surface.get()) != CAIRO_STATUS_SUCCESS) {
+        m_error = std::string("cannot start the pages: ") +
+                  cairo_status_to_string(cairo_surface_status(state->surface.get()));
+        return false;
+    }
+    const std::string titleText(title);
+    cairo_pdf_surface_set_metadata(state->surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                   BytesToUtf8(titleText).c_str());
+    cairo_pdf_surface_set_metadata(state->surface.get(), CAIRO_PDF_METADATA_CREATOR, "Scrivlet");
+    state->context.reset(cairo_create(state->surface.get()));
+    state->face.reset(cairo_ft_font_face_create_for_pattern(pattern.get()));
+    cairo_t* context = state->context.get();
+    cairo_set_font_face(context, state->face.get());
+    cairo_set_font_size(context, pointSize);
+    cairo_set_source_rgb(context, 0, 0, 0);
+    if (cairo_status(context) != CAIRO_STATUS_SUCCESS) {
+        m_error = std::string("cannot draw: ") + cairo_status_to_string(cairo_status(context));
+        return false;
+    }
+    cairo_font_extents_t font{};
+    cairo_font_extents(context, &font);
+    cairo_text_extents_t letter{};
+    cairo_text_extents(context, "M", &letter);
+    m_charWidth = letter.x_advance;
+    m_lineHeight = font.ascent + font.descent;
+    m_ascent = font.ascent;
+    m_state = std::move(state);
+    return true;
+}
+
+bool PrintCanvas::IsOpen() const {
+    return m_state != nullptr;
+}
+
+void PrintCanvas::DrawText(double x, double top, std::string_view bytes) {
+    if (!m_state || bytes.empty())
+        return;
+    cairo_move_to(m_state->context.get(), x, top + m_ascent);
+    cairo_show_text(m_state->context.get(), DrawableUtf8(bytes).c_str());
+}
+
+void PrintCanvas::EndPage() {
+    if (m_state)
+        cairo_show_page(m_state->context.get());
+}
+
+bool PrintCanvas::Close() {
+    if (!m_state)
+        return false;
+    cairo_status_t status = cairo_status(m_state->context.get());
+    m_state->context.reset();
+    cairo_surface_finish(m_state->surface.get());
+    if (status == CAIRO_STATUS_SUCCESS)
+        status = cairo_surface_status(m_state->surface.get());
+    const bool sinkFailed = m_state->sinkFailed;
+    m_state.reset();
+    if (sinkFailed) {
+        m_error = "cannot write the pages";
+        return false;
+    }
+    if (status != CAIRO_STATUS_SUCCESS) {
+        m_error = std::string("cannot write the pages: ") + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+void PrintCanvas::Abandon() {
+    if (!m_state)
+        return;
+    m_state->context.reset();
+    cairo_surface_finish(m_state->surface.get());
+    m_state.reset();
+}

@@ -1,0 +1,129 @@
+#include "platform/PrintQueue.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct DestsDeleter {
+    int count = 0;
+    void operator()(cups_dest_t* dests) const { cupsFreeDests(count, dests); }
+};
+struct DestInfoDeleter {
+    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+struct DestDeleter {
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+
+constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
+
+// The paper of the queue's default media; A4 when the queue does not say.
+PaperSize DefaultPaper(cups_dest_t* dest) {
+    std::unique_ptr<cups_dinfo_t, DestInfoDeleter> info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest));
+    cups_size_t size{};
+    if (info && cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info.get(), 0, &size) &&
+        size.width > 0 && size.length > 0) {
+        return {size.media, size.width * kPointsPerHundredthMm,
+                size.length * kPointsPerHundredthMm};
+    }
+    return A4Paper();
+}
+
+std::string LastCupsError(const char* what) {
+    const char* reason = cupsLastErrorString();
+    return std::string(what) + (reason && *reason ? std::string(": ") + reason : std::string());
+}
+
+// The reason a queue cannot take a job now, or "" when it can.
+std::string QueueProblem(const std::string& printer) {
+    std::unique_ptr<cups_dest_t, DestDeleter> dest(
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr));
+    if (!dest)
+        return "printer " + printer + " not found";
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    if (state && std::atoi(state) == IPP_PSTATE_STOPPED) {
+        const char* message =
+            cupsGetOption("printer-state-message", dest->num_options, dest->options);
+        return "printer " + printer + " is stopped" +
+               (message && *message ? std::string(" (") + message + ")" : std::string());
+    }
+    const char* accepting =
+        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    if (accepting && std::string_view(accepting) == "false")
+        return "printer " + printer + " is not accepting jobs";
+    return {};
+}
+
+} // namespace
+
+std::vector<PrintDestination> ListPrintDestinations() {
+    // Each listing (one per job) asks the environment and client.conf afresh which server to use
+    // and drops the connection of an earlier job, so a server that moved or restarted is found.
+    cupsSetServer(nullptr);
+    cups_dest_t* raw = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &raw);
+    std::unique_ptr<cups_dest_t, DestsDeleter> dests(raw, DestsDeleter{count});
+    std::vector<PrintDestination> destinations;
+    for (int i = 0; i < count; ++i) {
+        cups_dest_t& dest = raw[i];
+        if (dest.instance != nullptr)
+            continue;
+        PrintDestination destination;
+        destination.name = dest.name;
+        const char* info = cupsGetOption("printer-info", dest.num_options, dest.options);
+        destination.description = info ? info : "";
+        destination.isDefault = dest.is_default != 0;
+        destination.paper = DefaultPaper(&dest);
+        if (destination.isDefault)
+            destinations.insert(destinations.begin(), std::move(destination));
+        else
+            destinations.push_back(std::move(destination));
+    }
+    return destinations;
+}
+
+PrintJobResult SendPdfToPrinter(const std::string& printer, std::string_view pdf,
+                                const std::string& title) {
+    PrintJobResult result;
+    result.error = QueueProblem(printer);
+    if (!result.error.empty())
+        return result;
+
+    const int jobId = cupsCreateJob(CUPS_HTTP_DEFAULT, printer.c_str(), title.c_str(), 0, nullptr);
+    if (jobId <= 0) {
+        result.error = LastCupsError("could not create the job");
+        return result;
+    }
+    // From here on a failure cancels the job, so none is left waiting half-sent.
+    const auto fail = [&](std::string reason) {
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.c_str(), jobId, 0);
+        result.jobId = 0;
+        result.error = std::move(reason);
+        return result;
+    };
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer.c_str(), jobId, title.c_str(), CUPS_FORMAT_PDF,
+                          1) != HTTP_STATUS_CONTINUE) {
+        return fail(LastCupsError("could not start the document"));
+    }
+    constexpr size_t kChunk = 65536;
+    for (size_t sent = 0; sent < pdf.size(); sent += kChunk) {
+        const size_t count = std::min(kChunk, pdf.size() - sent);
+        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data() + sent, count) !=
+            HTTP_STATUS_CONTINUE) {
+            cupsFinishDocument(CUPS_HTTP_DEFAULT, printer.c_str());
+            return fail(LastCupsError("could not send the document"));
+        }
+    }
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, printer.c_str()) > IPP_STATUS_OK_CONFLICTING)
+        return fail(LastCupsError("the printer did not take the document"));
+    // A queue stopped meanwhile keeps the job without printing it.
+    const std::string problem = QueueProblem(printer);
+    if (!problem.empty())
+        return fail(problem);
+    result.jobId = jobId;
+    return result;
+}
