@@ -30,7 +30,7 @@ struct ProgramRun {
 // the close button would.
 ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string& launchFolder,
                        const std::string& configHome, const std::string& outputFolder,
-                       bool withDisplay = true) {
+                       bool withDisplay = true, const char* display = nullptr) {
     const std::string outPath = outputFolder + "/stdout";
     const std::string errPath = outputFolder + "/stderr";
     // A previous run's output must not be taken for this one's.
@@ -43,7 +43,10 @@ ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string&
             _exit(127);
         setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", outputFolder.c_str(), 1);
-        unsetenv("DISPLAY");
+        if (display)
+            setenv("DISPLAY", display, 1);
+        else
+            unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         if (withDisplay)
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -148,6 +151,22 @@ TEST_F(EntryPointTest, WithoutADisplayTheEditorSaysSoInOneLineAndFails) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.find("Couldn't open the window: no display"), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+TEST_F(EntryPointTest, ADisplayWithoutAServerFailsInOneLineInsteadOfRunningUnseen) {
+    // A display number no server on this machine has taken.
+    int number = 96;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    const std::string display = ":" + std::to_string(number);
+    const ProgramRun run = RunScrivlet({"--new-instance"}, launch.Path(), config / "cfg",
+                                       output.Path(), false, display.c_str());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.find("Couldn't open the window (DISPLAY='" + display + "'"), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    // Nothing listens for later launches.
+    for (const auto& entry : std::filesystem::directory_iterator(output.Path()))
+        EXPECT_EQ(entry.path().extension(), std::filesystem::path()) << entry.path();
 }
 
 } // namespace
