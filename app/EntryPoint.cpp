@@ -8,6 +8,8 @@
 #include "core/Application.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
+#include "scripting/ScriptInterrupt.h"
 
 #include <csignal>
 
@@ -22,6 +24,8 @@ int RunEntryPoint(int argc, char** argv) {
     // The editor talks to child processes and peers through pipes and sockets; one that goes away
     // must give a write error, never end the editor with unsaved documents.
     std::signal(SIGPIPE, SIG_IGN);
+    // SIGINT and SIGTERM end the editor in order, first stopping a script that runs.
+    InstallTerminationSignalHandlers(InterruptRunningScript);
     // Boxes go to the desktop from the start (standard error when there is none to show them on);
     // they belong to the main window once it exists.
     InstallPlatformMessageBox();
@@ -39,7 +43,7 @@ int RunEntryPoint(int argc, char** argv) {
     const CommandLineOutcome outcome = ReadCommandLine(argc, argv, CurrentDirectory());
     if (!outcome.start)
         return outcome.exitCode;
-    if (!AppMain(outcome.fileName))
+    if (!AppMain(outcome.fileName, outcome.runUserStartup))
         return kNoWindowExitCode;
     return kExitCode;
 }

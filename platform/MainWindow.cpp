@@ -137,6 +137,8 @@ bool MainWindow::Create(int left, int top, int clientWidth, int clientHeight, st
                 "SDL_VIDEODRIVER=offscreen runs without one)";
         return false;
     }
+    // The editor handles SIGINT and SIGTERM itself (TerminationSignals.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The window surface is a plain copy target: SDL would otherwise put a GPU texture (and a

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
@@ -22,15 +23,30 @@ struct ProgramRun {
     int exitCode = -1;
     std::string out;
     std::string err;
+    double secondsFromSignalToExit = -1.0; // -1 when no signal was sent
 };
+
+struct LaunchOptions {
+    bool withDisplay = true;       // SDL's offscreen driver, else no display at all
+    const char* display = nullptr; // DISPLAY, when set
+    std::string signalWhenExists;  // send the signal once this file exists (else once the
+                                   // editor reports its start-up time)
+    int signal = SIGTERM;
+};
+
+LaunchOptions NoDisplay(const char* display = nullptr) {
+    LaunchOptions options;
+    options.withDisplay = false;
+    options.display = display;
+    return options;
+}
 
 // Runs the program from launchFolder with XDG_CONFIG_HOME set to configHome, headless (SDL's
 // offscreen video driver) and with its own single-instance folder. An editor that starts runs
-// until closed: once it reports its start-up time it is sent SIGTERM, which closes the window as
-// the close button would.
+// until closed: once it reports its start-up time it is sent SIGTERM, which ends it in order.
 ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string& launchFolder,
                        const std::string& configHome, const std::string& outputFolder,
-                       bool withDisplay = true, const char* display = nullptr) {
+                       const LaunchOptions& options = {}) {
     const std::string outPath = outputFolder + "/stdout";
     const std::string errPath = outputFolder + "/stderr";
     // A previous run's output must not be taken for this one's.
@@ -43,12 +59,12 @@ ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string&
             _exit(127);
         setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", outputFolder.c_str(), 1);
-        if (display)
-            setenv("DISPLAY", display, 1);
+        if (options.display)
+            setenv("DISPLAY", options.display, 1);
         else
             unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        if (withDisplay)
+        if (options.withDisplay)
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
         else
             unsetenv("SDL_VIDEODRIVER");
@@ -61,20 +77,28 @@ ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string&
         execv(argv[0], argv.data());
         _exit(126);
     }
+    const auto readyForSignal = [&] {
+        if (!options.signalWhenExists.empty())
+            return std::filesystem::exists(options.signalWhenExists);
+        return ReadTestFile(errPath).find("StartTime was") != std::string::npos;
+    };
     int status = 0;
-    bool closed = false;
+    std::optional<std::chrono::steady_clock::time_point> signalled;
     for (int i = 0; i < 3000 && waitpid(child, &status, WNOHANG) == 0; ++i) {
-        if (!closed && ReadTestFile(errPath).find("StartTime was") != std::string::npos) {
-            kill(child, SIGTERM);
-            closed = true;
+        if (!signalled && readyForSignal()) {
+            kill(child, options.signal);
+            signalled = std::chrono::steady_clock::now();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    ProgramRun run;
     if (waitpid(child, &status, WNOHANG) == 0) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }
-    ProgramRun run;
+    if (signalled)
+        run.secondsFromSignalToExit =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - *signalled).count();
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
     run.out = ReadTestFile(outPath);
     run.err = ReadTestFile(errPath);
@@ -147,7 +171,7 @@ TEST_F(EntryPointTest, UncreatableHomeFolderIsReportedAndTheEditorStillRuns) {
 
 TEST_F(EntryPointTest, WithoutADisplayTheEditorSaysSoInOneLineAndFails) {
     const ProgramRun run =
-        RunScrivlet({"--new-instance"}, launch.Path(), config / "cfg", output.Path(), false);
+        RunScrivlet({"--new-instance"}, launch.Path(), config / "cfg", output.Path(), NoDisplay());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.find("Couldn't open the window: no display"), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -160,13 +184,81 @@ TEST_F(EntryPointTest, ADisplayWithoutAServerFailsInOneLineInsteadOfRunningUnsee
         ++number;
     const std::string display = ":" + std::to_string(number);
     const ProgramRun run = RunScrivlet({"--new-instance"}, launch.Path(), config / "cfg",
-                                       output.Path(), false, display.c_str());
+                                       output.Path(), NoDisplay(display.c_str()));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.find("Couldn't open the window (DISPLAY='" + display + "'"), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     // Nothing listens for later launches.
     for (const auto& entry : std::filesystem::directory_iterator(output.Path()))
         EXPECT_EQ(entry.path().extension(), std::filesystem::path()) << entry.path();
+}
+
+// A user_startup.py that never returns: a termination signal stops it with KeyboardInterrupt and
+// the editor ends in order; one that swallows the interrupt is held while the editor ends in
+// order all the same; "--no-user-startup" starts without it.
+TEST_F(EntryPointTest, AScriptThatNeverReturnsDoesNotKeepTheEditorFromEnding) {
+    const std::string started = output / "started";
+    const std::string interrupted = output / "interrupted";
+    const std::string loop = "open(r'" + started +
+                             "', 'w').close()\n"
+                             "try:\n"
+                             "    while True:\n"
+                             "        pass\n"
+                             "except KeyboardInterrupt:\n"
+                             "    open(r'" +
+                             interrupted +
+                             "', 'w').close()\n"
+                             "    raise\n";
+    const std::string swallowing = "open(r'" + started +
+                                   "', 'w').close()\n"
+                                   "while True:\n"
+                                   "    try:\n"
+                                   "        while True:\n"
+                                   "            pass\n"
+                                   "    except BaseException:\n"
+                                   "        pass\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        int signal;
+        bool expectInterrupted;
+        double withinSeconds;
+    };
+    const std::vector<Case> cases = {
+        {"SIGTERM stops a loop", loop, SIGTERM, true, 1.0},
+        {"SIGINT stops a loop", loop, SIGINT, true, 1.0},
+        {"SIGTERM ends the editor beside a script that swallows the interrupt", swallowing, SIGTERM,
+         false, 3.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(started);
+        std::filesystem::remove(interrupted);
+        std::filesystem::remove_all(config / "cfg");
+        config.Write("cfg/Scrivlet/user_startup.py", c.script);
+        LaunchOptions options;
+        options.signalWhenExists = started;
+        options.signal = c.signal;
+        const ProgramRun run =
+            RunScrivlet({"--new-instance"}, launch.Path(), config / "cfg", output.Path(), options);
+        EXPECT_EQ(run.exitCode, 18) << run.err;
+        EXPECT_GE(run.secondsFromSignalToExit, 0.0);
+        EXPECT_LT(run.secondsFromSignalToExit, c.withinSeconds);
+        EXPECT_EQ(std::filesystem::exists(interrupted), c.expectInterrupted);
+        // The shutdown steps ran.
+        EXPECT_NE(
+            run.err.find(std::string("Ending on ") + (c.signal == SIGTERM ? "SIGTERM" : "SIGINT")),
+            std::string::npos)
+            << run.err;
+        EXPECT_TRUE(std::filesystem::exists(config / "cfg/Scrivlet/widget_history.txt"));
+    }
+
+    // Without the user's script the same start reaches its end.
+    std::filesystem::remove(started);
+    const ProgramRun run = Launch({"--no-user-startup", "--new-instance"});
+    EXPECT_EQ(run.exitCode, 18);
+    EXPECT_NE(run.err.find("StartTime was"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(started));
 }
 
 } // namespace
