@@ -12,11 +12,16 @@
 #include "scripting/ScriptInterrupt.h"
 
 #include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
 // The process exit code when the window could not be opened.
 constexpr int kNoWindowExitCode = 1;
+// The process exit code when the running editor did not answer a hand-over.
+constexpr int kUnansweredHandOverExitCode = 1;
 
 } // namespace
 
@@ -38,8 +43,15 @@ int RunEntryPoint(int argc, char** argv) {
     // (here and later, in its command line) mean what the user meant; shipped files are found
     // through g_dataDir instead.
     // A launch with a file offers it to the editor already running on this display.
-    SetInstanceHandOver(
-        [](const std::string& fullPath) { return ForwardToRunningInstance(fullPath); });
+    // One that does not answer in time is reported and this launch ends with exit code 1.
+    SetInstanceHandOver([](const std::string& fullPath) -> std::optional<int> {
+        std::string error;
+        const std::optional<int> reply = ForwardToRunningInstance(fullPath, error);
+        if (error.empty())
+            return reply;
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kUnansweredHandOverExitCode;
+    });
     const CommandLineOutcome outcome = ReadCommandLine(argc, argv, CurrentDirectory());
     if (!outcome.start)
         return outcome.exitCode;

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -41,14 +44,11 @@ LaunchOptions NoDisplay(const char* display = nullptr) {
     return options;
 }
 
-// Runs the program from launchFolder with XDG_CONFIG_HOME set to configHome, headless (SDL's
-// offscreen video driver) and with its own single-instance folder. An editor that starts runs
-// until closed: once it reports its start-up time it is sent SIGTERM, which ends it in order.
-ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string& launchFolder,
-                       const std::string& configHome, const std::string& outputFolder,
-                       const LaunchOptions& options = {}) {
-    const std::string outPath = outputFolder + "/stdout";
-    const std::string errPath = outputFolder + "/stderr";
+// Starts the program (see RunScrivlet) with its standard output and error in the given files.
+pid_t StartScrivlet(const std::vector<std::string>& words, const std::string& launchFolder,
+                    const std::string& configHome, const std::string& outputFolder,
+                    const LaunchOptions& options, const std::string& outPath,
+                    const std::string& errPath) {
     // A previous run's output must not be taken for this one's.
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
@@ -77,6 +77,19 @@ ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string&
         execv(argv[0], argv.data());
         _exit(126);
     }
+    return child;
+}
+
+// Runs the program from launchFolder with XDG_CONFIG_HOME set to configHome, headless (SDL's
+// offscreen video driver) and with its own single-instance folder. An editor that starts runs
+// until closed: once it reports its start-up time it is sent SIGTERM, which ends it in order.
+ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string& launchFolder,
+                       const std::string& configHome, const std::string& outputFolder,
+                       const LaunchOptions& options = {}) {
+    const std::string outPath = outputFolder + "/stdout";
+    const std::string errPath = outputFolder + "/stderr";
+    const pid_t child =
+        StartScrivlet(words, launchFolder, configHome, outputFolder, options, outPath, errPath);
     const auto readyForSignal = [&] {
         if (!options.signalWhenExists.empty())
             return std::filesystem::exists(options.signalWhenExists);
@@ -259,6 +272,57 @@ TEST_F(EntryPointTest, AScriptThatNeverReturnsDoesNotKeepTheEditorFromEnding) {
     EXPECT_EQ(run.exitCode, 18);
     EXPECT_NE(run.err.find("StartTime was"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(started));
+}
+
+// Idle connections to the running editor's socket (a stuck or unfriendly local process) neither
+// keep a second launch waiting nor make the editor deaf to SIGTERM.
+TEST_F(EntryPointTest, IdlePeersNeitherDelayAHandOverNorATermination) {
+    const std::string editorErr = output / "editor-stderr";
+    const pid_t editor = StartScrivlet({}, launch.Path(), config / "cfg", output.Path(), {},
+                                       output / "editor-stdout", editorErr);
+    const auto started = std::chrono::steady_clock::now();
+    while (ReadTestFile(editorErr).find("StartTime was") == std::string::npos &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(ReadTestFile(editorErr).find("StartTime was"), std::string::npos);
+
+    std::vector<int> idle;
+    for (int i = 0; i < 10; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string socketPath = output / "scrivlet-none.socket";
+        std::strcpy(address.sun_path, socketPath.c_str());
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        idle.push_back(fd);
+    }
+
+    WriteTestFile(launch / "second.txt", "text\n");
+    const auto handOver = std::chrono::steady_clock::now();
+    const ProgramRun second = Launch({"second.txt"});
+    const double handOverSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - handOver).count();
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_LT(handOverSeconds, 1.0);
+    EXPECT_NE(ReadTestFile(editorErr).find("Opening '" + (launch / "second.txt") + "'"),
+              std::string::npos);
+
+    kill(editor, SIGTERM);
+    const auto signalled = std::chrono::steady_clock::now();
+    int status = 0;
+    while (waitpid(editor, &status, WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() - signalled < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const double endSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    if (waitpid(editor, &status, WNOHANG) == 0) {
+        kill(editor, SIGKILL);
+        waitpid(editor, &status, 0);
+    }
+    EXPECT_LT(endSeconds, 1.0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 18);
+    for (const int fd : idle)
+        close(fd);
 }
 
 } // namespace
