@@ -6,6 +6,7 @@
 #include "platform/InputManager.h"
 #include "platform/SdlInput.h"
 #include "platform/Surface.h"
+#include "platform/WaylandProbe.h"
 #include "platform/WindowPlacement.h"
 #include "platform/X11Presenter.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,6 +65,12 @@ bool WaylandIsUnreachable() {
 // that opens. On failure the error holds every driver's reason on one line.
 bool StartVideo(std::string& error) {
     if (IsSet("SDL_VIDEODRIVER")) {
+        if (std::string_view(std::getenv("SDL_VIDEODRIVER")) == "wayland") {
+            if (const std::optional<std::string> problem = FindWaylandProblem()) {
+                error = "Couldn't open the window: " + *problem;
+                return false;
+            }
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             return true;
         error = std::string("Couldn't open the window: ") + SDL_GetError();
@@ -77,6 +85,12 @@ bool StartVideo(std::string& error) {
         if (driver == "wayland" && WaylandIsUnreachable()) {
             reasons += (reasons.empty() ? "" : "; ") + driver + ": XDG_RUNTIME_DIR is not set";
             continue;
+        }
+        if (driver == "wayland") {
+            if (const std::optional<std::string> problem = FindWaylandProblem()) {
+                reasons += (reasons.empty() ? "" : "; ") + *problem;
+                continue;
+            }
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
         const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -141,11 +155,13 @@ bool MainWindow::Create(int left, int top, int clientWidth, int clientHeight, st
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // The window surface is a plain copy target: SDL would otherwise put a GPU texture (and a
-    // whole OpenGL driver) behind it, which only slows a full-window copy down.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!StartVideo(error))
         return false;
+    // On X11 (and SDL's stand-ins) the window surface is a plain copy target: SDL would otherwise
+    // put a GPU texture (and a whole OpenGL driver) behind it, which only slows a full-window
+    // copy down. SDL's Wayland driver has no plain surface of its own, so there SDL chooses.
+    if (std::string_view(SDL_GetCurrentVideoDriver()) != "wayland")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     m_window->videoStarted = true;
 
     SDL_Rect desktop{0, 0, 1024, 768};
