@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <pthread.h>
 #include <semaphore.h>
 
 namespace {
@@ -13,6 +14,8 @@ static_assert(std::atomic<ScriptInterruptFunction>::is_always_lock_free);
 
 std::atomic<int> g_signal{0};
 std::atomic<ScriptInterruptFunction> g_interruptScript{nullptr};
+// The thread that installed the handlers: the main thread, the one that runs scripts.
+pthread_t g_mainThread;
 
 // A semaphore is the one waking mechanism a signal handler may use (sem_post is
 // async-signal-safe); it is made before any handler can run.
@@ -25,6 +28,13 @@ sem_t& WakeSemaphore() {
 
 void OnTerminationSignal(int signal) {
     const int savedErrno = errno;
+    // The kernel hands a signal to any thread that does not block it, but the interpreter only
+    // notices an interrupt asked for on the main thread: the signal is passed on to it.
+    if (!pthread_equal(pthread_self(), g_mainThread)) {
+        pthread_kill(g_mainThread, signal);
+        errno = savedErrno;
+        return;
+    }
     g_signal.store(signal);
     if (const ScriptInterruptFunction interrupt = g_interruptScript.load())
         interrupt();
@@ -36,6 +46,7 @@ void OnTerminationSignal(int signal) {
 
 void InstallTerminationSignalHandlers(ScriptInterruptFunction interruptScript) {
     WakeSemaphore();
+    g_mainThread = pthread_self();
     if (interruptScript)
         g_interruptScript.store(interruptScript);
     struct sigaction action {};

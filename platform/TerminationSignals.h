@@ -8,7 +8,9 @@
 // Called from the signal handler, so it must be async-signal-safe.
 using ScriptInterruptFunction = void (*)();
 
-// Installs the handlers for SIGINT and SIGTERM (again, when something replaced them).
+// Installs the handlers for SIGINT and SIGTERM (again, when something replaced them). Called on
+// the main thread: a signal that arrives on another thread is passed on to it, so that
+// interruptScript always runs on the thread that runs scripts.
 void InstallTerminationSignalHandlers(ScriptInterruptFunction interruptScript = nullptr);
 
 // Whether a termination signal has arrived, and which (0 while none has).

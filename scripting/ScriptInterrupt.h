@@ -7,7 +7,9 @@
 // interpreter is held (no line of the script runs meanwhile).
 
 // Asks the running script to stop with KeyboardInterrupt at its next line. Async-signal-safe
-// (the termination signal handler calls it); nothing happens while no script runs.
+// (the termination signal handler calls it); nothing happens while no script runs. Only a call
+// on the main thread (a signal handler running there) is noticed at once: the interpreter
+// takes an interrupt asked for by another thread only when it next looks for one.
 void InterruptRunningScript();
 
 // Whether InterruptRunningScript was called (a termination signal arrived): start-up then runs
