@@ -295,7 +295,8 @@ void SingleInstanceServer::Poll(const FileOpenFunction& onFileOpen) {
     AcceptWaiting(withinBudget);
     // Peers are read in turn from where the previous frame stopped, so a slow one cannot keep
     // the others from being served.
-    for (size_t served = 0; served < m_peers.size() && withinBudget();) {
+    // At least one peer is served each time, however slow the frame has been.
+    for (size_t served = 0; served < m_peers.size() && (served == 0 || withinBudget());) {
         m_nextPeer %= m_peers.size();
         if (ServePeer(m_peers[m_nextPeer], onFileOpen)) {
             ++m_nextPeer;

@@ -26,7 +26,8 @@ struct ProgramRun {
     int exitCode = -1;
     std::string out;
     std::string err;
-    double secondsFromSignalToExit = -1.0; // -1 when no signal was sent
+    double secondsFromSignalToExit = -1.0;   // -1 when no signal was sent
+    double secondsFromSignalToEnding = -1.0; // until "Ending on <signal>"; -1 when not seen
 };
 
 struct LaunchOptions {
@@ -97,14 +98,19 @@ ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string&
     };
     int status = 0;
     std::optional<std::chrono::steady_clock::time_point> signalled;
+    ProgramRun run;
     for (int i = 0; i < 3000 && waitpid(child, &status, WNOHANG) == 0; ++i) {
         if (!signalled && readyForSignal()) {
             kill(child, options.signal);
             signalled = std::chrono::steady_clock::now();
         }
+        if (signalled && run.secondsFromSignalToEnding < 0 &&
+            ReadTestFile(errPath).find("Ending on") != std::string::npos)
+            run.secondsFromSignalToEnding =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - *signalled)
+                    .count();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ProgramRun run;
     if (waitpid(child, &status, WNOHANG) == 0) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
@@ -255,8 +261,11 @@ TEST_F(EntryPointTest, AScriptThatNeverReturnsDoesNotKeepTheEditorFromEnding) {
         const ProgramRun run =
             RunScrivlet({"--new-instance"}, launch.Path(), config / "cfg", output.Path(), options);
         EXPECT_EQ(run.exitCode, 18) << run.err;
-        EXPECT_GE(run.secondsFromSignalToExit, 0.0);
-        EXPECT_LT(run.secondsFromSignalToExit, c.withinSeconds);
+        // The editor begins its orderly end in time; the process is gone soon after (a
+        // sanitizer build spends a while checking for leaks at exit).
+        EXPECT_GE(run.secondsFromSignalToEnding, 0.0) << run.err;
+        EXPECT_LT(run.secondsFromSignalToEnding, c.withinSeconds);
+        EXPECT_LT(run.secondsFromSignalToExit, c.withinSeconds + 3.0);
         EXPECT_EQ(std::filesystem::exists(interrupted), c.expectInterrupted);
         // The shutdown steps ran.
         EXPECT_NE(
@@ -309,17 +318,29 @@ TEST_F(EntryPointTest, IdlePeersNeitherDelayAHandOverNorATermination) {
 
     kill(editor, SIGTERM);
     const auto signalled = std::chrono::steady_clock::now();
+    const auto secondsSinceSignal = [&signalled] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    };
     int status = 0;
-    while (waitpid(editor, &status, WNOHANG) == 0 &&
-           std::chrono::steady_clock::now() - signalled < std::chrono::seconds(10))
+    double endingSeconds = -1.0;
+    while (waitpid(editor, &status, WNOHANG) == 0 && secondsSinceSignal() < 10.0) {
+        if (endingSeconds < 0 &&
+            ReadTestFile(editorErr).find("Ending on SIGTERM") != std::string::npos)
+            endingSeconds = secondsSinceSignal();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const double endSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    }
+    const double exitSeconds = secondsSinceSignal();
     if (waitpid(editor, &status, WNOHANG) == 0) {
         kill(editor, SIGKILL);
         waitpid(editor, &status, 0);
     }
-    EXPECT_LT(endSeconds, 1.0);
+    if (endingSeconds < 0 && ReadTestFile(editorErr).find("Ending on SIGTERM") != std::string::npos)
+        endingSeconds = exitSeconds;
+    // The editor begins its orderly end within a second; a sanitizer build then spends a while
+    // checking for leaks before the process is gone.
+    EXPECT_GE(endingSeconds, 0.0);
+    EXPECT_LT(endingSeconds, 1.0);
+    EXPECT_LT(exitSeconds, 4.0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 18);
     for (const int fd : idle)
         close(fd);

@@ -42,17 +42,33 @@ protected:
         EXPECT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(bytes.size()));
         shutdown(fd, SHUT_WR);
-        server.Poll([this](const std::string& file) {
-            m_opened.push_back(file);
-            return 7;
-        });
-        unsigned char reply[4];
-        const ssize_t got = recv(fd, reply, sizeof reply, MSG_WAITALL);
+        const long long reply = AwaitReply(server, fd);
         close(fd);
-        if (got != 4)
+        return reply;
+    }
+
+    // Runs the editor's frames until the server has answered on fd (the 4-byte reply) or closed
+    // it without an answer (-1).
+    long long AwaitReply(SingleInstanceServer& server, int fd) {
+        std::string reply;
+        for (int frame = 0; frame < 5000; ++frame) {
+            server.Poll([this](const std::string& file) {
+                m_opened.push_back(file);
+                return m_replyForOpen;
+            });
+            char buffer[4];
+            const ssize_t got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0)
+                reply.append(buffer, static_cast<size_t>(got));
+            if (got == 0 || reply.size() >= 4)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (reply.size() != 4)
             return -1;
-        return reply[0] | (reply[1] << 8) | (reply[2] << 16) |
-               (static_cast<long long>(reply[3]) << 24);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(reply.data());
+        return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+               (static_cast<long long>(bytes[3]) << 24);
     }
 
     int Connect() const {
@@ -64,15 +80,6 @@ protected:
         return fd;
     }
 
-    // The 4-byte reply, or -1 when the connection closed without one.
-    static long long ReadReply(int fd) {
-        unsigned char reply[4];
-        if (recv(fd, reply, sizeof reply, MSG_WAITALL) != 4)
-            return -1;
-        return reply[0] | (reply[1] << 8) | (reply[2] << 16) |
-               (static_cast<long long>(reply[3]) << 24);
-    }
-
     // Whether the server has closed the connection (without waiting for it to).
     static bool IsClosedByServer(int fd) {
         char byte;
@@ -81,6 +88,7 @@ protected:
 
     std::string m_folder;
     SingleInstancePaths m_paths;
+    int m_replyForOpen = 7;
     std::vector<std::string> m_opened;
 };
 
@@ -210,7 +218,8 @@ TEST_F(SingleInstanceTest, MessagesArriveOverSeveralFramesAndSlowPeersAreDropped
         poll();
         poll();
     }
-    EXPECT_EQ(ReadReply(pieces), 9);
+    m_replyForOpen = 9;
+    EXPECT_EQ(AwaitReply(server, pieces), 9);
     EXPECT_EQ(m_opened, std::vector<std::string>{"/tmp/pieces"});
 
     // The dripping peer is cut off once its time is up, having opened nothing.
