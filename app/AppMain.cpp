@@ -1,8 +1,10 @@
 #include "app/AppMain.h"
 
+#include "app/CommandLine.h"
 #include "app/DocumentWiring.h"
 #include "app/FrameLoop.h"
 #include "app/HandOverReceiver.h"
+#include "app/TerminationWatchdog.h"
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/CommandSender.h"
@@ -16,6 +18,7 @@
 #include "platform/InputManager.h"
 #include "platform/MainWindow.h"
 #include "platform/ResourceManager.h"
+#include "platform/TerminationSignals.h"
 #include "scripting/PythonInterface.h"
 #include "syntax/LanguageRegistry.h"
 
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -43,11 +47,12 @@ std::unique_ptr<BookmarksManager> g_bookmarks;
 std::unique_ptr<PythonInterface> g_python;
 
 // The loop runs until quit is requested; once the GUI manager exists, its quit flag (set at the
-// Advance after a close request) is what ends it. Until then the window's close button (or a
-// termination signal) requests quit directly; without a window nothing could ever ask to quit,
-// so start-up is followed by shutdown at once instead of spinning forever.
+// Advance after a close request) is what ends it. Until then the window's close button requests
+// quit directly; without a window nothing could ever ask to quit, so start-up is followed by
+// shutdown at once instead of spinning forever. A termination signal (SIGINT, SIGTERM) ends the
+// loop at once, without asking about anything.
 bool QuitRequested() {
-    return g_quitRequested || (!g_app.guiManager && !g_app.mainWindow);
+    return g_quitRequested || TerminationRequested() || (!g_app.guiManager && !g_app.mainWindow);
 }
 
 // Start-up steps, in this order; each creates its object once and keeps it until exit.
@@ -182,12 +187,12 @@ void OpenStartupDocuments(const std::optional<std::string>&) {}
 
 // The "Script" receiver: starts Python and runs "startup.py" and the user's "user_startup.py".
 // Giving the focus to the "PythonOutput" console waits for the widget tree.
-void StartPython() {
-    g_python = StartPythonInterface(g_dataDir, g_homeDir);
+void StartPython(bool runUserStartup) {
+    g_python = StartPythonInterface(g_dataDir, g_homeDir, {}, runUserStartup);
     g_app.pythonInterface = g_python.get();
 }
 
-bool StartUp(const std::optional<std::string>& fileName) {
+bool StartUp(const std::optional<std::string>& fileName, bool runUserStartup) {
     const double startTime = GetTimeSeconds();
     CreateKeyboardShortcuts();
     g_renderCounter = 0;
@@ -207,13 +212,17 @@ bool StartUp(const std::optional<std::string>& fileName) {
     ReadRecentFiles();
     BuildMainLayout();
     OpenStartupDocuments(fileName);
-    StartPython();
+    StartPython(runUserStartup);
     DebugPrint("StartTime was %.3f\n", GetTimeSeconds() - startTime);
     return true;
 }
 
 // Shutdown steps, in this order. The list of open files was already written in the frame that
 // decided to quit.
+
+// A termination signal ends the editor without asking about unsaved documents: this is where
+// the document manager keeps them in its recovery snapshot, before the usual saves.
+void SaveRecoverySnapshot() {}
 
 // "MainWindowMaximised" into the widget history: 1 when the window is maximised, else 0.
 void SaveWindowPlacement() {
@@ -245,7 +254,13 @@ void SaveBreakpoints() {}
 // "recent_files.txt", oldest first.
 void SaveRecentFiles() {}
 
+// Runs on the main thread, or on the termination watchdog's thread while a script that would not
+// stop is held at a line boundary.
 void ShutDown() {
+    if (TerminationRequested()) {
+        DebugPrint("Ending on %s\n", TerminationSignalName());
+        SaveRecoverySnapshot();
+    }
     SaveWindowPlacement();
     SavePreferences();
     SaveWidgetHistory();
@@ -265,14 +280,21 @@ void RequestQuit() {
     g_quitRequested = true;
 }
 
-bool AppMain(const std::optional<std::string>& fileName) {
-    if (!StartUp(fileName))
-        return false;
-    while (!QuitRequested()) {
+bool AppMain(const std::optional<std::string>& fileName, bool runUserStartup) {
+    // From here on a script that will not stop cannot keep the editor from ending.
+    StartTerminationWatchdog(ShutDown, kExitCode);
+    const bool started = StartUp(fileName, runUserStartup);
+    while (started && !QuitRequested()) {
         AdvanceFrame();
         RenderFrame();
         Sleep();
     }
-    ShutDown();
-    return true;
+    if (!ClaimShutdown()) {
+        // The watchdog gave up waiting for this thread and is ending the process.
+        for (;;)
+            pause();
+    }
+    if (started)
+        ShutDown();
+    return started;
 }

@@ -3,10 +3,11 @@
 #include <optional>
 #include <string>
 
-// Runs the editor: start-up, the frame loop until quit is requested, then shutdown. The file
-// (a full path) is opened after the previous run's files. False when start-up could not open
+// Runs the editor: start-up, the frame loop until quit is requested (or a termination signal
+// arrives), then shutdown. The file (a full path) is opened after the previous run's files; the
+// user's user_startup.py runs unless runUserStartup is false. False when start-up could not open
 // the window (no display); the reason has been written to standard error.
-bool AppMain(const std::optional<std::string>& fileName);
+bool AppMain(const std::optional<std::string>& fileName, bool runUserStartup = true);
 
 // Ends the frame loop after the current frame; shutdown follows.
 void RequestQuit();

@@ -14,7 +14,9 @@ const char* const kCommandLineHelp =
     "specified, it looks to see\nif there is another instance of the Scrivlet already running. If "
     "there is\na message is sent to the other Scrivlet to tell it to open the specified\nfile.\n\n"
     "Options:\n\t--help\t\tShow this help message.\n\t--new-instance\tDon't attempt to open the "
-    "specified file in an\n\t\t\texisting instance of the Scrivlet.\n";
+    "specified file in an\n\t\t\texisting instance of the Scrivlet.\n"
+    "\t--no-user-startup\n\t\t\tStart without running user_startup.py (to mend a\n\t\t\tscript "
+    "that stops the start).\n";
 
 namespace {
 
@@ -26,8 +28,10 @@ CommandLineOutcome ShowHelp() {
     return CommandLineOutcome{};
 }
 
-CommandLineOutcome Start(std::optional<std::string> fileName) {
-    return CommandLineOutcome{true, std::move(fileName), kExitCode};
+CommandLineOutcome Start(std::optional<std::string> fileName, bool runUserStartup) {
+    CommandLineOutcome outcome{true, std::move(fileName), kExitCode};
+    outcome.runUserStartup = runUserStartup;
+    return outcome;
 }
 
 bool Exists(const std::string& path) {
@@ -57,14 +61,21 @@ CommandLineOutcome ReadCommandLine(int argc, const char* const* argv,
     if (!words.empty() && words.front().empty())
         words.erase(words.begin()); // an empty command line counts as none
 
-    // "--new-instance" may stand alone or, as the help promises, before a file name.
+    // "--new-instance" and "--no-user-startup" may stand alone or, as the help promises, before a
+    // file name, in either order.
     bool newInstance = false;
-    if (!words.empty() && EqualsNoCase(words.front(), "--new-instance")) {
-        newInstance = true;
+    bool runUserStartup = true;
+    while (!words.empty()) {
+        if (EqualsNoCase(words.front(), "--new-instance"))
+            newInstance = true;
+        else if (EqualsNoCase(words.front(), "--no-user-startup"))
+            runUserStartup = false;
+        else
+            break;
         words.erase(words.begin());
     }
     if (words.empty())
-        return Start(std::nullopt);
+        return Start(std::nullopt, runUserStartup);
     const std::string_view argument = words.front();
     if (words.size() > 1 || argument.front() == '-')
         return ShowHelp();
@@ -81,5 +92,5 @@ CommandLineOutcome ReadCommandLine(int argc, const char* const* argv,
         if (const std::optional<int> reply = HandOverToRunningInstance(fullPath))
             return CommandLineOutcome{false, std::nullopt, *reply};
     }
-    return Start(fullPath);
+    return Start(fullPath, runUserStartup);
 }

@@ -14,9 +14,11 @@ struct CommandLineOutcome {
     bool start = false;                  // start this instance (else exit with exitCode)
     std::optional<std::string> fileName; // the full path of the file to open at start-up
     int exitCode = kExitCode;
+    bool runUserStartup = true; // false after "--no-user-startup"
 };
 
-// Reads the command line: nothing; "--new-instance" (any case), alone or before a file name; a
+// Reads the command line: nothing; "--new-instance" and "--no-user-startup" (any case, either
+// order), alone or before a file name; a
 // file name, made absolute from the launch directory unless it starts with '/'; anything else
 // (another option, or more words) shows the help, in a box and on standard output. A file that
 // does not exist is reported in a "Scrivlet Error" box. An existing file is first offered to a

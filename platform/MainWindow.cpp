@@ -6,6 +6,7 @@
 #include "platform/InputManager.h"
 #include "platform/SdlInput.h"
 #include "platform/Surface.h"
+#include "platform/WaylandProbe.h"
 #include "platform/WindowPlacement.h"
 #include "platform/X11Presenter.h"
 
@@ -14,10 +15,22 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
 MainWindow* g_dialogOwner = nullptr;
+
+// SDL's reasons are meant for one line of the report; a stray line break would split it.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return text;
+}
 
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
@@ -26,6 +39,73 @@ bool IsSet(const char* name) {
 
 bool HasDisplayOrChosenDriver() {
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("SDL_VIDEODRIVER");
+}
+
+// Drivers that show no window on a desktop: the stand-ins for tests and headless runs, and the
+// console's frame buffer. SDL would fall back to them when no desktop answers (leaving an editor
+// nobody can see holding the single-instance socket), so they are used only when
+// SDL_VIDEODRIVER names them.
+bool IsUsedOnlyWhenNamed(std::string_view driver) {
+    for (const std::string_view name : {"offscreen", "dummy", "evdev", "KMSDRM"}) {
+        if (driver == name)
+            return true;
+    }
+    return false;
+}
+
+// A Wayland client finds the compositor's socket by name in $XDG_RUNTIME_DIR; without that
+// folder (and without a full path or an inherited socket) it cannot connect, and would say so on
+// standard error in a line of its own.
+bool WaylandIsUnreachable() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    return !IsSet("XDG_RUNTIME_DIR") && !IsSet("WAYLAND_SOCKET") && !(display && display[0] == '/');
+}
+
+// Starts SDL's video with the driver SDL_VIDEODRIVER names, else with the first desktop driver
+// that opens. On failure the error holds every driver's reason on one line.
+bool StartVideo(std::string& error) {
+    if (IsSet("SDL_VIDEODRIVER")) {
+        if (std::string_view(std::getenv("SDL_VIDEODRIVER")) == "wayland") {
+            if (const std::optional<std::string> problem = FindWaylandProblem()) {
+                error = "Couldn't open the window: " + *problem;
+                return false;
+            }
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        error = std::string("Couldn't open the window: ") + SDL_GetError();
+        return false;
+    }
+    // SDL's reason names the driver only ("x11 not available"), so the displays tried are added.
+    std::string reasons;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string driver = SDL_GetVideoDriver(i);
+        if (IsUsedOnlyWhenNamed(driver))
+            continue;
+        if (driver == "wayland" && WaylandIsUnreachable()) {
+            reasons += (reasons.empty() ? "" : "; ") + driver + ": XDG_RUNTIME_DIR is not set";
+            continue;
+        }
+        if (driver == "wayland") {
+            if (const std::optional<std::string> problem = FindWaylandProblem()) {
+                reasons += (reasons.empty() ? "" : "; ") + *problem;
+                continue;
+            }
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (started)
+            return true;
+        reasons += (reasons.empty() ? "" : "; ") + OneLine(SDL_GetError());
+    }
+    const auto named = [](const char* name) {
+        return std::string(name) +
+               (IsSet(name) ? "='" + std::string(std::getenv(name)) + "'" : " unset");
+    };
+    error = "Couldn't open the window (" + named("DISPLAY") + ", " + named("WAYLAND_DISPLAY") +
+            "): " + (reasons.empty() ? "no desktop video driver" : reasons);
+    return false;
 }
 
 } // namespace
@@ -71,15 +151,17 @@ bool MainWindow::Create(int left, int top, int clientWidth, int clientHeight, st
                 "SDL_VIDEODRIVER=offscreen runs without one)";
         return false;
     }
+    // The editor handles SIGINT and SIGTERM itself (TerminationSignals.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // The window surface is a plain copy target: SDL would otherwise put a GPU texture (and a
-    // whole OpenGL driver) behind it, which only slows a full-window copy down.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("Couldn't open the window: ") + SDL_GetError();
+    if (!StartVideo(error))
         return false;
-    }
+    // On X11 (and SDL's stand-ins) the window surface is a plain copy target: SDL would otherwise
+    // put a GPU texture (and a whole OpenGL driver) behind it, which only slows a full-window
+    // copy down. SDL's Wayland driver has no plain surface of its own, so there SDL chooses.
+    if (std::string_view(SDL_GetCurrentVideoDriver()) != "wayland")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     m_window->videoStarted = true;
 
     SDL_Rect desktop{0, 0, 1024, 768};

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -20,10 +21,17 @@ namespace {
 // A hand-over is a path; anything longer than this is not one.
 constexpr uint32_t kMaxMessageBytes = 64 * 1024;
 // The sender writes its whole message at once; a peer that has not sent all of it within this
-// time (however it drips the bytes) is dropped, so it cannot hold up the editor's frame.
+// time (however it drips the bytes) is dropped.
 constexpr std::chrono::milliseconds kMessageTime{2000};
+// Connections being read at once; a new one beyond this closes the one waiting longest, so idle
+// peers can neither use up descriptors nor lock out a real launch.
+constexpr size_t kMaxPeers = 8;
+// The part of a frame that serving connections may take (opening a handed-over file aside).
+constexpr std::chrono::microseconds kPollBudget{1000};
+constexpr size_t kHeaderBytes = 8;
 
-using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+using Clock = std::chrono::steady_clock;
+using Deadline = std::optional<Clock::time_point>;
 
 std::string ErrnoText(const char* what, const std::string& path) {
     return std::string(what) + " '" + path + "': " + std::strerror(errno);
@@ -87,11 +95,25 @@ uint32_t GetU32(const unsigned char* bytes) {
            (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
-bool SendAll(int fd, const char* data, size_t size) {
+// Milliseconds left before the deadline, for poll (-1 without one).
+int TimeoutMs(const Deadline& deadline) {
+    if (!deadline)
+        return -1;
+    // Rounded up, so that a wait that times out has really reached the deadline.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    return static_cast<int>(std::max<long long>(left.count(), 0));
+}
+
+// Writes all bytes before the deadline (the socket may be non-blocking).
+bool SendAll(int fd, const char* data, size_t size, const Deadline& deadline) {
     while (size > 0) {
         const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
+        if (sent < 0 && (errno == EINTR || errno == EAGAIN)) {
+            pollfd waiting{fd, POLLOUT, 0};
+            if (errno == EAGAIN && poll(&waiting, 1, TimeoutMs(deadline)) == 0)
+                return false;
             continue;
+        }
         if (sent <= 0)
             return false;
         data += sent;
@@ -104,14 +126,8 @@ bool SendAll(int fd, const char* data, size_t size) {
 bool ReceiveAll(int fd, void* destination, size_t size, const Deadline& deadline) {
     auto* data = static_cast<char*>(destination);
     while (size > 0) {
-        int timeoutMs = -1;
-        if (deadline) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                *deadline - std::chrono::steady_clock::now());
-            timeoutMs = static_cast<int>(std::max<long long>(left.count(), 0));
-        }
         pollfd waiting{fd, POLLIN, 0};
-        const int ready = poll(&waiting, 1, timeoutMs);
+        const int ready = poll(&waiting, 1, TimeoutMs(deadline));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
@@ -160,25 +176,42 @@ std::optional<SingleInstancePaths> GetSingleInstancePaths(std::string& error) {
     return SingleInstancePaths{*folder, stem + ".socket", stem + ".lock"};
 }
 
-std::optional<int> ForwardToRunningInstance(const std::string& absolutePath) {
-    std::string error;
+std::optional<int> ForwardToRunningInstance(const std::string& absolutePath, std::string& error) {
     const std::optional<SingleInstancePaths> paths = GetSingleInstancePaths(error);
+    error.clear();
     if (!paths)
         return std::nullopt;
-    return ForwardToRunningInstance(*paths, absolutePath);
+    return ForwardToRunningInstance(*paths, absolutePath, error);
 }
 
 std::optional<int> ForwardToRunningInstance(const SingleInstancePaths& paths,
-                                            const std::string& absolutePath) {
+                                            const std::string& absolutePath, std::string& error,
+                                            std::chrono::milliseconds replyTime) {
+    error.clear();
     sockaddr_un address{};
     if (!MakeAddress(paths.socket, address))
         return std::nullopt;
-    const FileDescriptor connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const FileDescriptor connection(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (connection.Get() < 0)
         return std::nullopt;
-    // A socket left behind by a killed editor refuses the connection: nobody is running.
-    if (connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return std::nullopt;
+    const Clock::time_point deadline = Clock::now() + replyTime;
+    const auto noAnswer = [&] {
+        const long long ms = replyTime.count();
+        error = "The editor already running on this display did not answer within " +
+                (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms") +
+                "; '" + absolutePath + "' was not opened (--new-instance opens it in a new editor)";
+        return -1;
+    };
+    // A socket left behind by a killed editor refuses the connection: nobody is running. A
+    // running editor whose queue of waiting connections is full makes this wait (it is busy).
+    while (connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
+           0) {
+        if (errno != EAGAIN && errno != EINTR)
+            return std::nullopt;
+        if (Clock::now() >= deadline)
+            return noAnswer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     const std::optional<unsigned> owner = PeerUid(connection.Get());
     if (!owner || *owner != geteuid())
         return std::nullopt;
@@ -189,11 +222,12 @@ std::optional<int> ForwardToRunningInstance(const SingleInstancePaths& paths,
     message.insert(message.end(), absolutePath.begin(), absolutePath.end());
     message.push_back('\0');
     unsigned char reply[4];
-    // The running editor may ask the user something before it answers, so the reply is awaited
-    // without a time limit, as long as the connection stays open.
-    if (!SendAll(connection.Get(), message.data(), message.size()) ||
-        !ReceiveAll(connection.Get(), reply, sizeof reply, std::nullopt))
-        return -1;
+    // The running editor may ask the user something before it answers, but a launch that waits
+    // longer than the reply time gives up with a message rather than hang the caller.
+    if (!SendAll(connection.Get(), message.data(), message.size(), deadline))
+        return Clock::now() >= deadline ? noAnswer() : -1;
+    if (!ReceiveAll(connection.Get(), reply, sizeof reply, deadline))
+        return Clock::now() >= deadline ? noAnswer() : -1;
     return static_cast<int>(GetU32(reply));
 }
 
@@ -239,6 +273,9 @@ bool SingleInstanceServer::Start(const SingleInstancePaths& paths, std::string& 
 }
 
 void SingleInstanceServer::Stop() {
+    for (Peer& peer : m_peers)
+        close(peer.fd);
+    m_peers.clear();
     if (m_listenFd >= 0) {
         close(m_listenFd);
         m_listenFd = -1;
@@ -253,36 +290,84 @@ void SingleInstanceServer::Stop() {
 void SingleInstanceServer::Poll(const FileOpenFunction& onFileOpen) {
     if (m_listenFd < 0)
         return;
-    for (;;) {
-        const int connection = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
-            return;
-        const FileDescriptor closer(connection);
-        Serve(connection, onFileOpen);
+    const Clock::time_point start = Clock::now();
+    const auto withinBudget = [start] { return Clock::now() - start < kPollBudget; };
+    AcceptWaiting(withinBudget);
+    // Peers are read in turn from where the previous frame stopped, so a slow one cannot keep
+    // the others from being served.
+    // At least one peer is served each time, however slow the frame has been.
+    for (size_t served = 0; served < m_peers.size() && (served == 0 || withinBudget());) {
+        m_nextPeer %= m_peers.size();
+        if (ServePeer(m_peers[m_nextPeer], onFileOpen)) {
+            ++m_nextPeer;
+            ++served;
+            continue;
+        }
+        close(m_peers[m_nextPeer].fd);
+        m_peers.erase(m_peers.begin() + static_cast<ptrdiff_t>(m_nextPeer));
     }
 }
 
-void SingleInstanceServer::Serve(int connection, const FileOpenFunction& onFileOpen) {
-    const std::optional<unsigned> peer = PeerUid(connection);
-    if (!peer || *peer != m_expectedUid.value_or(geteuid()))
-        return;
-    const Deadline deadline = std::chrono::steady_clock::now() + kMessageTime;
-    unsigned char header[8];
-    if (!ReceiveAll(connection, header, sizeof header, deadline))
-        return;
-    const uint32_t identifier = GetU32(header);
+void SingleInstanceServer::AcceptWaiting(const std::function<bool()>& withinBudget) {
+    while (withinBudget()) {
+        const int connection = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (connection < 0)
+            return;
+        const std::optional<unsigned> peer = PeerUid(connection);
+        if (!peer || *peer != m_expectedUid.value_or(geteuid())) {
+            close(connection);
+            continue;
+        }
+        if (m_peers.size() >= kMaxPeers) {
+            close(m_peers.front().fd);
+            m_peers.erase(m_peers.begin());
+        }
+        m_peers.push_back(Peer{connection, {}, Clock::now() + kMessageTime});
+    }
+}
+
+bool SingleInstanceServer::ServePeer(Peer& peer, const FileOpenFunction& onFileOpen) {
+    if (Clock::now() >= peer.deadline)
+        return false;
+    // The whole message is the header and, when the header is one of ours, the byte count.
+    for (;;) {
+        size_t wanted = kHeaderBytes;
+        if (peer.received.size() >= kHeaderBytes) {
+            const auto* header = reinterpret_cast<const unsigned char*>(peer.received.data());
+            const uint32_t count = GetU32(header + 4);
+            if (GetU32(header) == kFileOpenIdentifier && count > 0 && count <= kMaxMessageBytes)
+                wanted += count;
+        }
+        if (peer.received.size() >= wanted) {
+            Answer(peer, onFileOpen);
+            return false;
+        }
+        char buffer[4096];
+        const size_t room = std::min(sizeof buffer, wanted - peer.received.size());
+        const ssize_t got = recv(peer.fd, buffer, room, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && errno == EAGAIN)
+            return true; // the rest comes in a later frame
+        if (got <= 0)
+            return false;
+        peer.received.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+void SingleInstanceServer::Answer(const Peer& peer, const FileOpenFunction& onFileOpen) {
+    const auto* header = reinterpret_cast<const unsigned char*>(peer.received.data());
     const uint32_t count = GetU32(header + 4);
     int reply = 0;
-    if (identifier == kFileOpenIdentifier && count > 0 && count <= kMaxMessageBytes) {
-        std::vector<char> data(count);
-        if (!ReceiveAll(connection, data.data(), data.size(), deadline))
-            return;
-        const auto* nul = static_cast<const char*>(std::memchr(data.data(), '\0', data.size()));
-        if (nul && nul != data.data())
-            reply = onFileOpen(std::string(data.data(), static_cast<size_t>(nul - data.data())));
+    if (GetU32(header) == kFileOpenIdentifier && count > 0 && count <= kMaxMessageBytes) {
+        const char* data = peer.received.data() + kHeaderBytes;
+        const auto* nul = static_cast<const char*>(std::memchr(data, '\0', count));
+        if (nul && nul != data)
+            reply = onFileOpen(std::string(data, static_cast<size_t>(nul - data)));
     }
     unsigned char answer[4];
     for (int i = 0; i < 4; ++i)
         answer[i] = static_cast<unsigned char>((static_cast<uint32_t>(reply) >> (8 * i)) & 0xFF);
-    SendAll(connection, reinterpret_cast<const char*>(answer), sizeof answer);
+    // Four bytes always fit an empty socket buffer; a peer that cannot take them is dropped.
+    send(peer.fd, answer, sizeof answer, MSG_NOSIGNAL | MSG_DONTWAIT);
 }

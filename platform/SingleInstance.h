@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // One editor per display and user: a second launch with a file hands the file to the running
 // editor over a Unix socket and exits with the running editor's reply. The socket and a lock file
@@ -26,11 +28,17 @@ struct SingleInstancePaths {
 // checks the private folder when $XDG_RUNTIME_DIR is unusable.
 std::optional<SingleInstancePaths> GetSingleInstancePaths(std::string& error);
 
+// How long a launch waits for the running editor to take its file and reply.
+constexpr std::chrono::milliseconds kHandOverReplyTime{10000};
+
 // Sends the absolute path to the running editor and waits for its reply. Nothing when no editor
-// is listening (start normally); -1 when it took the message but closed without replying.
-std::optional<int> ForwardToRunningInstance(const std::string& absolutePath);
-std::optional<int> ForwardToRunningInstance(const SingleInstancePaths& paths,
-                                            const std::string& absolutePath);
+// is listening (start normally); -1 when it took the message but closed without replying, or
+// did not reply within replyTime (error then says so in one line).
+std::optional<int> ForwardToRunningInstance(const std::string& absolutePath, std::string& error);
+std::optional<int>
+ForwardToRunningInstance(const SingleInstancePaths& paths, const std::string& absolutePath,
+                         std::string& error,
+                         std::chrono::milliseconds replyTime = kHandOverReplyTime);
 
 // The running editor's end: listens while it holds the lock and answers hand-overs when polled
 // (once per frame; it never blocks waiting for one).
@@ -49,20 +57,33 @@ public:
     bool Start(const SingleInstancePaths& paths, std::string& error);
     bool IsListening() const { return m_listenFd >= 0; }
 
-    // Answers every waiting hand-over: checks that the sender runs as the same user, that the
-    // identifier is 1234567 and that a NUL lies within the byte count, then calls onFileOpen with
-    // the path and sends back its result. Other messages are answered 0 and ignored.
+    // Serves the waiting hand-overs within about a millisecond, never waiting for a peer:
+    // accepts new connections (only from the same user; at most a few at once, the one waiting
+    // longest making way), reads what each has sent so far (a message may arrive over several
+    // frames, but must be complete within 2 s), and answers each complete one: when the
+    // identifier is 1234567 and a NUL lies within the byte count, onFileOpen is called with the
+    // path and its result sent back; other messages are answered 0 and ignored.
     void Poll(const FileOpenFunction& onFileOpen);
 
     // Tests stand in for a foreign user by expecting another uid.
     void SetExpectedUidForTests(unsigned uid) { m_expectedUid = uid; }
 
 private:
-    void Serve(int connection, const FileOpenFunction& onFileOpen);
+    struct Peer {
+        int fd;
+        std::string received;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    void AcceptWaiting(const std::function<bool()>& withinBudget);
+    // False when the peer is done with (answered, gone, or out of time).
+    bool ServePeer(Peer& peer, const FileOpenFunction& onFileOpen);
+    void Answer(const Peer& peer, const FileOpenFunction& onFileOpen);
     void Stop();
 
     SingleInstancePaths m_paths;
     int m_lockFd = -1;
     int m_listenFd = -1;
     std::optional<unsigned> m_expectedUid;
+    std::vector<Peer> m_peers;
+    size_t m_nextPeer = 0;
 };

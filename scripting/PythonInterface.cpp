@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "scripting/EditorModule.h"
 #include "scripting/PythonText.h"
+#include "scripting/ScriptInterrupt.h"
 
 #include <cerrno>
 #include <csignal>
@@ -90,6 +91,7 @@ PythonInterface::PythonInterface(std::string userStartupPath, FocusOutputFunctio
     m_ready = StartInterpreter();
     if (!m_ready)
         return;
+    PrepareScriptInterrupts();
     // Failing here leaves the standard streams where they were; the error goes there.
     if (PyRun_SimpleString(kRedirectionScript) != 0 && PyErr_Occurred())
         PyErr_Print();
@@ -133,6 +135,7 @@ CommandResult PythonInterface::CallFunction(std::string_view command, CommandArg
     if (!PyCallable_Check(function.get()))
         return CommandResult::Nothing();
 
+    const RunningScriptScope running;
     PyRef result;
     if (arguments) {
         const PyRef text(PythonText::ToStr(*arguments));
@@ -169,6 +172,7 @@ void PythonInterface::RunStartupScript(const std::string& path) {
         std::fclose(file);
         return;
     }
+    const RunningScriptScope running;
     // Closes the file. The error, if any, has been printed by then.
     if (PyRun_SimpleFileExFlags(file, path.c_str(), 1, nullptr) != 0)
         ReportError();
@@ -189,6 +193,7 @@ void PythonInterface::RunOrCreateUserStartupScript() {
 bool PythonInterface::RunSource(std::string_view source) {
     if (!m_ready)
         return false;
+    const RunningScriptScope running;
     if (PyRun_SimpleString(std::string(source).c_str()) == 0)
         return true;
     ReportError();
@@ -204,11 +209,13 @@ void PythonInterface::ReportError() {
 
 std::unique_ptr<PythonInterface>
 StartPythonInterface(std::string_view dataDir, std::string_view homeDir,
-                     PythonInterface::FocusOutputFunction focusOutput) {
+                     PythonInterface::FocusOutputFunction focusOutput, bool runUserStartup) {
     auto python = std::make_unique<PythonInterface>(std::string(homeDir) + "/user_startup.py",
                                                     std::move(focusOutput));
     python->RunStartupScript(std::string(dataDir) + "/startup.py");
-    python->RunOrCreateUserStartupScript();
+    // A script stopped by a termination signal ends start-up's scripts: the editor is closing.
+    if (runUserStartup && !ScriptsAreBeingStopped())
+        python->RunOrCreateUserStartupScript();
     DebugPrint("Python startup time %.2f\n", GetTimeSeconds() - python->StartTime());
     return python;
 }

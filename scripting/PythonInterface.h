@@ -58,7 +58,9 @@ private:
 };
 
 // Start-up of scripting, the last step of the editor's start-up: creates the bridge, registers
-// it, runs <dataDir>/startup.py and <homeDir>/user_startup.py, and reports the time it took.
+// it, runs <dataDir>/startup.py and (unless runUserStartup is false) <homeDir>/user_startup.py,
+// and reports the time it took.
 std::unique_ptr<PythonInterface>
 StartPythonInterface(std::string_view dataDir, std::string_view homeDir,
-                     PythonInterface::FocusOutputFunction focusOutput = {});
+                     PythonInterface::FocusOutputFunction focusOutput = {},
+                     bool runUserStartup = true);

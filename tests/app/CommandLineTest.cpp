@@ -117,6 +117,33 @@ TEST_F(CommandLineTest, NewInstanceBeforeAFileOpensItHereWithoutHandingItOver) {
     EXPECT_TRUE(handedOver.empty());
 }
 
+TEST_F(CommandLineTest, NoUserStartupIsReadBeforeAFileInEitherOrder) {
+    struct Case {
+        std::vector<std::string> words;
+        bool runUserStartup;
+        bool handedOver;
+    };
+    const std::vector<Case> cases = {
+        {{}, true, false},
+        {{"--no-user-startup"}, false, false},
+        {{"--NO-USER-STARTUP"}, false, false},
+        {{"--no-user-startup", "--new-instance"}, false, false},
+        {{"--new-instance", "--no-user-startup", "notes.txt"}, false, false},
+        {{"--no-user-startup", "notes.txt"}, false, true},
+        {{"notes.txt"}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.words));
+        handedOver.clear();
+        const CommandLineOutcome outcome = Read(c.words);
+        EXPECT_TRUE(outcome.start);
+        EXPECT_EQ(outcome.runUserStartup, c.runUserStartup);
+        EXPECT_EQ(!handedOver.empty(), c.handedOver);
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(std::string(kCommandLineHelp).find("--no-user-startup"), std::string::npos);
+}
+
 TEST_F(CommandLineTest, MissingFileIsReportedAndNothingIsHandedOver) {
     runningInstanceReply = 0;
     const CommandLineOutcome outcome = Read({"missing.txt"});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -41,21 +42,53 @@ protected:
         EXPECT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(bytes.size()));
         shutdown(fd, SHUT_WR);
-        server.Poll([this](const std::string& file) {
-            m_opened.push_back(file);
-            return 7;
-        });
-        unsigned char reply[4];
-        const ssize_t got = recv(fd, reply, sizeof reply, MSG_WAITALL);
+        const long long reply = AwaitReply(server, fd);
         close(fd);
-        if (got != 4)
+        return reply;
+    }
+
+    // Runs the editor's frames until the server has answered on fd (the 4-byte reply) or closed
+    // it without an answer (-1).
+    long long AwaitReply(SingleInstanceServer& server, int fd) {
+        std::string reply;
+        for (int frame = 0; frame < 5000; ++frame) {
+            server.Poll([this](const std::string& file) {
+                m_opened.push_back(file);
+                return m_replyForOpen;
+            });
+            char buffer[4];
+            const ssize_t got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0)
+                reply.append(buffer, static_cast<size_t>(got));
+            if (got == 0 || reply.size() >= 4)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (reply.size() != 4)
             return -1;
-        return reply[0] | (reply[1] << 8) | (reply[2] << 16) |
-               (static_cast<long long>(reply[3]) << 24);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(reply.data());
+        return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+               (static_cast<long long>(bytes[3]) << 24);
+    }
+
+    int Connect() const {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, m_paths.socket.c_str());
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        return fd;
+    }
+
+    // Whether the server has closed the connection (without waiting for it to).
+    static bool IsClosedByServer(int fd) {
+        char byte;
+        return recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
     }
 
     std::string m_folder;
     SingleInstancePaths m_paths;
+    int m_replyForOpen = 7;
     std::vector<std::string> m_opened;
 };
 
@@ -85,13 +118,17 @@ TEST_F(SingleInstanceTest, SecondLaunchExitsWithTheReceiversReply) {
 TEST_F(SingleInstanceTest, ForwardingReachesAnEditorInAnotherProcess) {
     HelperProcess first({"serve", m_folder, "23"});
     ASSERT_TRUE(first.WaitForOutput("ready")) << first.Output();
-    EXPECT_EQ(ForwardToRunningInstance(m_paths, "/srv/a file with spaces.c"), 23);
+    std::string error;
+    EXPECT_EQ(ForwardToRunningInstance(m_paths, "/srv/a file with spaces.c", error), 23);
+    EXPECT_EQ(error, "");
     EXPECT_TRUE(first.WaitForOutput("open /srv/a file with spaces.c\n")) << first.Output();
     EXPECT_EQ(first.ExitCode(), 0);
 }
 
 TEST_F(SingleInstanceTest, NobodyListeningMeansStartNormally) {
-    EXPECT_EQ(ForwardToRunningInstance(m_paths, "/tmp/x"), std::nullopt);
+    std::string error;
+    EXPECT_EQ(ForwardToRunningInstance(m_paths, "/tmp/x", error), std::nullopt);
+    EXPECT_EQ(error, "");
     HelperProcess second({"send", m_folder, "/tmp/x"});
     EXPECT_EQ(second.ExitCode(), 100);
 }
@@ -101,10 +138,10 @@ TEST_F(SingleInstanceTest, StaleSocketOfAKilledEditorDoesNotBlockTheNextStart) {
     ASSERT_TRUE(killed.WaitForOutput("ready")) << killed.Output();
     killed.Kill();
     ASSERT_TRUE(std::filesystem::exists(m_paths.socket)); // left behind
-    EXPECT_EQ(ForwardToRunningInstance(m_paths, "/tmp/x"), std::nullopt);
+    std::string error;
+    EXPECT_EQ(ForwardToRunningInstance(m_paths, "/tmp/x", error), std::nullopt);
 
     SingleInstanceServer next;
-    std::string error;
     ASSERT_TRUE(next.Start(m_paths, error)) << error;
     HelperProcess sender({"send", m_folder, "/tmp/after"});
     EXPECT_EQ(sender.ExitCode(&next,
@@ -152,35 +189,106 @@ TEST_F(SingleInstanceTest, MalformedMessagesAreAnsweredZeroAndNotOpened) {
     EXPECT_EQ(m_opened, std::vector<std::string>{"/tmp/file.txt"});
 }
 
-TEST_F(SingleInstanceTest, APeerThatDripsItsMessageIsDroppedWithinTwoSeconds) {
+// A message that arrives in pieces over several frames is put together; one still incomplete
+// after 2 s is dropped. No poll waits for a peer.
+TEST_F(SingleInstanceTest, MessagesArriveOverSeveralFramesAndSlowPeersAreDropped) {
     SingleInstanceServer server;
     std::string error;
     ASSERT_TRUE(server.Start(m_paths, error)) << error;
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, m_paths.socket.c_str());
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const std::string message = Message(kFileOpenIdentifier, 200, std::string(199, 'x') + '\0');
-    // One byte every 0.3 seconds from another thread: each read would be in time on its own.
-    std::thread dripper([&] {
-        for (size_t i = 0; i < 20; ++i) {
-            if (send(fd, message.data() + i, 1, MSG_NOSIGNAL) != 1)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        }
-    });
-    const auto start = std::chrono::steady_clock::now();
-    server.Poll([this](const std::string& file) {
+    const auto open = [this](const std::string& file) {
         m_opened.push_back(file);
-        return 1;
-    });
+        return 9;
+    };
+    double longestPoll = 0.0;
+    const auto poll = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        server.Poll(open);
+        longestPoll = std::max(
+            longestPoll,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
+    const std::string message = Message(kFileOpenIdentifier, 12, std::string("/tmp/pieces") + '\0');
+    const int pieces = Connect();
+    const int dripping = Connect();
+    for (size_t at = 0; at < message.size(); at += 5) {
+        ASSERT_GT(send(pieces, message.data() + at, std::min<size_t>(5, message.size() - at),
+                       MSG_NOSIGNAL),
+                  0);
+        ASSERT_EQ(send(dripping, message.data() + at / 5, 1, MSG_NOSIGNAL), 1);
+        poll();
+        poll();
+    }
+    m_replyForOpen = 9;
+    EXPECT_EQ(AwaitReply(server, pieces), 9);
+    EXPECT_EQ(m_opened, std::vector<std::string>{"/tmp/pieces"});
+
+    // The dripping peer is cut off once its time is up, having opened nothing.
+    const auto start = std::chrono::steady_clock::now();
+    while (!IsClosedByServer(dripping) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(4)) {
+        poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(IsClosedByServer(dripping));
+    EXPECT_EQ(m_opened.size(), 1u);
+    EXPECT_LT(longestPoll, 0.1);
+    close(pieces);
+    close(dripping);
+}
+
+// Ten idle peers of the same user (a stuck script, an unfriendly local process) must not keep a
+// second launch waiting; the oldest idle connections make way for new ones.
+TEST_F(SingleInstanceTest, IdlePeersDoNotHoldUpASecondLaunch) {
+    SingleInstanceServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(m_paths, error)) << error;
+    std::vector<int> idle;
+    for (int i = 0; i < 10; ++i) {
+        idle.push_back(Connect());
+        // Half of them send the start of a header and then nothing.
+        if (i % 2 == 1) {
+            ASSERT_EQ(send(idle.back(), "\x87\xD6", 2, MSG_NOSIGNAL), 2);
+        }
+        // The editor's frames go on meanwhile, taking them from the queue of waiting ones.
+        server.Poll([](const std::string&) { return 0; });
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    HelperProcess second({"send", m_folder, "/home/user/second.txt"});
+    std::vector<std::string> opened;
+    EXPECT_EQ(second.ExitCode(&server,
+                              [&](const std::string& file) {
+                                  opened.push_back(file);
+                                  return 3;
+                              }),
+              3);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    dripper.join();
-    close(fd);
-    EXPECT_LT(seconds, 3.0);
-    EXPECT_TRUE(m_opened.empty());
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_EQ(opened, std::vector<std::string>{"/home/user/second.txt"});
+
+    // Only a few connections are kept open at once: the first ones were closed to make room.
+    int closed = 0;
+    for (const int fd : idle) {
+        closed += IsClosedByServer(fd) ? 1 : 0;
+        close(fd);
+    }
+    EXPECT_GE(closed, 3);
+    EXPECT_LT(closed, 10);
+}
+
+// A running editor that does not answer (busy in a script, say) makes a launch give up with a
+// message instead of waiting for ever.
+TEST_F(SingleInstanceTest, ALaunchGivesUpOnAnEditorThatDoesNotAnswer) {
+    HelperProcess deaf({"hold", m_folder});
+    ASSERT_TRUE(deaf.WaitForOutput("ready")) << deaf.Output();
+    std::string error;
+    EXPECT_EQ(ForwardToRunningInstance(m_paths, "/tmp/unanswered.txt", error,
+                                       std::chrono::milliseconds(300)),
+              -1);
+    EXPECT_NE(error.find("did not answer"), std::string::npos) << error;
+    EXPECT_NE(error.find("'/tmp/unanswered.txt' was not opened"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
 
 TEST_F(SingleInstanceTest, MessagesFromAnotherUserAreIgnored) {

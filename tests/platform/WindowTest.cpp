@@ -16,8 +16,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -418,22 +421,94 @@ TEST(WindowPlacement, RestoredPlacementsAreClamped) {
             << c.left << "," << c.top << " " << c.width << "x" << c.height;
 }
 
-TEST(MainWindowWithoutDisplay, CreationFailsWithOneLine) {
-    const char* saved = std::getenv("DISPLAY");
-    const std::string display = saved ? saved : "";
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
-    HelperProcess helper({"window"});
-    const int code = helper.ExitCode();
-    helper.WaitForOutput("\n", 2000);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (!display.empty())
-        setenv("DISPLAY", display.c_str(), 1);
-    EXPECT_EQ(code, 1);
-    const std::string& output = helper.Output();
-    EXPECT_EQ(output.find("Couldn't open the window: "), 0u) << output;
-    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+// Sets environment variables for the life of the object (nullptr unsets one) and restores them.
+class EnvironmentScope {
+public:
+    explicit EnvironmentScope(const std::vector<std::pair<std::string, const char*>>& values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name.c_str());
+            m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            if (value)
+                setenv(name.c_str(), value, 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    ~EnvironmentScope() {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// An X display number that no server on this machine has taken.
+std::string UnservedDisplay() {
+    for (int number = 96;; ++number) {
+        const std::string n = std::to_string(number);
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + n) &&
+            !std::filesystem::exists("/tmp/.X" + n + "-lock"))
+            return ":" + n;
+    }
+}
+
+// Without a reachable desktop the window is refused in one line, and SDL's stand-in drivers
+// (which show nothing) are used only when SDL_VIDEODRIVER names them.
+TEST(MainWindowWithoutDisplay, CreationFailsWithOneLineUnlessAStandInIsNamed) {
+    const std::string deadDisplay = UnservedDisplay();
+    // Where a Wayland client looks for the compositor's socket; there is none in it.
+    const std::string runtime = std::filesystem::temp_directory_path();
+    struct Case {
+        const char* name;
+        const char* display;
+        const char* waylandDisplay;
+        const char* driver;
+        const char* runtimeDir;
+        int exitCode;
+        std::string reason; // the start of the one line written on failure
+    };
+    const char* const tmp = runtime.c_str();
+    const std::vector<Case> cases = {
+        {"no display at all", nullptr, nullptr, nullptr, tmp, 1,
+         "Couldn't open the window: no display"},
+        {"X display without a server", deadDisplay.c_str(), nullptr, nullptr, tmp, 1,
+         "Couldn't open the window (DISPLAY='" + deadDisplay + "', WAYLAND_DISPLAY unset): "},
+        {"no server and no runtime folder", deadDisplay.c_str(), nullptr, nullptr, nullptr, 1,
+         "Couldn't open the window (DISPLAY='" + deadDisplay + "', WAYLAND_DISPLAY unset): "},
+        {"Wayland display without a compositor", nullptr, "scrivlet-none", nullptr, tmp, 1,
+         "Couldn't open the window (DISPLAY unset, WAYLAND_DISPLAY='scrivlet-none'): "},
+        {"X driver named, no server", deadDisplay.c_str(), nullptr, "x11", tmp, 1,
+         "Couldn't open the window: "},
+        {"offscreen named", deadDisplay.c_str(), nullptr, "offscreen", tmp, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<HelperProcess> helper;
+        {
+            const EnvironmentScope environment({{"DISPLAY", c.display},
+                                                {"WAYLAND_DISPLAY", c.waylandDisplay},
+                                                {"SDL_VIDEODRIVER", c.driver},
+                                                {"XDG_RUNTIME_DIR", c.runtimeDir}});
+            helper.emplace(std::vector<std::string>{"window"});
+        }
+        const int code = helper->ExitCode();
+        helper->WaitForOutput("\n", 2000);
+        EXPECT_EQ(code, c.exitCode);
+        const std::string& output = helper->Output();
+        if (c.exitCode == 0) {
+            EXPECT_EQ(output, "");
+            continue;
+        }
+        EXPECT_EQ(output.find(c.reason), 0u) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    }
 }
 
 TEST(MainWindowClamping, TinyAndHugeClientSizesAreClamped) {

@@ -1,8 +1,9 @@
 // Plays the other process in the platform tests.
 //   platform_test_helper window                       opens the main window; prints the error
 //                                                    and exits 1 when that fails, else exits 0
-//   platform_test_helper send <folder> <path>     forwards path; exits with the reply, or 100
-//                                                    when nobody listens
+//   platform_test_helper send <folder> <path> [ms] forwards path (waiting ms for the reply);
+//                                                    exits with the reply, or 100 when nobody
+//                                                    listens; prints the error when there is one
 //   platform_test_helper serve <folder> <reply>   listens, prints "ready" and each received
 //                                                    path, answers reply; exits after one file
 //   platform_test_helper hold <folder>             listens and never answers (to be killed)
@@ -37,8 +38,13 @@ int main(int argc, char** argv) {
         return 2;
     const std::string mode = argv[1];
     const SingleInstancePaths paths = PathsIn(argv[2]);
-    if (mode == "send" && argc == 4) {
-        const std::optional<int> reply = ForwardToRunningInstance(paths, argv[3]);
+    if (mode == "send" && (argc == 4 || argc == 5)) {
+        std::string error;
+        const std::chrono::milliseconds replyTime =
+            argc == 5 ? std::chrono::milliseconds(std::atoi(argv[4])) : kHandOverReplyTime;
+        const std::optional<int> reply = ForwardToRunningInstance(paths, argv[3], error, replyTime);
+        if (!error.empty())
+            std::printf("%s\n", error.c_str());
         return reply ? *reply : 100;
     }
     SingleInstanceServer server;

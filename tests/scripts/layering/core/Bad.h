@@ -1,0 +1,2 @@
+#include "core/Good.h"
+#include "gui/Widget.h"

@@ -1,0 +1,9 @@
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <fontconfig/fontconfig.h>
+#include <X11/Xlib.h>
+#include <cairo.h>
+#include <cups/cups.h>
+#include "document/Document.h"

@@ -1,0 +1,2 @@
+#include <Python.h>
+#include "app/AppMain.h"

@@ -1,0 +1,2 @@
+#include "views/DocView.h"
+#include "auxiliary/Profiler.h"
