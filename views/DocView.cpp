@@ -59,11 +59,17 @@ void SetGlobalSetting(std::string_view name, int value) {
 
 DocView::DocView(Widget* parent)
     : Widget("DocView", parent, 0), m_document(std::make_unique<Document>()),
-      m_commands(*m_document), m_selection(*m_document), m_editing(*m_document) {
+      m_commands(*m_document), m_selection(*m_document), m_editing(*m_document),
+      m_closeGadget("Close", "close_16x16.bmp", this), m_hBar(this), m_vBar(this) {
     if (g_mainFont && g_mainFont->IsValid()) {
         m_lineHeight = std::max(1, g_mainFont->Height());
         m_charWidth = std::max(1, g_mainFont->CharWidth());
     }
+    // Pixels per wheel notch and per second of arrow scrolling.
+    if (g_app.propFont && g_app.propFont->IsValid())
+        m_vBar.SetStep(30 * g_app.propFont->Height());
+    m_hBar.SetPosition(0);
+    m_vBar.SetPosition(0);
     AllViews().push_back(this);
 }
 
@@ -100,6 +106,27 @@ void DocView::SetTargets(double horizontal, double vertical) {
 void DocView::SetRect(int x, int y, int width, int height) {
     Widget::SetRect(x, y, width, height);
     m_textWidth = width - kBarThickness - kGutterWidth;
+    LayOutChildren();
+}
+
+void DocView::LayOutChildren() {
+    const int t = kBarThickness;
+    m_closeGadget.SetRect(X() + kGutterWidth + m_textWidth - 20, Y() + 4, kCloseGadgetSize,
+                          kCloseGadgetSize);
+    m_hBar.SetHiddenState(HorizontalBarNeeded() ? HiddenState::Visible : HiddenState::Hidden);
+    m_hBar.SetRect(X(), Y() + Height() - t, Width() - t + 1, t);
+    m_hBar.SetTotal(m_widestLine);
+    m_hBar.SetVisible(Width() - t - kGutterWidth - 1);
+    m_hBar.SetPosition(Truncate(m_hTarget));
+    m_vBar.SetRect(X() + Width() - t, Y(), t, Height() - t);
+    const double documentHeight = static_cast<double>(m_document->LineCount()) * m_lineHeight;
+    m_vBar.SetTotal(Truncate(documentHeight + 0.1 * Height()));
+    m_vBar.SetVisible(Height());
+    m_vBar.SetPosition(Truncate(m_vTarget));
+}
+
+bool DocView::IsMouseOverBar() const {
+    return m_vBar.IsMouseOver() || m_hBar.IsMouseOver();
 }
 
 int DocView::TabSize() const {
@@ -160,8 +187,16 @@ CommandResult DocView::ReceiveCommand(std::string_view sender, std::string_view 
 // --- Advance -----------------------------------------------------------------------------------
 
 void DocView::Advance() {
-    if (IsMouseOver() && g_inputManager->MouseX() > X() + kGutterWidth && !Gui().IsCursorLocked())
+    LayOutChildren();
+    if (IsMouseOver() && g_inputManager->MouseX() > X() + kGutterWidth && !IsMouseOverBar() &&
+        !m_closeGadget.IsMouseOver() && !Gui().IsCursorLocked())
         Gui().RequestCursor(PointerShape::IBeam);
+    // The view is not destroyed while its container walks its children: the document manager
+    // closes it at the start of the next frame.
+    if (m_closeGadget.WasClicked()) {
+        CommandSender::QueueCommand("Close");
+        return;
+    }
     HandleMouse();
     FollowCursor();
     AdvanceContextMenu();
@@ -170,6 +205,13 @@ void DocView::Advance() {
         m_vTarget = documentHeight - 100;
     ScrollSmoothly();
     MeasureWidestLine();
+    LayOutChildren();
+    if (HorizontalBarNeeded())
+        m_hBar.Advance();
+    m_vBar.Advance();
+    // What the bars sent is shown by this frame's thumbs.
+    m_hBar.SetPosition(Truncate(m_hTarget));
+    m_vBar.SetPosition(Truncate(m_vTarget));
 
     const double now = GetTimeSeconds();
     if (now > m_caretBlinkTime) {
@@ -189,8 +231,7 @@ DocView::MousePlace DocView::PlaceMouse() const {
     const int my = g_inputManager->MouseY();
     place.over = IsMouseOver() && my <= Y() + Height() - kDeadBottomRows;
     place.inGutter = place.over && mx < X() + kGutterWidth;
-    place.overBar = place.over && (mx >= X() + Width() - kBarThickness ||
-                                   (HorizontalBarNeeded() && my >= Y() + Height() - kBarThickness));
+    place.overBar = place.over && IsMouseOverBar();
 
     const int px = Truncate(mx - kGutterWidth - X() + m_hOffset);
     place.column = Truncate(std::ceil(static_cast<double>(px) / m_charWidth - 0.6));

@@ -3,6 +3,9 @@
 #include "document/DocumentCommands.h"
 #include "document/DocumentEditing.h"
 #include "document/DocumentSelection.h"
+#include "gui/HScrollBar.h"
+#include "gui/Icon.h"
+#include "gui/VScrollBar.h"
 #include "gui/Widget.h"
 #include "views/DocLinePainter.h"
 
@@ -27,7 +30,9 @@ public:
     ~DocView() override;
 
     static constexpr int kGutterWidth = 15;
+    // Both scroll bars are as thick as the vertical one is wide.
     static constexpr int kBarThickness = 15;
+    static constexpr int kCloseGadgetSize = 16;
     // The bottom rows of the view that clicks pass through (the horizontal bar's edge).
     static constexpr int kDeadBottomRows = 5;
     static constexpr double kMinScrollMargin = 0.035;
@@ -69,6 +74,9 @@ public:
     // The lines that fit above the horizontal bar (a fraction for a partly shown line).
     double VisibleLines() const;
     bool IsCaretShown() const { return m_caretShown; }
+    const ScrollBar& HorizontalBar() const { return m_hBar; }
+    const ScrollBar& VerticalBar() const { return m_vBar; }
+    const Icon& CloseGadget() const { return m_closeGadget; }
     bool ColumnModeByAlt() const { return m_columnModeByAlt; }
 
     // The tab size of the document's language.
@@ -90,6 +98,9 @@ private:
     void AdvanceContextMenu();
     void ScrollSmoothly();
     void MeasureWidestLine();
+    // Places the bars and the close gadget and gives the bars their sizes and positions.
+    void LayOutChildren();
+    bool IsMouseOverBar() const;
     void PageMove(int direction, bool select);
 
     // Render steps (DocViewRender.cpp).
@@ -101,6 +112,7 @@ private:
     void RenderBraceMarks() const;
     void RenderCaret() const;
     void RenderGutter() const;
+    void RenderScrollBars();
     int FirstVisibleLine() const;
     int LastVisibleLine() const;
 
@@ -126,4 +138,7 @@ private:
     int m_textWidth = 0;
     bool m_showStars = false;
     DocLinePainter m_painter;
+    Icon m_closeGadget;
+    HScrollBar m_hBar;
+    VScrollBar m_vBar;
 };

@@ -65,7 +65,18 @@ void DocView::Render() {
     if (focused)
         RenderBraceMarks();
     RenderCaret();
+    m_closeGadget.Render();
     RenderGutter();
+    RenderScrollBars();
+}
+
+void DocView::RenderScrollBars() {
+    if (HorizontalBarNeeded())
+        m_hBar.Render();
+    m_vBar.Render();
+    const int t = kBarThickness;
+    FillBox(X() + Width() - t, Y() + Height() - t, t, t - 1,
+            C(HasFocus() ? GuiColour::AlternateBackground : GuiColour::WindowBackground));
 }
 
 void DocView::RenderColumnGrid() const {

@@ -152,7 +152,7 @@ TEST_F(DocViewMouse, DoubleClickSelectsAWordOnly) {
     const Case cases[] = {
         {"inside a word", 6 * kCW, true, 4, 9},
         {"on the space", 3 * kCW, false, -1, 3},
-        {"past the line's end", 40 * kCW, false, -1, 14},
+        {"past the line's end", 30 * kCW, false, -1, 14},
     };
     SetText("int foo_1 = x;\nnext");
     for (const Case& c : cases) {
