@@ -3,6 +3,7 @@
 #include "DocViewTestSupport.h"
 #include "core/CommandSender.h"
 #include "core/RecordedBoxes.h"
+#include "document/DocumentServices.h"
 #include "gui/BlankWidget.h"
 #include "views/ContextMenuHook.h"
 #include "views/StartupDocument.h"
@@ -273,7 +274,37 @@ TEST_F(DocViewCommands, ViewOfFindsTheViewOfADocument) {
     EXPECT_DOUBLE_EQ(m_view->ScrollMargin(), 0.3);
     EXPECT_EQ(ViewPageLineCount(Doc()), kHeight / kLH);
     EXPECT_EQ(ViewPageLineCount(other), 0);
-    // GotoLine, through the document services, lands the line well inside the view.
+}
+
+// The document services as the application installs them: the view answers for its document.
+class ViewServices : public DocumentServices {
+public:
+    void SetScrollMargin(const Document& document, double margin) override {
+        SetViewScrollMargin(document, margin);
+    }
+    int PageLineCount(const Document& document) override { return ViewPageLineCount(document); }
+    void FocusCurrentView() override { FocusCurrentDocView(); }
+};
+
+TEST_F(DocViewCommands, GotoLineLandsTheLineWellInsideTheView) {
+    ViewServices services;
+    DocumentServices* previous = SetDocumentServices(&services);
+    m_gui.SetCurrentDocView(m_view.get());
+    m_gui.SetFocus(nullptr);
+    SetText(NumberedLines(500));
+    m_prefs->SetValue("ScrollRate", "0");
+    Step();
+    EXPECT_TRUE(Send("GotoLine", "300").IsNothing());
+    EXPECT_EQ(Cursor().y, 299);
+    EXPECT_DOUBLE_EQ(m_view->ScrollMargin(), 0.3);
+    EXPECT_EQ(m_gui.FocusedWidget(), m_view.get());
+    Step();
+    // The margin widened by this frame's line move: 30% of the view lies below the line.
+    const double lastFull = m_view->VisibleLines() - 0.5;
+    const int kept = static_cast<int>(std::floor(m_view->ScrollMargin() * lastFull));
+    EXPECT_EQ(m_view->VerticalTarget(), (299 - lastFull + kept) * kLH);
+    m_gui.SetCurrentDocView(nullptr);
+    SetDocumentServices(previous);
 }
 
 TEST_F(DocViewCommands, StartUpOpensTheNamedFileOrAnUntitledDocument) {

@@ -70,12 +70,17 @@ TEST_F(DocViewPixels, TabAndTrailingSpaceMarks) {
     SetText("ab\tc\t \nplain");
     Cursor().y = 1;
     const Colour mark = C(GuiColour::WindowBackground) + Colour(70, 70, 70);
+    // DisplayTabs 1 shows tabs only where Tab writes tabs (TabsAsSpaces 0 hides them again).
     struct Case {
-        int displayTabs, trailing;
+        int displayTabs, trailing, tabsAsSpaces;
         bool tabMarks, trailingMarks;
     };
-    const Case cases[] = {{2, 1, true, true}, {0, 0, false, false}, {1, 0, true, false}};
+    const Case cases[] = {
+        {2, 1, 1, true, true},  {0, 0, 1, false, false}, {1, 0, 1, true, false},
+        {1, 1, 0, false, true}, {2, 0, 0, true, false},
+    };
     for (const Case& c : cases) {
+        m_prefs->SetInt("TabsAsSpaces", c.tabsAsSpaces);
         m_prefs->SetInt("DisplayTabs", c.displayTabs);
         m_prefs->SetInt("DisplayTrailingSpace", c.trailing);
         Draw();
@@ -153,6 +158,59 @@ TEST_F(DocViewPixels, BracePairCaretAndCurrentLine) {
     EXPECT_EQ(Count(kX + kG + 7 * kCW + 2, CellY(0) + 1, 2, kLH, text), 0);
     EXPECT_EQ(Count(kX + kG + 7 * kCW + kCW / 2, CellY(1), kCW - 1, 3, text), 0);
     EXPECT_EQ(Count(kX + kG + 30 * kCW, lineTop + 4, 20, 4, C(GuiColour::Highlight)), 0);
+}
+
+TEST_F(DocViewPixels, CaretShapes) {
+    SetText("abcd\nefgh\nijkl\nmnop");
+    const Colour& text = C(GuiColour::TextNormal);
+    struct Case {
+        const char* what;
+        bool overwrite, columnCaret;
+        int solidRows;  // rows of the bar's left column, in front of column 2 from line 1's top
+        int stippleRow; // pixels of the checkerboard's first row right of the bar
+    };
+    const Case cases[] = {
+        {"insert: a bar one line high", false, false, kLH, 0},
+        {"overwrite: a checkerboard cell", true, false, 0, (kCW - 1) / 2},
+        {"column caret over lines 1..3: one bar over three lines", false, true, 3 * kLH, 0},
+    };
+    for (const Case& c : cases) {
+        Cursor() = DocumentCursor{};
+        Cursor().overwrite = c.overwrite;
+        Cursor().x = 2;
+        Cursor().y = 1;
+        if (c.columnCaret) {
+            Cursor().columnMode = true;
+            Cursor().anchorX = 2;
+            Cursor().anchorY = 3;
+            Cursor().selectionActive = true;
+        }
+        Draw();
+        const int barX = kX + kG + 2 * kCW + 2;
+        EXPECT_EQ(Count(barX, CellY(1) + 1, 1, 3 * kLH, text), c.solidRows) << c.what;
+        EXPECT_EQ(Count(barX + 2, CellY(1) + 1, kCW - 1, 1, text), c.stippleRow) << c.what;
+    }
+}
+
+TEST_F(DocViewPixels, ColumnModeDrawsItsGrid) {
+    SetText("abc");
+    Cursor().columnMode = true;
+    Draw();
+    const Colour& base = C(GuiColour::WindowBackground);
+    const Colour outer = base - Colour(24, 24, 24);
+    const Colour middle = base + Colour(24, 24, 24);
+    // Lines at every cell boundary: s + e - 1, s + e, s + e + 1 for e = CW + 2, 2 CW + 2, ...
+    const int s = kX + kG;
+    const int bottomRow = kY + kHeight - 30; // below the text, above the bar
+    for (int e = kCW + 2; e < 10 * kCW; e += kCW) {
+        EXPECT_EQ(Pixel(s + e - 1, bottomRow), ToPixel(outer)) << e;
+        EXPECT_EQ(Pixel(s + e, bottomRow), ToPixel(middle)) << e;
+        EXPECT_EQ(Pixel(s + e + 1, bottomRow), ToPixel(outer)) << e;
+        EXPECT_EQ(Pixel(s + e + 3, bottomRow), ToPixel(C(GuiColour::AlternateBackground))) << e;
+    }
+    Cursor().columnMode = false;
+    Draw();
+    EXPECT_EQ(Pixel(s + kCW + 2, bottomRow), ToPixel(C(GuiColour::AlternateBackground)));
 }
 
 TEST_F(DocViewPixels, ALineLongerThanAnyBufferIsDrawnWhereverItIsScrolledTo) {
