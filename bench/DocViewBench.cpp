@@ -106,6 +106,10 @@ int main(int argc, char** argv) {
         return 1;
     view.SetRect(0, 0, 1920, 1080);
     Gui().SetFocus(&view);
+    view.Advance();
+    view.Render();
+    // The runner sets this beside vim opening the same file.
+    std::printf("first_frame_s=%.3f\n", Seconds() - loadStart);
     const int lineCount = view.GetDocument().LineCount();
     const int pageLines = 1080 / view.LineHeight();
 
