@@ -11,6 +11,7 @@
 #include "platform/Clipboard.h"
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/LanguageRegistry.h"
+#include "views/StartupDocument.h"
 
 #include <string>
 
@@ -72,6 +73,13 @@ public:
         return text;
     }
     bool PutClipboardText(std::string_view text) override { return ::PutClipboardText(text); }
+
+    // The view showing the document answers these.
+    void SetScrollMargin(const Document& document, double margin) override {
+        SetViewScrollMargin(document, margin);
+    }
+    int PageLineCount(const Document& document) override { return ViewPageLineCount(document); }
+    void FocusCurrentView() override { FocusCurrentDocView(); }
 };
 
 } // namespace

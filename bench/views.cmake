@@ -1,0 +1,3 @@
+# The document view drawing a full 1920x1080 window of a large C-coloured file.
+scrivlet_bench(bench_docview SOURCES ${CMAKE_CURRENT_LIST_DIR}/DocViewBench.cpp DEPS scrivlet_views)
+target_compile_definitions(bench_docview PRIVATE SCRIVLET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
