@@ -2,8 +2,8 @@
 
 #include "core/Application.h"
 #include "core/WidgetHistory.h"
+#include "gui/ClipWithin.h"
 #include "gui/Widget.h"
-#include "platform/ClipScope.h"
 #include "platform/Drawing.h"
 
 namespace {
@@ -51,7 +51,7 @@ GuiColourTable DefaultGuiColours() {
 
 void GuiServices::DrawChildFrame(int x, int y, int width, int height) const {
     const Colour& frame = GetColour(GuiColour::Frame);
-    ClipScope clip(x - 3, y - 3, width + 7, height + 7);
+    ClipWithin clip(x - 3, y - 3, width + 7, height + 7);
     FillBox(x - 3, y - 3, width + 8, 3, frame);
     FillBox(x - 3, y + height, width + 8, 4, frame);
     FillBox(x - 3, y, 4, height, frame);
@@ -59,7 +59,7 @@ void GuiServices::DrawChildFrame(int x, int y, int width, int height) const {
 }
 
 void GuiServices::FillBackground(int x, int y, int width, int height, bool highlighted) const {
-    ClipScope clip(x, y, width, height);
+    ClipWithin clip(x, y, width, height);
     DrawBox(x, y, width, height, GetColour(GuiColour::FrameShade3));
     FillBox(x + 1, y + 1, width - 2, height - 2,
             GetColour(highlighted ? GuiColour::AlternateBackground : GuiColour::WindowBackground));

@@ -79,7 +79,8 @@ public:
     virtual Widget* OpenDialog() const = 0;
 
     // The frame around a child of a container: four bars in the frame colour, 3 pixels visible on
-    // every side of (x, y, width, height), drawn inside a clip of the frame's own rectangle.
+    // every side of (x, y, width, height), drawn only where the frame's own rectangle and the
+    // current clip meet.
     void DrawChildFrame(int x, int y, int width, int height) const;
     // The standard panel background of views: a box in frame shade 3 filled with the window
     // background, or with the alternate background when highlighted.

@@ -79,6 +79,9 @@ public:
         return m_buttons[static_cast<size_t>(button)];
     }
     bool LeftDoubleClick() const { return m_doubleClick; }
+    // Makes the rest of the frame see no left press: a widget that took the press for itself
+    // (an icon) keeps the widgets advanced after it from reacting to it too.
+    void ConsumeLeftPress() { m_buttons[static_cast<size_t>(MouseButton::Left)].wentDown = false; }
     bool LeftRepeat() const { return m_repeatPulse; }
 
     // When the first key press of this frame's snapshot was read from the window (application
