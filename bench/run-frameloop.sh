@@ -6,7 +6,7 @@
 #                  latency trace from the moment the key was read to the end of the flip showing it;
 #   start-up:      from starting the program to its first shown frame, with the whole main layout
 #                  and Python, over 10 starts.
-# Usage: bench/run-gui.sh <bench folder>
+# Usage: bench/run-frameloop.sh <bench folder>
 set -euo pipefail
 bench=${1:-build/bench}
 scrivlet=$(cd "$bench/.." && pwd)/scrivlet
