@@ -12,6 +12,7 @@
 #include "core/PrefsManager.h"
 #include "core/WidgetHistory.h"
 #include "gui/GuiManager.h"
+#include "gui/StatusBar.h"
 #include "platform/Font.h"
 #include "platform/InputManager.h"
 #include "platform/MainWindow.h"
@@ -176,8 +177,8 @@ void BuildMainLayout() {
     gui.Install();
     CommandSender::RegisterReceiver(&gui);
     g_mainLayout = std::make_unique<MainLayout>(gui);
-    if (Widget* statusBar = g_mainLayout->Find("StatusBar"))
-        CommandSender::RegisterReceiver(statusBar);
+    g_app.statusBar = &g_mainLayout->GetStatusBar();
+    CommandSender::RegisterReceiver(g_app.statusBar);
     SetSeriousErrorQuitHandler([] { g_app.guiManager->RequestClose(); });
 }
 
