@@ -89,6 +89,7 @@ std::atomic<int> g_frameLoopWakes{0};
 // A sleeping frame loop learns of a hand-over at once, once per waiting connection.
 TEST_F(SingleInstanceTest, AHandOverWakesTheFrameLoop) {
     g_frameLoopWakes = 0;
+    TakeFrameRequests();
     SetFrameLoopWaker([] { ++g_frameLoopWakes; });
     SingleInstanceServer server;
     std::string error;
