@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "core/FrameWake.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -269,10 +271,59 @@ bool SingleInstanceServer::Start(const SingleInstancePaths& paths, std::string& 
     }
     chmod(paths.socket.c_str(), 0600);
     m_paths = paths;
+    StartWatch();
     return true;
 }
 
+void SingleInstanceServer::StartWatch() {
+    if (pipe2(m_stopPipe, O_CLOEXEC) != 0) {
+        m_stopPipe[0] = m_stopPipe[1] = -1;
+        return; // hand-overs are still answered, at the next frame the loop runs anyway
+    }
+    m_stopping = false;
+    m_waitingForPoll = false;
+    m_watchThread = std::thread([this] { Watch(); });
+}
+
+void SingleInstanceServer::Watch() {
+    for (;;) {
+        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents != 0)
+            return;
+        if ((fds[0].revents & POLLIN) == 0)
+            continue;
+        std::unique_lock lock(m_watchMutex);
+        m_waitingForPoll = true;
+        WakeFrameLoop();
+        m_polled.wait(lock, [this] { return !m_waitingForPoll || m_stopping; });
+        if (m_stopping)
+            return;
+    }
+}
+
+void SingleInstanceServer::StopWatch() {
+    if (!m_watchThread.joinable())
+        return;
+    {
+        std::lock_guard lock(m_watchMutex);
+        m_stopping = true;
+    }
+    m_polled.notify_all();
+    const char stop = 1;
+    [[maybe_unused]] const ssize_t written = write(m_stopPipe[1], &stop, 1);
+    m_watchThread.join();
+    close(m_stopPipe[0]);
+    close(m_stopPipe[1]);
+    m_stopPipe[0] = m_stopPipe[1] = -1;
+}
+
 void SingleInstanceServer::Stop() {
+    StopWatch();
     for (Peer& peer : m_peers)
         close(peer.fd);
     m_peers.clear();
@@ -306,6 +357,11 @@ void SingleInstanceServer::Poll(const FileOpenFunction& onFileOpen) {
         close(m_peers[m_nextPeer].fd);
         m_peers.erase(m_peers.begin() + static_cast<ptrdiff_t>(m_nextPeer));
     }
+    {
+        std::lock_guard lock(m_watchMutex);
+        m_waitingForPoll = false;
+    }
+    m_polled.notify_all();
 }
 
 void SingleInstanceServer::AcceptWaiting(const std::function<bool()>& withinBudget) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+#include <thread>
 
 // One editor per display and user: a second launch with a file hands the file to the running
 // editor over a Unix socket and exits with the running editor's reply. The socket and a lock file
@@ -41,7 +44,8 @@ ForwardToRunningInstance(const SingleInstancePaths& paths, const std::string& ab
                          std::chrono::milliseconds replyTime = kHandOverReplyTime);
 
 // The running editor's end: listens while it holds the lock and answers hand-overs when polled
-// (once per frame; it never blocks waiting for one).
+// (once per frame; it never blocks waiting for one). A thread of its own watches the socket and
+// wakes the sleeping frame loop when a hand-over arrives (WakeFrameLoop).
 class SingleInstanceServer {
 public:
     using FileOpenFunction = std::function<int(const std::string& fileName)>;
@@ -79,6 +83,9 @@ private:
     bool ServePeer(Peer& peer, const FileOpenFunction& onFileOpen);
     void Answer(const Peer& peer, const FileOpenFunction& onFileOpen);
     void Stop();
+    void StartWatch();
+    void StopWatch();
+    void Watch();
 
     SingleInstancePaths m_paths;
     int m_lockFd = -1;
@@ -86,4 +93,13 @@ private:
     std::optional<unsigned> m_expectedUid;
     std::vector<Peer> m_peers;
     size_t m_nextPeer = 0;
+
+    // The watch thread wakes the loop once per waiting hand-over and then waits until Poll has
+    // taken it, so a connection in the queue does not wake the loop over and over.
+    std::thread m_watchThread;
+    int m_stopPipe[2] = {-1, -1};
+    std::mutex m_watchMutex;
+    std::condition_variable m_polled;
+    bool m_waitingForPoll = false; // guarded by m_watchMutex
+    bool m_stopping = false;       // guarded by m_watchMutex
 };
