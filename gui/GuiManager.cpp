@@ -1,6 +1,8 @@
 #include "gui/GuiManager.h"
 
 #include "core/Application.h"
+#include "core/Clock.h"
+#include "core/FrameWake.h"
 #include "core/MessageBox.h"
 #include "core/StringHelpers.h"
 #include "core/WidgetHistory.h"
@@ -82,6 +84,11 @@ CommandResult GuiManager::ReceiveCommand(std::string_view, std::string_view comm
     else if (EqualsNoCase(command, "Exit"))
         RequestClose();
     return CommandResult::Null();
+}
+
+void GuiManager::RequestClose() {
+    m_closeRequested = true;
+    WakeFrameLoop();
 }
 
 // Focus moves.
@@ -249,11 +256,23 @@ void GuiManager::ClickToFocus() {
         SetFocus(clicked);
 }
 
+void GuiManager::KeepFocusVisible() {
+    for (const Widget* w = m_focused; w && w != this; w = w->Parent()) {
+        if (w->IsHidden()) {
+            SetFocus(CurrentDocView());
+            return;
+        }
+    }
+}
+
 void GuiManager::Advance() {
     if (const MainWindow* window = g_app.mainWindow) {
         if (window->ClientHeight() > kMinimumLayoutHeight)
             SetRect(window->Left(), window->Top(), window->ClientWidth(), window->ClientHeight());
     }
+    // The keys of this frame go to the focused widget, which must be one that is shown.
+    if (!m_dialog)
+        KeepFocusVisible();
     if (!m_dialog && m_shortcutDispatch)
         m_shortcutDispatch();
     TakeCloseRequest();
@@ -272,7 +291,11 @@ void GuiManager::Advance() {
     }
     if (m_quit && m_onQuit)
         m_onQuit();
-    GetTooltip().Upkeep();
+    Tooltip& tooltip = GetTooltip();
+    tooltip.Upkeep();
+    // A waiting tooltip appears after the mouse has rested; the loop must not sleep past that.
+    if (!tooltip.Text().empty() && tooltip.ShowTime() > GetTimeSeconds())
+        RequestFrameAt(tooltip.ShowTime());
 }
 
 void GuiManager::DrawFocusMarker() const {
@@ -291,7 +314,7 @@ void GuiManager::Render() {
     DrawVLine(0, 0, m_windowHeight, edge);
     if (m_root)
         m_root->Render();
-    if (m_overlay)
+    if (m_overlay && !m_overlay->IsHidden())
         m_overlay->Render();
     {
         const Surface& surface = GetSurface();

@@ -55,7 +55,7 @@ public:
     // Close and quit. A close request (the window's close button, "Exit", a serious error
     // answered with quit) becomes quit at the next Advance in which the exit check can run: not
     // while a modal dialog is open or a menu has the focus. Callable from any thread.
-    void RequestClose() { m_closeRequested = true; }
+    void RequestClose();
     bool IsCloseRequested() const { return m_closeRequested; }
     bool IsQuitting() const { return m_quit; }
     // The document manager's exit check clears quit to stay open.
@@ -123,6 +123,9 @@ private:
     void TakeCloseRequest();
     void ClickToFocus();
     void DrawFocusMarker() const;
+    // A focused widget that was hidden (or sits in a hidden container) gives the focus to the
+    // current document, else to the fallback widget.
+    void KeepFocusVisible();
 
     GuiColourTable m_colours;
     Widget* m_root = nullptr;
