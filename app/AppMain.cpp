@@ -12,7 +12,9 @@
 #include "core/PrefsManager.h"
 #include "core/WidgetHistory.h"
 #include "gui/GuiManager.h"
+#include "gui/GuiShortcutTarget.h"
 #include "gui/KeyboardShortcutManager.h"
+#include "gui/MenuBar.h"
 #include "platform/Font.h"
 #include "platform/InputManager.h"
 #include "platform/MainWindow.h"
@@ -183,6 +185,16 @@ void BuildMainLayout() {
     gui.Install();
     CommandSender::RegisterReceiver(&gui);
     g_mainLayout = std::make_unique<MainLayout>(gui);
+    if (auto* menuBar = dynamic_cast<MenuBar*>(g_mainLayout->Find("MenuBar"))) {
+        // The recent files join the File menu once the document manager keeps them.
+        menuBar->LoadMenus(DataFilePath("config_menus.txt"), HomeFilePath("user_menus_config.txt"),
+                           nullptr);
+    }
+    gui.SetShortcutDispatch([] {
+        static GuiShortcutTarget target;
+        if (g_keys && g_inputManager)
+            g_keys->Dispatch(*g_inputManager, target);
+    });
     if (Widget* statusBar = g_mainLayout->Find("StatusBar"))
         CommandSender::RegisterReceiver(statusBar);
     SetSeriousErrorQuitHandler([] { g_app.guiManager->RequestClose(); });

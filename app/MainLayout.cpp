@@ -7,6 +7,7 @@
 #include "gui/ContainerTabbed.h"
 #include "gui/ContainerVert.h"
 #include "gui/GuiManager.h"
+#include "gui/MenuBar.h"
 #include "platform/Font.h"
 #include "platform/MainWindow.h"
 
@@ -53,7 +54,8 @@ MainLayout::MainLayout(GuiManager& gui) {
     };
 
     // The menu bar takes the focus itself while a menu is in use, never by a click.
-    auto& menuBar = placeholder({"MenuBar", InterfaceLineHeight() + 1, false, false}, &root);
+    // Its menus are read by start-up once the layout stands.
+    auto& menuBar = Make<MenuBar>(&root);
     root.AddChild(&menuBar);
 
     auto& docOuter = Make<ContainerHori>("DocContainerOuter", &root, 0);
@@ -93,7 +95,7 @@ MainLayout::MainLayout(GuiManager& gui) {
     auto& statusBar = placeholder({"StatusBar", 13, false, false}, &root);
     root.AddChild(&statusBar);
 
-    gui.SetMenuBar(&menuBar, nullptr);
+    gui.SetMenuBar(&menuBar, &menuBar);
     gui.SetFallbackFocus(&docManager);
     if (const MainWindow* window = g_app.mainWindow)
         gui.SetRect(window->Left(), window->Top(), window->ClientWidth(), window->ClientHeight());
