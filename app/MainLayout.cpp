@@ -1,5 +1,7 @@
 #include "app/MainLayout.h"
 
+#include "app/DocumentPlaceholder.h"
+
 #include "core/Application.h"
 #include "core/StringHelpers.h"
 #include "gui/BlankWidget.h"
@@ -74,7 +76,8 @@ MainLayout::MainLayout(GuiManager& gui) {
     docInner.AddChild(&findBar);
     // Start-up always ends with a document on screen (an untitled one when nothing was opened);
     // until documents have views, a pane of that name holds their place.
-    auto& untitled = placeholder({"Untitled", 600, true, true}, &docInner);
+    auto& untitled = Make<DocumentPlaceholder>("Untitled", &docInner, 600);
+    ApplySpec(untitled, {"Untitled", 600, true, true});
     docInner.AddChild(&untitled);
     auto& commandLine =
         placeholder({"CommandLine", InterfaceLineHeight() + 7, false, true}, &docAndCommand);
