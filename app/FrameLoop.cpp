@@ -147,9 +147,16 @@ double SecondsUntilNextFrame() {
 }
 
 void WaitForNextFrame() {
+    MainWindow* window = g_app.mainWindow;
+    if (!window)
+        return;
     const double seconds = SecondsUntilNextFrame();
-    if (seconds > 0.0 && g_app.mainWindow)
-        g_app.mainWindow->WaitForEvents(seconds);
+    if (seconds > 0.0)
+        window->WaitForEvents(seconds);
+    // What arrived meanwhile goes to the input manager now, as a window procedure would take it
+    // when it comes, so that the next frame publishes it at once: a key is handled and shown by
+    // the first frame after it, not the second.
+    window->PumpEvents(g_inputManager);
 }
 
 void ResetFrameLoopForTests() {

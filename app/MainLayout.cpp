@@ -10,6 +10,7 @@
 #include "gui/ContainerVert.h"
 #include "gui/GuiManager.h"
 #include "gui/MenuBar.h"
+#include "gui/StatusBar.h"
 #include "platform/Font.h"
 #include "platform/MainWindow.h"
 
@@ -95,7 +96,8 @@ MainLayout::MainLayout(GuiManager& gui) {
     for (size_t i = 0; i < std::size(tabs); ++i)
         output.AddTab(&placeholder(tabs[i], &output), labels[i]);
 
-    auto& statusBar = placeholder({"StatusBar", 13, false, false}, &root);
+    auto& statusBar = Make<StatusBar>(&root, 0);
+    m_statusBar = &statusBar;
     root.AddChild(&statusBar);
 
     gui.SetMenuBar(&menuBar, &menuBar);

@@ -5,6 +5,7 @@
 #include <vector>
 
 class GuiManager;
+class StatusBar;
 class Widget;
 
 // The editor's window contents, from the menu bar at the top to the status bar at the bottom:
@@ -34,6 +35,7 @@ public:
     MainLayout& operator=(const MainLayout&) = delete;
 
     Widget& Root() const { return *m_root; }
+    StatusBar& GetStatusBar() const { return *m_statusBar; }
     // A widget the layout made, by name (case-blind); null when there is none.
     Widget* Find(std::string_view name) const;
 
@@ -42,4 +44,5 @@ private:
 
     std::vector<std::unique_ptr<Widget>> m_widgets;
     Widget* m_root = nullptr;
+    StatusBar* m_statusBar = nullptr;
 };

@@ -1,7 +1,10 @@
 #include "app/FrameLoop.h"
+#include "app/FramePacer.h"
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/CommandSender.h"
+#include "core/FrameWake.h"
+#include "gui/GuiManager.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,42 @@ TEST_F(FrameLoopTest, CommandsQueuedByAnotherThreadRunInTheNextFrameInOrder) {
 TEST_F(FrameLoopTest, RenderingFlagIsSetOnlyWhileRendering) {
     RenderFrame();
     EXPECT_FALSE(g_rendering);
+}
+
+// The loop sleeps only while no frame is due: frames after a redraw request and while the left
+// button is held run back to back; otherwise it sleeps until the idle render or an earlier
+// requested time.
+TEST_F(FrameLoopTest, SleepsUntilTheNextDueFrame) {
+    struct Case {
+        const char* what;
+        bool redraw;      // a redraw was requested just before
+        double requestIn; // RequestFrameAt(now + this), unless negative
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {"idle", false, -1.0, 0.2},
+        {"after a redraw request", true, -1.0, 0.0},
+        {"a tooltip due sooner", false, 0.05, 0.05},
+        {"a timer due after the idle render", false, 0.5, 0.2},
+        {"an animation", false, 0.0, 0.0},
+    };
+    GuiManager gui;
+    g_app.guiManager = &gui;
+    GetTimeSeconds(); // the clock starts at 0 here; every frame below comes later
+    for (const Case& c : cases) {
+        ResetFrameLoopForTests();
+        counter += 1.0;
+        g_renderCounter = FramePacer::kFramesAfterRequest; // nothing pending
+        RenderFrame(); // the first frame is drawn; the idle render is 0.2 s ahead
+        if (c.redraw)
+            RequestRedraw();
+        if (c.requestIn >= 0.0)
+            RequestFrameAt(GetTimeSeconds() + c.requestIn);
+        EXPECT_NEAR(SecondsUntilNextFrame(), c.expected, 1e-9) << c.what;
+        EXPECT_NEAR(SecondsUntilNextFrame(), c.redraw ? 0.0 : 0.2, 1e-9)
+            << c.what << ": the request was taken";
+    }
+    g_app.guiManager = nullptr;
 }
 
 TEST(RequestRedrawTest, ClearsTheRenderCounter) {

@@ -7,6 +7,7 @@
 #include "gui/ContainerTabbed.h"
 #include "gui/GuiManager.h"
 #include "gui/SplitContainer.h"
+#include "gui/StatusBar.h"
 #include "platform/BitmapWriter.h"
 #include "platform/InputManager.h"
 #include "platform/PinnedFonts.h"
@@ -85,13 +86,15 @@ protected:
 struct LayoutRow {
     const char* name;
     const char* parent;
-    const char* kind; // "vert", "hori", "tabs" or "pane"
+    const char* kind; // "vert", "hori", "tabs", "status" or "pane" (a placeholder)
     bool resizable;
     bool canTakeFocus;
     bool hidden;
 };
 
 const char* KindOf(Widget& widget) {
+    if (dynamic_cast<StatusBar*>(&widget))
+        return "status";
     if (auto* split = dynamic_cast<SplitContainer*>(&widget))
         return split->GetAxis() == Axis::Vertical ? "vert" : "hori";
     if (dynamic_cast<ContainerTabbed*>(&widget))
@@ -115,7 +118,7 @@ TEST_F(MainLayoutTest, TheTreeHasTheNamesClassesOrderAndFlagsOfTheLayout) {
         {"PythonOutput", "OutputWindow", "pane", true, true, false},
         {"SettingsView", "OutputWindow", "pane", true, true, false},
         {"CommandHistory", "OutputWindow", "pane", true, true, false},
-        {"StatusBar", "MainContainer", "pane", false, false, false},
+        {"StatusBar", "MainContainer", "status", false, false, false},
     };
     std::vector<std::string> order;
     for (const LayoutRow& row : rows) {

@@ -121,8 +121,8 @@ expect_pixel 0 300 "$edge" "the window's left line"
 expect_pixel 2 600 "$frame" "the frame left of the output window"
 expect_pixel 30 100 "$background" "the document list"
 expect_pixel 600 100 "$background" "the document area"
-expect_pixel 500 690 "$background" "the status bar"
-expect_pixel 500 680 "$frame" "the frame above the status bar"
+expect_pixel 900 690 "$frame" "the status bar without a message"
+expect_pixel 900 675 "$background" "the output window above the status bar"
 # The tab strip's line runs across the output window, 18 pixels above its bottom.
 strip=$(last_row_of 700 "$edge")
 [ "$strip" -gt 400 ] && [ "$strip" -lt 670 ] || fail "no tab strip line in the lower part ($strip)"
@@ -156,11 +156,13 @@ close_editor
 grep -qx "DocViewManagerWidth = $((target - 4))" "$home/widget_history.txt" ||
     fail "the dragged width $((target - 4)) is not in the widget history"
 
-# Run 2: a start-up script hides the output window.
+# Run 2: a start-up script hides the output window and says so in the status bar.
 echo 'import editor
-editor.send_command("OutputWindow", "toggleHide")' >"$home/user_startup.py"
+editor.send_command("OutputWindow", "toggleHide")
+editor.send_command("StatusBar", "ShowMessage", "hidden")' >"$home/user_startup.py"
 start_editor
 screenshot
+expect_pixel 900 690 "59,59,59" "the status bar showing a message"
 [ "$(first_change 100 10)" -eq "$target" ] || fail "the splitter did not keep its dragged place"
 [ "$(last_row_of 700 "$edge")" -lt 100 ] || fail "the output window is still shown"
 expect_pixel 700 $((strip - 20)) "$background" "the documents where the output window was"

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The editor's frame loop on a private Xvfb display:
+#   idle:          CPU time of the whole editor over 10 s with its window open and nothing
+#                  happening (from /proc/<pid>/task/*/schedstat);
+#   key to screen: 1,000 keys sent by xdotool at 1920x1080, each measured by the editor's opt-in
+#                  latency trace from the moment the key was read to the end of the flip showing it;
+#   start-up:      from starting the program to its first shown frame, with the whole main layout
+#                  and Python, over 10 starts.
+# Usage: bench/run-frameloop.sh <bench folder>
+set -euo pipefail
+bench=${1:-build/bench}
+scrivlet=$(cd "$bench/.." && pwd)/scrivlet
+[ -x "$scrivlet" ] || { echo "no editor at $scrivlet"; exit 1; }
+
+source "$(dirname "$0")/../scripts/xvfb.sh"
+xvfb_pid=""
+editor=""
+work=$(mktemp -d /tmp/scrivlet-bench-gui-XXXXXX)
+cleanup() {
+    [ -n "$editor" ] && kill -9 "$editor" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+start_xvfb 1920x1080x24 || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY="$xvfb_display" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+home="$XDG_CONFIG_HOME/Scrivlet"
+mkdir -p "$home" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+cd "$work"
+
+# start_editor WIDTH HEIGHT: starts the editor with the latency trace and waits for its first frame.
+start_editor() {
+    printf 'MainWindowLeft = 0\nMainWindowTop = 0\nMainWindowWidth = %d\nMainWindowHeight = %d\nMainWindowMaximised = 0\n' \
+        "$1" "$2" >"$home/widget_history.txt"
+    rm -f "$work/trace"
+    SCRIVLET_TRACE_LATENCY="$work/trace" "$scrivlet" --new-instance >/dev/null 2>"$work/editor.err" &
+    editor=$!
+    for _ in $(seq 300); do
+        grep -q "first-frame" "$work/trace" 2>/dev/null && return 0
+        sleep 0.01
+    done
+    echo "the editor showed no frame"; cat "$work/editor.err"; exit 1
+}
+stop_editor() {
+    kill -TERM "$editor" 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$editor" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$editor" 2>/dev/null || true
+    wait "$editor" 2>/dev/null || true
+    editor=""
+}
+cpu_ns() {
+    local total=0 run rest
+    for stat in /proc/"$editor"/task/*/schedstat; do
+        read -r run rest <"$stat" || continue
+        total=$((total + run))
+    done
+    echo "$total"
+}
+# percentile P < numbers: the value at rank ceil(P/100 * n).
+percentile() {
+    sort -g | awk -v p="$1" '{ v[NR] = $1 } END { r = int(p / 100 * NR); if (r < p / 100 * NR) r++; if (r < 1) r = 1; printf "%.3f", v[r] }'
+}
+
+echo "== idle: window 1280x800 open, nothing happening, 10 s"
+start_editor 1280 800
+sleep 2
+cpu0=$(cpu_ns); t0=$(date +%s%N)
+sleep 10
+cpu1=$(cpu_ns); t1=$(date +%s%N)
+stop_editor
+awk -v c=$((cpu1 - cpu0)) -v t=$((t1 - t0)) 'BEGIN {
+    printf "idle CPU: %.2f %% of one core (goal <= 0.5 %%; the 1 ms polling loop it replaces: about 5 %%)\n", 100 * c / t }'
+
+echo "== key to screen: 1,000 keys at 1920x1080"
+start_editor 1920 1080
+window=$(xdotool search --name '^Scrivlet$' | head -n 1)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 0.5
+xdotool key --window "$window" --delay 8 $(printf 'a %.0s' $(seq 1000))
+sleep 1
+stop_editor
+grep '^key ' "$work/trace" | cut -d' ' -f2 >"$work/keys"
+count=$(wc -l <"$work/keys")
+echo "frames with keys traced: $count (1,000 sent)"
+echo "key to screen: median $(percentile 50 <"$work/keys") ms (goal <= 1 ms), 99th percentile $(percentile 99 <"$work/keys") ms (goal <= 3 ms)"
+
+echo "== start to first frame: 10 starts, main layout and Python"
+: >"$work/starts"
+: >"$work/start-cpu"
+for _ in $(seq 10); do
+    begin=$(date +%s.%N)
+    start_editor 1280 800
+    # Right after its first frame the editor sleeps: the CPU time it has used is its start-up's,
+    # a figure that a busy machine does not inflate as it does the wall-clock one.
+    echo "scale=3; $(cpu_ns) / 1000000" | bc >>"$work/start-cpu"
+    first=$(awk '/^first-frame/ { print $2; exit }' "$work/trace")
+    awk -v a="$begin" -v b="$first" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }' >>"$work/starts"
+    stop_editor
+done
+echo "start to first frame: median $(percentile 50 <"$work/starts") ms, slowest $(percentile 100 <"$work/starts") ms (goal: median <= 150 ms; vim -u NONE starts in about 8 ms, for scale)"
+echo "CPU time to the first frame: median $(percentile 50 <"$work/start-cpu") ms"
+echo "machine load while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"
