@@ -1,5 +1,6 @@
 #include "app/MainLayout.h"
 
+#include "app/CommandHistoryPlaceholder.h"
 #include "app/DocumentPlaceholder.h"
 
 #include "core/Application.h"
@@ -93,8 +94,15 @@ MainLayout::MainLayout(GuiManager& gui) {
                                     {"SettingsView", 200, true, true},
                                     {"CommandHistory", 200, true, true}};
     const char* labels[] = {"Search results", "Python", "Settings", "Commands"};
-    for (size_t i = 0; i < std::size(tabs); ++i)
-        output.AddTab(&placeholder(tabs[i], &output), labels[i]);
+    for (size_t i = 0; i < std::size(tabs); ++i) {
+        if (EqualsNoCase(tabs[i].name, "CommandHistory")) {
+            auto& history = Make<CommandHistoryPlaceholder>(tabs[i].name, &output, tabs[i].size);
+            ApplySpec(history, tabs[i]);
+            output.AddTab(&history, labels[i]);
+        } else {
+            output.AddTab(&placeholder(tabs[i], &output), labels[i]);
+        }
+    }
 
     auto& statusBar = Make<StatusBar>(&root, 0);
     m_statusBar = &statusBar;
