@@ -102,7 +102,7 @@ void Menu::LayOut() {
 }
 
 void Menu::SetRect(int x, int y, int, int) {
-    LayOut();
+    // The items were laid out as they were added; the layout pass places the menu every frame.
     const int bottom = GetSurface().Height();
     if (y + Height() > bottom)
         y = bottom - Height();

@@ -320,6 +320,9 @@ void MenuBar::Advance() {
     }
 
     AdvanceContextMenu();
+    // The bar holds the focus only while a menu is in use.
+    if (HasFocus() && !m_open && !m_contextMenu)
+        CloseMenus();
     if (!g_keyHeld[kKeyAlt])
         m_altState = 0;
 }
