@@ -1,9 +1,9 @@
 #include "app/MainLayout.h"
 
-#include "app/CommandHistoryPlaceholder.h"
 #include "app/DocumentPlaceholder.h"
 
 #include "core/Application.h"
+#include "core/CommandSender.h"
 #include "core/StringHelpers.h"
 #include "gui/BlankWidget.h"
 #include "gui/ContainerHori.h"
@@ -28,6 +28,15 @@ struct PlaceholderSpec {
     int size; // along the parent's axis
     bool resizable;
     bool canTakeFocus;
+};
+
+// Holds the place of the command history view, which records every routed command; the router
+// insists on finding one, so this one takes each command and keeps nothing until the view exists.
+class CommandHistoryPlaceholder : public BlankWidget, public CommandRecorder {
+public:
+    CommandHistoryPlaceholder(Widget* parent, int width)
+        : BlankWidget("CommandHistory", parent, width) {}
+    void Record(std::string_view, std::string_view, std::string_view, CommandArgs) override {}
 };
 
 void ApplySpec(Widget& widget, const PlaceholderSpec& spec) {
@@ -91,18 +100,13 @@ MainLayout::MainLayout(GuiManager& gui) {
     root.AddChild(&output);
     const PlaceholderSpec tabs[] = {{"SearchResultsView", 200, true, true},
                                     {"PythonOutput", 200, true, true},
-                                    {"SettingsView", 200, true, true},
-                                    {"CommandHistory", 200, true, true}};
-    const char* labels[] = {"Search results", "Python", "Settings", "Commands"};
-    for (size_t i = 0; i < std::size(tabs); ++i) {
-        if (EqualsNoCase(tabs[i].name, "CommandHistory")) {
-            auto& history = Make<CommandHistoryPlaceholder>(tabs[i].name, &output, tabs[i].size);
-            ApplySpec(history, tabs[i]);
-            output.AddTab(&history, labels[i]);
-        } else {
-            output.AddTab(&placeholder(tabs[i], &output), labels[i]);
-        }
-    }
+                                    {"SettingsView", 200, true, true}};
+    const char* labels[] = {"Search results", "Python", "Settings"};
+    for (size_t i = 0; i < std::size(tabs); ++i)
+        output.AddTab(&placeholder(tabs[i], &output), labels[i]);
+    auto& commands = Make<CommandHistoryPlaceholder>(&output, 200);
+    ApplySpec(commands, {"CommandHistory", 200, true, true});
+    output.AddTab(&commands, "Commands");
 
     auto& statusBar = Make<StatusBar>(&root, 0);
     m_statusBar = &statusBar;

@@ -14,10 +14,11 @@ double g_requestedTime = -1.0;
 } // namespace
 
 void WakeFrameLoop() {
-    if (g_wakePending.exchange(true))
+    // Without a window there is no wait to end, and nothing to fold the next wake-up into.
+    void (*waker)() = g_waker.load();
+    if (!waker || g_wakePending.exchange(true))
         return;
-    if (void (*waker)() = g_waker.load())
-        waker();
+    waker();
 }
 
 void RequestFrameAt(double time) {

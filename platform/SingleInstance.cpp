@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "core/FrameWake.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -235,10 +237,59 @@ bool SingleInstanceServer::Start(const SingleInstancePaths& paths, std::string& 
     }
     chmod(paths.socket.c_str(), 0600);
     m_paths = paths;
+    StartWatch();
     return true;
 }
 
+void SingleInstanceServer::StartWatch() {
+    if (pipe2(m_stopPipe, O_CLOEXEC) != 0) {
+        m_stopPipe[0] = m_stopPipe[1] = -1;
+        return; // hand-overs are still answered, at the next frame the loop runs anyway
+    }
+    m_stopping = false;
+    m_waitingForPoll = false;
+    m_watchThread = std::thread([this] { Watch(); });
+}
+
+void SingleInstanceServer::Watch() {
+    for (;;) {
+        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents != 0)
+            return;
+        if ((fds[0].revents & POLLIN) == 0)
+            continue;
+        std::unique_lock lock(m_watchMutex);
+        m_waitingForPoll = true;
+        WakeFrameLoop();
+        m_polled.wait(lock, [this] { return !m_waitingForPoll || m_stopping; });
+        if (m_stopping)
+            return;
+    }
+}
+
+void SingleInstanceServer::StopWatch() {
+    if (!m_watchThread.joinable())
+        return;
+    {
+        std::lock_guard lock(m_watchMutex);
+        m_stopping = true;
+    }
+    m_polled.notify_all();
+    const char stop = 1;
+    [[maybe_unused]] const ssize_t written = write(m_stopPipe[1], &stop, 1);
+    m_watchThread.join();
+    close(m_stopPipe[0]);
+    close(m_stopPipe[1]);
+    m_stopPipe[0] = m_stopPipe[1] = -1;
+}
+
 void SingleInstanceServer::Stop() {
+    StopWatch();
     if (m_listenFd >= 0) {
         close(m_listenFd);
         m_listenFd = -1;
@@ -256,10 +307,15 @@ void SingleInstanceServer::Poll(const FileOpenFunction& onFileOpen) {
     for (;;) {
         const int connection = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0)
-            return;
+            break;
         const FileDescriptor closer(connection);
         Serve(connection, onFileOpen);
     }
+    {
+        std::lock_guard lock(m_watchMutex);
+        m_waitingForPoll = false;
+    }
+    m_polled.notify_all();
 }
 
 void SingleInstanceServer::Serve(int connection, const FileOpenFunction& onFileOpen) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 // One editor per display and user: a second launch with a file hands the file to the running
 // editor over a Unix socket and exits with the running editor's reply. The socket and a lock file
@@ -33,7 +36,8 @@ std::optional<int> ForwardToRunningInstance(const SingleInstancePaths& paths,
                                             const std::string& absolutePath);
 
 // The running editor's end: listens while it holds the lock and answers hand-overs when polled
-// (once per frame; it never blocks waiting for one).
+// (once per frame; it never blocks waiting for one). A thread of its own watches the socket and
+// wakes the sleeping frame loop when a hand-over arrives (WakeFrameLoop).
 class SingleInstanceServer {
 public:
     using FileOpenFunction = std::function<int(const std::string& fileName)>;
@@ -60,9 +64,21 @@ public:
 private:
     void Serve(int connection, const FileOpenFunction& onFileOpen);
     void Stop();
+    void StartWatch();
+    void StopWatch();
+    void Watch();
 
     SingleInstancePaths m_paths;
     int m_lockFd = -1;
     int m_listenFd = -1;
     std::optional<unsigned> m_expectedUid;
+
+    // The watch thread wakes the loop once per waiting hand-over and then waits until Poll has
+    // taken it, so a connection in the queue does not wake the loop over and over.
+    std::thread m_watchThread;
+    int m_stopPipe[2] = {-1, -1};
+    std::mutex m_watchMutex;
+    std::condition_variable m_polled;
+    bool m_waitingForPoll = false; // guarded by m_watchMutex
+    bool m_stopping = false;       // guarded by m_watchMutex
 };

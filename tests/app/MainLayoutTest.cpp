@@ -2,6 +2,8 @@
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/CommandSender.h"
+#include "core/ErrorReport.h"
+#include "core/MessageBox.h"
 #include "core/WidgetHistory.h"
 #include "gui/Container.h"
 #include "gui/ContainerTabbed.h"
@@ -197,6 +199,23 @@ TEST_F(MainLayoutTest, HidingTheOutputWindowWithoutADocumentFocusesTheDocumentMa
     Step();
     EXPECT_EQ(Focused(), "DocViewManager");
     EXPECT_EQ(m_history->GetInt("OutputWindowHidden", 0), 1);
+}
+
+// Every routed command is recorded by the command history; the layout must have one, or each
+// command would raise a serious error.
+TEST_F(MainLayoutTest, CommandsToWidgetsFindTheCommandHistory) {
+    std::vector<std::string> boxes;
+    const MessageBoxFunction previous =
+        SetMessageBoxFunction([&boxes](std::string_view, std::string_view text, MessageBoxKind) {
+            boxes.emplace_back(text);
+            return MessageBoxAnswer::No;
+        });
+    EXPECT_NE(m_gui->GetCommandHistory(), nullptr);
+    EXPECT_EQ(CommandSender::SendCommand("test", "StatusBar", "ShowMessage", "hello"),
+              CommandSender::SendCommand("test", "StatusBar", "ShowMessage", "again"));
+    SetMessageBoxFunction(previous);
+    g_ignoreSeriousErrors = false;
+    EXPECT_EQ(boxes, std::vector<std::string>{});
 }
 
 TEST_F(MainLayoutTest, HiddenWidgetsStayHiddenWhenTheLayoutIsBuiltAgain) {

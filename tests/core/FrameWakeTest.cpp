@@ -68,10 +68,14 @@ TEST_F(FrameWakeTest, TheEarliestRequestedTimeIsTakenOnce) {
     }
 }
 
+// Wake-ups made before the window exists do not hold back the first one after it does.
 TEST_F(FrameWakeTest, WithoutAWindowWakingDoesNothing) {
     SetFrameLoopWaker(nullptr);
     WakeFrameLoop();
     EXPECT_EQ(g_wakes, 0);
+    SetFrameLoopWaker(CountWake);
+    WakeFrameLoop();
+    EXPECT_EQ(g_wakes, 1);
 }
 
 } // namespace

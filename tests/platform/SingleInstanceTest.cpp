@@ -1,9 +1,11 @@
 #include "HelperProcess.h"
 
+#include "core/FrameWake.h"
 #include "platform/SingleInstance.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +82,26 @@ TEST_F(SingleInstanceTest, SecondLaunchExitsWithTheReceiversReply) {
                               }),
               42);
     EXPECT_EQ(opened, std::vector<std::string>{"/home/user/notes.txt"});
+}
+
+std::atomic<int> g_frameLoopWakes{0};
+
+// A sleeping frame loop learns of a hand-over at once, once per waiting connection.
+TEST_F(SingleInstanceTest, AHandOverWakesTheFrameLoop) {
+    g_frameLoopWakes = 0;
+    TakeFrameRequests();
+    SetFrameLoopWaker([] { ++g_frameLoopWakes; });
+    SingleInstanceServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(m_paths, error)) << error;
+    HelperProcess second({"send", m_folder, "/tmp/woken.txt"});
+    for (int wait = 0; wait < 500 && g_frameLoopWakes == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(g_frameLoopWakes, 1);
+    TakeFrameRequests(); // the frame that the wake-up asked for
+    EXPECT_EQ(second.ExitCode(&server, [](const std::string&) { return 5; }), 5);
+    SetFrameLoopWaker(nullptr);
+    TakeFrameRequests();
 }
 
 TEST_F(SingleInstanceTest, ForwardingReachesAnEditorInAnotherProcess) {
