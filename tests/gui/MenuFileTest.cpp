@@ -3,10 +3,10 @@
 #include "gui/KeyboardShortcutManager.h"
 #include "gui/MenuBar.h"
 #include "gui/RecentFilesSource.h"
-#include "support/TempFolder.h"
-#include "tests/core/RecordedBoxes.h"
 #include "platform/Font.h"
 #include "platform/TextDrawing.h"
+#include "support/TempFolder.h"
+#include "tests/core/RecordedBoxes.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
