@@ -14,8 +14,11 @@
 #include "core/PrefsManager.h"
 #include "core/WidgetHistory.h"
 #include "document/BookmarksManager.h"
-#include "gui/KeyboardShortcutManager.h"
 #include "gui/GuiManager.h"
+#include "gui/GuiShortcutTarget.h"
+#include "gui/HotKeyRegistry.h"
+#include "gui/KeyboardShortcutManager.h"
+#include "gui/MenuBar.h"
 #include "gui/StatusBar.h"
 #include "platform/Font.h"
 #include "platform/InputManager.h"
@@ -68,10 +71,26 @@ bool QuitRequested() {
 // The keyboard shortcut manager: "config_keys.txt" of the data folder, then the user's
 // "user_keys_config.txt" (created with a comment header when missing). The GUI manager dispatches
 // the keys once it exists.
+// The hot keys of buttons and tick boxes join the shortcuts (the modifier bits are the same).
+class ShortcutHotKeys : public HotKeyRegistry {
+public:
+    void AddShortcut(const HotKey& hotKey) override {
+        KeyboardShortcut shortcut;
+        shortcut.key = static_cast<uint8_t>(hotKey.keyCode);
+        shortcut.modifiers = static_cast<uint8_t>(hotKey.modifiers);
+        shortcut.object = hotKey.object;
+        shortcut.command = hotKey.command;
+        shortcut.focus = hotKey.focus;
+        g_keys->AddShortcut(std::move(shortcut));
+    }
+};
+
 void CreateKeyboardShortcuts() {
     g_keys = std::make_unique<KeyboardShortcutManager>(DataFilePath("config_keys.txt"),
                                                        HomeFilePath("user_keys_config.txt"));
     g_keyboardShortcutManager = g_keys.get();
+    static ShortcutHotKeys hotKeys;
+    SetHotKeyRegistry(&hotKeys);
 }
 
 // The "LocalSettings" receiver: register it, define every setting with its default, then read
@@ -197,6 +216,16 @@ void BuildMainLayout() {
     gui.Install();
     CommandSender::RegisterReceiver(&gui);
     g_mainLayout = std::make_unique<MainLayout>(gui);
+    if (auto* menuBar = dynamic_cast<MenuBar*>(g_mainLayout->Find("MenuBar"))) {
+        // The recent files join the File menu once the document manager keeps them.
+        menuBar->LoadMenus(DataFilePath("config_menus.txt"), HomeFilePath("user_menus_config.txt"),
+                           nullptr);
+    }
+    gui.SetShortcutDispatch([] {
+        static GuiShortcutTarget target;
+        if (g_keys && g_inputManager)
+            g_keys->Dispatch(*g_inputManager, target);
+    });
     g_app.statusBar = &g_mainLayout->GetStatusBar();
     CommandSender::RegisterReceiver(g_app.statusBar);
     SetSeriousErrorQuitHandler([] { g_app.guiManager->RequestClose(); });

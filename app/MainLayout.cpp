@@ -1,5 +1,7 @@
 #include "app/MainLayout.h"
 
+#include "app/DocumentPlaceholder.h"
+
 #include "core/Application.h"
 #include "core/CommandSender.h"
 #include "core/StringHelpers.h"
@@ -8,6 +10,7 @@
 #include "gui/ContainerTabbed.h"
 #include "gui/ContainerVert.h"
 #include "gui/GuiManager.h"
+#include "gui/MenuBar.h"
 #include "gui/StatusBar.h"
 #include "platform/Font.h"
 #include "platform/MainWindow.h"
@@ -64,7 +67,8 @@ MainLayout::MainLayout(GuiManager& gui) {
     };
 
     // The menu bar takes the focus itself while a menu is in use, never by a click.
-    auto& menuBar = placeholder({"MenuBar", InterfaceLineHeight() + 1, false, false}, &root);
+    // Its menus are read by start-up once the layout stands.
+    auto& menuBar = Make<MenuBar>(&root);
     root.AddChild(&menuBar);
 
     auto& docOuter = Make<ContainerHori>("DocContainerOuter", &root, 0);
@@ -83,7 +87,8 @@ MainLayout::MainLayout(GuiManager& gui) {
     docInner.AddChild(&findBar);
     // Start-up always ends with a document on screen (an untitled one when nothing was opened);
     // until documents have views, a pane of that name holds their place.
-    auto& untitled = placeholder({"Untitled", 600, true, true}, &docInner);
+    auto& untitled = Make<DocumentPlaceholder>("Untitled", &docInner, 600);
+    ApplySpec(untitled, {"Untitled", 600, true, true});
     docInner.AddChild(&untitled);
     auto& commandLine =
         placeholder({"CommandLine", InterfaceLineHeight() + 7, false, true}, &docAndCommand);
@@ -107,7 +112,7 @@ MainLayout::MainLayout(GuiManager& gui) {
     m_statusBar = &statusBar;
     root.AddChild(&statusBar);
 
-    gui.SetMenuBar(&menuBar, nullptr);
+    gui.SetMenuBar(&menuBar, &menuBar);
     gui.SetFallbackFocus(&docManager);
     if (const MainWindow* window = g_app.mainWindow)
         gui.SetRect(window->Left(), window->Top(), window->ClientWidth(), window->ClientHeight());

@@ -1,11 +1,16 @@
-// A first check of the shipped menu file, until the menu bar reads it itself: every line is
-// well formed, hot keys are valid and unique within their menu, every command is known to its
-// receiver, and the key map shows a key beside the main items.
-#include "core/StringHelpers.h"
-#include "core/TextFileReader.h"
+// The shipped menu file read by the menu bar beside the shipped key map: it loads without a
+// message, its menus come in the usual order, every item has its letter, the key map shows a key
+// beside the main items, and every command is one its receiver knows. Receivers that exist are
+// asked (a document answers its commands, the start-up script defines its functions); the
+// others are checked against the words their owners define.
+#include "document/Document.h"
+#include "document/DocumentCommands.h"
+#include "document/DocumentServices.h"
 #include "gui/KeyboardShortcutManager.h"
-#include "platform/KeyNames.h"
+#include "gui/MenuBar.h"
+#include "tests/core/RecordedBoxes.h"
 #include "tests/gui/CommandVocabulary.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,115 +20,118 @@
 namespace {
 
 using scrivlet_test::IsKnownCommand;
-using scrivlet_test::LowerCase;
 
-struct MenuLine {
-    int line = 0;
-    std::string menu;
-    std::string label;
-    int hotKey = -1;
-    std::string object;
-    std::string command;
-    std::optional<std::string> arguments;
-    int freeTokens = 0;
-    bool keyBeforeLabel = false;
+class ShippedMenusTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        ASSERT_TRUE(m_keys.LoadFile(SCRIVLET_SOURCE_DIR "/data/config_keys.txt"));
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(m_bar.LoadFile(SCRIVLET_SOURCE_DIR "/data/config_menus.txt"));
+        m_printed = testing::internal::GetCapturedStderr();
+    }
+
+    RecordedBoxes m_boxes;
+    KeyboardShortcutManager m_keys;
+    MenuBar m_bar{nullptr, &m_keys};
+    std::string m_printed;
 };
 
-std::string WithoutQuotes(std::string_view text) {
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-        text = text.substr(1, text.size() - 2);
-    return std::string(text);
+TEST_F(ShippedMenusTest, LoadsQuietlyInTheUsualOrderWithALetterForEveryItem) {
+    EXPECT_TRUE(m_boxes.boxes.empty()) << testing::PrintToString(m_boxes.boxes);
+    EXPECT_EQ(m_printed, "");
+    std::vector<std::string> names;
+    for (const auto& menu : m_bar.Menus()) {
+        names.push_back(menu->Name());
+        EXPECT_FALSE(menu->Items().empty()) << menu->Name();
+        for (const MenuItem& item : menu->Items()) {
+            if (item.label.empty())
+                continue;
+            EXPECT_TRUE(item.IsChoosable()) << menu->Name() << "/" << item.label;
+            EXPECT_TRUE(item.HasHotKey()) << menu->Name() << "/" << item.label;
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"File", "Edit", "Search", "View", "Tools", "Debug",
+                                               "Help"}));
 }
 
-std::vector<MenuLine> ReadMenus(const std::string& path) {
-    std::vector<MenuLine> lines;
-    TextFileReader reader(path);
-    EXPECT_TRUE(reader.IsOpen());
-    while (reader.ReadLine()) {
-        MenuLine line;
-        line.line = reader.LineNumber();
-        bool any = false;
-        while (const auto token = reader.GetNextToken()) {
-            any = true;
-            const std::string_view t = *token;
-            if (StartsWithNoCase(t, "menu="))
-                line.menu = WithoutQuotes(t.substr(5));
-            else if (StartsWithNoCase(t, "label="))
-                line.label = WithoutQuotes(t.substr(6));
-            else if (StartsWithNoCase(t, "key=")) {
-                line.keyBeforeLabel = line.label.empty();
-                line.hotKey = std::stoi(std::string(t.substr(4)));
-            } else if (StartsWithNoCase(t, "object="))
-                line.object = std::string(t.substr(7));
-            else if (StartsWithNoCase(t, "command="))
-                line.command = std::string(t.substr(8));
-            else {
-                line.arguments = WithoutQuotes(t);
-                ++line.freeTokens;
+TEST_F(ShippedMenusTest, TheBlockAndBookmarkItemsAreInTheEditMenu) {
+    std::vector<std::string> items;
+    bool inBlock = false;
+    for (const MenuItem& item : m_bar.FindMenu("Edit")->Items()) {
+        if (item.command == "IndentBlock")
+            inBlock = true;
+        if (!inBlock)
+            continue;
+        items.push_back(item.label.empty() ? "-"
+                                           : item.label + " = " + item.object + " " + item.command +
+                                                 (item.arguments ? " " + *item.arguments : ""));
+        if (item.label == "Previous Bookmark")
+            break;
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{
+                         "Indent Block = CurrentDoc IndentBlock",
+                         "Unindent Block = CurrentDoc UnindentBlock",
+                         "Toggle Comment = CurrentDoc ToggleComment",
+                         "Reformat Paragraph = CurrentDoc ReformatParagraph",
+                         "-",
+                         "Toggle Bookmark = CurrentDoc ToggleBookmark",
+                         "Next Bookmark = CurrentDoc GotoBookmark",
+                         "Previous Bookmark = CurrentDoc GotoBookmark previous=true",
+                     }));
+}
+
+TEST_F(ShippedMenusTest, EveryCommandIsKnownToItsReceiver) {
+    DocumentServices quiet;
+    DocumentServices* previous = SetDocumentServices(&quiet);
+    for (const auto& menu : m_bar.Menus()) {
+        for (const MenuItem& item : menu->Items()) {
+            if (!item.IsChoosable())
+                continue;
+            SCOPED_TRACE(menu->Name() + "/" + item.label);
+            if (EqualsNoCase(item.object, "CurrentDoc")) {
+                Document document;
+                document.InsertBlock(0, 0, "one\ntwo\n");
+                const CommandArgs arguments =
+                    item.arguments ? CommandArgs(*item.arguments) : std::nullopt;
+                EXPECT_FALSE(DocumentCommands(document)
+                                 .ReceiveCommand("MenuItem", item.command, arguments)
+                                 .IsNull());
+            } else {
+                EXPECT_TRUE(IsKnownCommand(item.object, item.command))
+                    << item.object << " " << item.command;
             }
         }
-        if (any)
-            lines.push_back(line);
     }
-    return lines;
+    SetDocumentServices(previous);
 }
 
-const std::string kMenus = std::string(SCRIVLET_SOURCE_DIR) + "/data/config_menus.txt";
-
-TEST(ShippedMenusTest, EveryItemIsWellFormedAndKnown) {
-    const std::vector<MenuLine> lines = ReadMenus(kMenus);
-    std::vector<std::string> menus;
-    std::map<std::string, std::map<char, std::string>> hotKeys;
-    for (const MenuLine& item : lines) {
-        SCOPED_TRACE("line " + std::to_string(item.line) + ": " + item.label);
-        ASSERT_FALSE(item.menu.empty());
-        ASSERT_FALSE(item.label.empty());
-        EXPECT_FALSE(item.keyBeforeLabel);
-        EXPECT_LE(item.freeTokens, 1);
-        if (std::find(menus.begin(), menus.end(), item.menu) == menus.end())
-            menus.push_back(item.menu);
-        if (EqualsNoCase(item.label, "separator"))
-            continue;
-        ASSERT_GE(item.hotKey, 0);
-        ASSERT_LT(item.hotKey, static_cast<int>(item.label.size()));
-        const char hotKey = ToLowerAscii(item.label[static_cast<size_t>(item.hotKey)]);
-        const auto [taken, added] = hotKeys[item.menu].emplace(hotKey, item.label);
-        EXPECT_TRUE(added) << "'" << hotKey << "' is already " << taken->second << "'s";
-        EXPECT_TRUE(IsKnownCommand(item.object, item.command))
-            << item.object << " " << item.command;
-    }
-    const std::vector<std::string> expected = {"File",  "Edit",  "Search", "View",
-                                               "Tools", "Debug", "Help"};
-    EXPECT_EQ(menus, expected);
-}
-
-TEST(ShippedMenusTest, MainItemsShowTheirKey) {
-    KeyboardShortcutManager keys;
-    ASSERT_TRUE(keys.LoadFile(std::string(SCRIVLET_SOURCE_DIR) + "/data/config_keys.txt"));
+TEST_F(ShippedMenusTest, MainItemsShowTheirKey) {
     std::map<std::string, std::string> shown;
-    for (const MenuLine& item : ReadMenus(kMenus)) {
-        CommandArgs arguments;
-        if (item.arguments)
-            arguments = *item.arguments;
-        if (const KeyboardShortcut* s = keys.FindShortcut(item.object, item.command, arguments)) {
-            const std::string modifiers = KeyboardShortcutManager::GetModifierText(*s);
-            shown[item.menu + "/" + item.label] =
-                (modifiers.empty() ? "" : modifiers + "+") + GetKeyName(s->key);
-        }
-    }
+    for (const auto& menu : m_bar.Menus())
+        for (const MenuItem& item : menu->Items())
+            if (item.shortcutText)
+                shown[menu->Name() + "/" + item.label] = *item.shortcutText;
     const std::pair<const char*, const char*> cases[] = {
         {"File/New", "Ctrl+N"},
+        {"File/Open...", "Ctrl+O"},
         {"File/Save", "Ctrl+S"},
-        {"File/Save As...", "Shift+Ctrl+S"},
+        {"File/Save As...", "Ctrl+Shift+S"},
         {"File/Exit", "Ctrl+Q"},
         {"Edit/Undo", "Ctrl+Z"},
         {"Edit/Redo", "Ctrl+Y"},
+        {"Edit/Copy", "Ctrl+C"},
+        {"Edit/Unindent Block", "Shift+Tab"},
         {"Edit/Toggle Comment", "Ctrl+/"},
+        {"Edit/Reformat Paragraph", "Alt+Q"},
+        {"Edit/Toggle Bookmark", "Ctrl+F2"},
+        {"Edit/Next Bookmark", "F2"},
+        {"Edit/Previous Bookmark", "Shift+F2"},
         {"Search/Find...", "Ctrl+F"},
         {"Search/Find Next", "F3"},
         {"Search/Find Previous", "Shift+F3"},
         {"Search/Go to Line...", "Ctrl+G"},
-        {"Tools/Record Macro", "Shift+Ctrl+R"},
+        {"Tools/Record Macro", "Ctrl+Shift+R"},
         {"Debug/Start", "F5"},
         {"Debug/Toggle Breakpoint", "F9"},
         {"Help/About Scrivlet", "F1"},

@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# The menus on a real X server: Alt+F drops the File menu, Down and Enter choose the item a user
+# menu file appended to it (its command calls a function of the user's start-up script, which
+# records it), a key bound in the user's key file before the start sends its command, and a right
+# click on the document shows its context menu, which a click elsewhere closes without moving the
+# focus.
+# Usage: menus.sh <scrivlet> <send_close_request> <data folder>   (KEEP_SHOT=file.png keeps the
+# last screenshot for a look)
+set -u
+scrivlet=$1
+send_close=$2
+data=$3
+work=$(mktemp -d /tmp/scrivlet-menus-XXXXXX)
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_pid=""
+editor=""
+cleanup() {
+    [ -n "$editor" ] && kill -9 "$editor" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "${KEEP_SHOT:-}" ] && cp "$work/shot.png" "$KEEP_SHOT"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    echo "--- editor's standard error:"
+    cat "$work/editor.err" 2>/dev/null
+    echo "--- recorded:"
+    cat "$work/chosen" 2>/dev/null
+    exit 1
+}
+
+start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "Xvfb did not start"
+export DISPLAY="$xvfb_display"
+export XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+home="$XDG_CONFIG_HOME/Scrivlet"
+mkdir -p "$home" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf 'MainWindowLeft = 10\nMainWindowTop = 10\nMainWindowWidth = 1000\nMainWindowHeight = 700\nMainWindowMaximised = 0\n' \
+    >"$home/widget_history.txt"
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+cd "$work"
+
+# The test's receivers: two functions of the user's start-up script, called by commands to
+# "Script", append a word to a file.
+cat >"$home/user_startup.py" <<PY
+def MenuProbe():
+    open("$work/chosen", "a").write("menu\n")
+
+def KeyProbe():
+    open("$work/chosen", "a").write("key\n")
+PY
+echo 'menu=File label=Probe key=0 object=Script command=MenuProbe' >"$home/user_menus_config.txt"
+echo 'key=Ctrl+Shift+F12 object=Script command=KeyProbe focus=global' >"$home/user_keys_config.txt"
+
+background="50,50,50"
+frame="142,142,142"
+marker="255,120,120"
+
+window=""
+start_editor() {
+    rm -f "$work/trace"
+    SCRIVLET_TRACE_LATENCY="$work/trace" "$scrivlet" >"$work/editor.out" 2>"$work/editor.err" &
+    editor=$!
+    window=$(timeout 20 xdotool search --sync --name '^Scrivlet$' | head -n 1)
+    [ -n "$window" ] || fail "no window titled Scrivlet appeared"
+    for _ in $(seq 100); do
+        grep -q "first-frame" "$work/trace" 2>/dev/null && break
+        sleep 0.1
+    done
+    grep -q "first-frame" "$work/trace" || fail "no frame was shown"
+    sleep 0.5
+}
+close_editor() {
+    "$send_close" "$window" || fail "could not send the close request"
+    for _ in $(seq 100); do
+        kill -0 "$editor" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$editor" 2>/dev/null && fail "the editor did not end after the close request"
+    wait "$editor"
+    editor=""
+}
+width=0
+screenshot() {
+    sleep 0.4 # a frame after the input
+    import -window "$window" "$work/shot.png" || fail "no screenshot"
+    width=$(identify -format '%w' "$work/shot.png")
+    convert "$work/shot.png" -depth 8 "rgb:$work/shot.rgb" || fail "no screenshot"
+}
+pixel() {
+    python3 -c '
+import sys
+x, y = int(sys.argv[2]), int(sys.argv[3])
+with open(sys.argv[1], "rb") as f:
+    f.seek((y * int(sys.argv[4]) + x) * 3)
+    print(",".join(str(b) for b in f.read(3)))' "$work/shot.rgb" "$1" "$2" "$width"
+}
+expect_pixel() {
+    local got
+    got=$(pixel "$1" "$2")
+    [ "$got" = "$3" ] || fail "$4: pixel ($1, $2) is $got, not $3"
+}
+# first_change Y FROM: the first x at or after FROM on row Y that is not the background.
+first_change() {
+    python3 -c '
+import sys
+y, x, w = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+data = open(sys.argv[1], "rb").read()
+while x < w and data[(y * w + x) * 3:(y * w + x) * 3 + 3] == bytes((50, 50, 50)):
+    x += 1
+print(x)' "$work/shot.rgb" "$1" "$2" "$width"
+}
+# chord KEY...: each key goes down, then all come up in reverse order, a few frames apart (the
+# editor reads the modifiers held when it reads a frame's keys, as a person's fingers do).
+chord() {
+    local key
+    for key in "$@"; do
+        xdotool keydown "$key"
+        sleep 0.05
+    done
+    sleep 0.1
+    for ((i = $#; i >= 1; i--)); do
+        xdotool keyup "${!i}"
+        sleep 0.05
+    done
+}
+# A press and a release a few frames apart (the editor reads the buttons once a frame).
+click() {
+    xdotool mousedown "$1"
+    sleep 0.1
+    xdotool mouseup "$1"
+}
+recorded() {
+    for _ in $(seq 50); do
+        grep -qx "$1" "$work/chosen" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+start_editor
+xdotool windowfocus --sync "$window"
+screenshot
+# Inside the File menu once it is dropped: on the document list now.
+expect_pixel 100 60 "$background" "the document list before any menu"
+split=$(first_change 100 10)
+expect_pixel "$split" 100 "$marker" "the focus marker right of the document list"
+
+# Alt+F, then Down to the last item of the File menu, which is the user's, and Enter.
+chord alt f
+screenshot
+expect_pixel 100 60 "$frame" "the File menu dropped by Alt+F"
+items=$(grep -E '^menu=File ' "$data/config_menus.txt" | grep -vic 'label=separator')
+for _ in $(seq "$items"); do
+    xdotool key --delay 60 Down
+done
+xdotool key --delay 60 Return
+recorded menu || fail "Down and Enter in the File menu did not send the user's item's command"
+screenshot
+expect_pixel 100 60 "$background" "the File menu closed after the choice"
+expect_pixel "$split" 100 "$marker" "the focus back on the document list"
+
+# The key the user's key file binds.
+chord ctrl shift F12
+recorded key || fail "the key of user_keys_config.txt did not send its command"
+
+# A right click on the document shows its context menu at the mouse and focuses the document.
+xdotool mousemove --window "$window" 600 300
+sleep 0.2
+click 3
+screenshot
+expect_pixel 596 330 "$frame" "the document's context menu"
+[ "$(pixel "$split" 100)" != "$marker" ] || fail "the right click did not focus the document"
+# A click on the document list closes it, and the focus stays on the document.
+xdotool mousemove --window "$window" 100 300
+sleep 0.2
+click 1
+screenshot
+expect_pixel 596 330 "$background" "the context menu closed by the click outside"
+[ "$(pixel "$split" 100)" != "$marker" ] || fail "the click outside the menu moved the focus"
+
+close_editor
+[ "$(grep -c . "$work/chosen")" -eq 2 ] || fail "a command was recorded more than once"
+echo "PASS: Alt+F, Down and Enter chose the item; the user's key worked; the context menu opened and closed"
