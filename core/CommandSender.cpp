@@ -1,6 +1,7 @@
 #include "core/CommandSender.h"
 
 #include "core/ErrorReport.h"
+#include "core/FrameWake.h"
 #include "core/StringHelpers.h"
 
 #include <charconv>
@@ -79,8 +80,11 @@ void QueueCommand(std::string_view command, CommandArgs arguments) {
     QueuedCommand queued{std::string(command), std::nullopt};
     if (arguments)
         queued.arguments = std::string(*arguments);
-    std::lock_guard lock(g_queueLock);
-    g_queue.push_back(std::move(queued));
+    {
+        std::lock_guard lock(g_queueLock);
+        g_queue.push_back(std::move(queued));
+    }
+    WakeFrameLoop();
 }
 
 void ProcessQueuedCommands() {
