@@ -39,6 +39,15 @@ public:
     bool LanguageExists(std::string_view name) override {
         return g_app.languageRegistry && g_app.languageRegistry->FindLanguageByName(name);
     }
+    std::string LineCommentMarker(std::string_view name) override {
+        if (!g_app.languageRegistry || name.empty())
+            return {};
+        const HighlighterLanguage* language = g_app.languageRegistry->FindLanguageByName(name);
+        if (!language)
+            return {};
+        const std::optional<HighlighterToken>& marker = language->GetMarker(TokenKind::LineComment);
+        return marker ? marker->text : std::string();
+    }
 
     // A long load shows the progress box and keeps the screen alive with whole frames.
     bool ContinueLoading(const std::string& path, int percent, double seconds) override {
