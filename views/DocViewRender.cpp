@@ -3,6 +3,7 @@
 #include "views/DocView.h"
 
 #include "core/Application.h"
+#include "document/BookmarksManager.h"
 #include "document/Document.h"
 #include "document/DocumentEnvironment.h"
 #include "document/DocumentServices.h"
@@ -271,10 +272,10 @@ void DocView::RenderGutter() const {
     const auto top = [this](int line) {
         return Truncate(Y() - m_vOffset + static_cast<double>(line) * m_lineHeight);
     };
-    DocumentServices& services = GetDocumentServices();
-    for (int line = services.FindBookmark(path, first, last); line >= 0 && line <= last;
-         line = services.FindBookmark(path, line + 1, last))
-        DrawIcon("data/icons/bookmark.bmp", X() + 1, top(line));
+    if (const BookmarksManager* bookmarks = g_bookmarksManager)
+        for (int line = bookmarks->NextBookmark(path, first, last); line >= 0 && line <= last;
+             line = bookmarks->NextBookmark(path, line + 1, last))
+            DrawIcon("data/icons/bookmark.bmp", X() + 1, top(line));
 
     GutterMarks* marks = GetGutterMarks();
     if (marks == nullptr)

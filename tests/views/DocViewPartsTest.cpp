@@ -1,11 +1,11 @@
 // The pieces around the text: scroll bars, close gadget, gutter marks and the status line.
 #include "DocViewTestSupport.h"
 #include "core/CommandSender.h"
+#include "document/BookmarksManager.h"
 #include "document/DocumentServices.h"
 #include "views/DocViewStatusInfo.h"
 #include "views/GutterMarks.h"
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -110,20 +110,6 @@ TEST_F(DocViewParts, TheCloseGadgetQueuesCloseForTheNextFrame) {
     CommandSender::ResetForTests();
 }
 
-class BookmarkServices : public DocumentServices {
-public:
-    int FindBookmark(const std::string& path, int firstLine, int lastLine) override {
-        if (path != bookmarkedPath)
-            return -1;
-        for (const int line : lines)
-            if (line >= firstLine && line <= lastLine)
-                return line;
-        return -1;
-    }
-    std::string bookmarkedPath;
-    std::set<int> lines;
-};
-
 class FixedMarks : public GutterMarks {
 public:
     std::vector<int> BreakpointLines(const std::string& path) override {
@@ -141,10 +127,11 @@ public:
 TEST_F(DocViewParts, GutterMarksAreDrawnForTheirOwnFileOnly) {
     SetText(Lines(10));
     Doc().SetUntitledPath("/work/a.c");
-    BookmarkServices services;
-    services.bookmarkedPath = "/work/a.c";
-    services.lines = {1, 4};
-    DocumentServices* previous = SetDocumentServices(&services);
+    BookmarksManager bookmarks;
+    bookmarks.ToggleBookmark(1, "/work/a.c");
+    bookmarks.ToggleBookmark(4, "/work/a.c");
+    bookmarks.ToggleBookmark(2, "/work/b.c");
+    g_bookmarksManager = &bookmarks;
     FixedMarks marks;
     marks.file = "/work/a.c";
     marks.breakpoints = {6};
@@ -177,7 +164,7 @@ TEST_F(DocViewParts, GutterMarksAreDrawnForTheirOwnFileOnly) {
         }
     }
     SetGutterMarks(nullptr);
-    SetDocumentServices(previous);
+    g_bookmarksManager = nullptr;
 }
 
 TEST_F(DocViewParts, TheStatusLineDescribesTheCurrentView) {
