@@ -19,6 +19,8 @@
 #include "platform/ResourceManager.h"
 #include "scripting/PythonInterface.h"
 #include "syntax/LanguageRegistry.h"
+#include "views/DocViewManager.h"
+#include "views/RecentFiles.h"
 
 #include <atomic>
 #include <cstdio>
@@ -173,7 +175,9 @@ void StartFileUpdateWatcher() {
 }
 
 // "recent_files.txt" into the recent-files list.
-void ReadRecentFiles() {}
+void ReadRecentFiles() {
+    GetRecentFiles().Read(HomeFilePath("recent_files.txt"));
+}
 
 // Every widget of the main layout; registers "GuiManager" and "StatusBar". From here on, quitting
 // after a serious error is a close request, so that unsaved work is asked about.
@@ -190,7 +194,16 @@ void BuildMainLayout() {
 
 // Reopens the previous run's files when "LoadPreviousFilesOnStartup" is not 0, opens the file
 // of the command line, and makes a new untitled document when none is current.
-void OpenStartupDocuments(const std::optional<std::string>&) {}
+void OpenStartupDocuments(const std::optional<std::string>& fileName) {
+    DocViewManager& manager = g_mainLayout->DocManager();
+    manager.SetOpenedFilesPath(HomeFilePath("opened_files.prj"));
+    if (!g_app.prefsManager || g_app.prefsManager->GetInt("LoadPreviousFilesOnStartup") != 0)
+        manager.ReopenOpenedFiles(HomeFilePath("opened_files.prj"));
+    if (fileName)
+        manager.OpenAndMakeCurrent(*fileName);
+    if (!manager.CurrentView())
+        manager.NewPlaceholderDocument();
+}
 
 // The "Script" receiver: starts Python and runs "startup.py" and the user's "user_startup.py".
 // Giving the focus to the "PythonOutput" console waits for the widget tree.
@@ -255,7 +268,9 @@ void SaveBookmarks() {
 void SaveBreakpoints() {}
 
 // "recent_files.txt", oldest first.
-void SaveRecentFiles() {}
+void SaveRecentFiles() {
+    GetRecentFiles().Write(HomeFilePath("recent_files.txt"));
+}
 
 void ShutDown() {
     // The loop has ended: nothing is left to close, so a serious error quits at once again.

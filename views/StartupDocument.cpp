@@ -4,17 +4,6 @@
 #include "gui/GuiServices.h"
 #include "views/DocView.h"
 
-std::unique_ptr<DocView> OpenStartupDocument(Widget* parent,
-                                             const std::optional<std::string>& path) {
-    auto view = std::make_unique<DocView>(parent);
-    if (path && view->GetDocument().Load(*path))
-        return view;
-    // A failed load may have left part of the file behind: start again with an empty document.
-    view = std::make_unique<DocView>(parent);
-    view->GetDocument().SetUntitledPath("*** Untitled ***/001");
-    return view;
-}
-
 void SetViewScrollMargin(const Document& document, double margin) {
     if (DocView* view = DocView::ViewOf(document))
         view->SetScrollMargin(margin);

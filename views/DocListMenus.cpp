@@ -1,0 +1,38 @@
+#include "views/DocListMenus.h"
+
+namespace {
+
+constexpr DocListMenuItem kFileItems[] = {
+    {"Copy filename(s) to clipboard (Unix separators)", "CopyAllSelectedFilenamesToClipboard",
+     "false", 2},
+    {"Copy filename(s) to clipboard (Windows separators)", "CopyAllSelectedFilenamesToClipboard",
+     "true", 2},
+    {"Reload", "RecloadAllSelected", "", 0},
+    {"Close", "CloseSelected", "", 0},
+};
+
+constexpr DocListMenuItem kFolderItems[] = {
+    {"Open from folder", "OpenInThisFolder", "", 0},
+    {"Reload folder", "ReloadAllInFolder", "", 0},
+    {"Close folder", "CloseAllInFolder", "", 0},
+};
+
+DocListMenuHook* g_docListMenuHook = nullptr;
+
+} // namespace
+
+std::span<const DocListMenuItem> FileContextMenuItems() {
+    return kFileItems;
+}
+
+std::span<const DocListMenuItem> FolderContextMenuItems() {
+    return kFolderItems;
+}
+
+DocListMenuHook* GetDocListMenuHook() {
+    return g_docListMenuHook;
+}
+
+void SetDocListMenuHook(DocListMenuHook* hook) {
+    g_docListMenuHook = hook;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+class Widget;
+
+// The document list's two context menus: one for file rows, one for folder rows. Each item sends
+// its command (with its argument, when it has one) to "DocViewManager"; the access letter is the
+// index of the underlined character of the label.
+struct DocListMenuItem {
+    std::string_view label;
+    std::string_view command;
+    std::string_view argument; // empty: the command takes none
+    int accessLetter;
+};
+
+inline constexpr std::string_view kFileContextMenuName = "DVM File Context Menu";
+inline constexpr std::string_view kFolderContextMenuName = "DVM Dir Context Menu";
+
+std::span<const DocListMenuItem> FileContextMenuItems();
+std::span<const DocListMenuItem> FolderContextMenuItems();
+
+// Opens a menu of the list as the menu bar's context menu, at a surface position, with its first
+// item highlighted, and gives the menu bar the focus. The menus install it; until they do, the
+// list's context menus open nothing.
+class DocListMenuHook {
+public:
+    virtual ~DocListMenuHook() = default;
+    virtual void OpenMenu(std::string_view menuName, std::span<const DocListMenuItem> items,
+                          Widget& menuBar, int x, int y) = 0;
+};
+
+DocListMenuHook* GetDocListMenuHook();
+// Installs a hook (not owned; null removes it).
+void SetDocListMenuHook(DocListMenuHook* hook);
