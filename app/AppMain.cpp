@@ -13,6 +13,7 @@
 #include "core/WidgetHistory.h"
 #include "document/BookmarksManager.h"
 #include "gui/GuiManager.h"
+#include "gui/KeyboardShortcutManager.h"
 #include "platform/Font.h"
 #include "platform/InputManager.h"
 #include "platform/MainWindow.h"
@@ -31,6 +32,7 @@ namespace {
 std::atomic<bool> g_quitRequested{false};
 
 // The objects that start-up creates here; they live until the process ends.
+std::unique_ptr<KeyboardShortcutManager> g_keys;
 std::unique_ptr<PrefsManager> g_prefs;
 std::unique_ptr<WidgetHistory> g_widgetHistoryObject;
 std::unique_ptr<ResourceManager> g_resources;
@@ -59,8 +61,13 @@ bool QuitRequested() {
 // Start-up steps, in this order; each creates its object once and keeps it until exit.
 
 // The keyboard shortcut manager: "config_keys.txt" of the data folder, then the user's
-// "user_keys_config.txt" (created with a comment header when missing).
-void CreateKeyboardShortcuts() {}
+// "user_keys_config.txt" (created with a comment header when missing). The GUI manager dispatches
+// the keys once it exists.
+void CreateKeyboardShortcuts() {
+    g_keys = std::make_unique<KeyboardShortcutManager>(DataFilePath("config_keys.txt"),
+                                                       HomeFilePath("user_keys_config.txt"));
+    g_keyboardShortcutManager = g_keys.get();
+}
 
 // The "LocalSettings" receiver: register it, define every setting with its default, then read
 // "local_settings.txt" from the home folder.

@@ -142,6 +142,28 @@ TEST_F(EntryPointTest, UncreatableHomeFolderIsReportedAndTheEditorStillRuns) {
     EXPECT_NE(run.err.find("StartTime was "), std::string::npos);
 }
 
+TEST_F(EntryPointTest, TheFirstStartMakesTheUserKeyFileAndLaterStartsReadIt) {
+    const std::string userKeys = config / "cfg/Scrivlet/user_keys_config.txt";
+    ProgramRun run = Launch({"--new-instance"});
+    EXPECT_EQ(run.exitCode, 18);
+    EXPECT_EQ(ReadTestFile(userKeys),
+              "# This file can be used to define extra keyboard shortcuts, or to remove\n"
+              "# standard ones. For examples of how to define keyboard shortcuts see the\n"
+              "# main config_keys.txt file in the Scrivlet's data directory.\n");
+    // The shipped key map loads without a word.
+    EXPECT_EQ(run.err.find("Keyboard shortcut"), std::string::npos) << run.err;
+
+    WriteTestFile(userKeys, "key=F12 object=GuiManager command=About focus=global\n"
+                            "key=Ctrl+Hyper+A object=GuiManager command=About\n");
+    run = Launch({"--new-instance"});
+    EXPECT_EQ(run.exitCode, 18);
+    EXPECT_NE(
+        run.err.find("Keyboard shortcut - invalid key spec\nIn file '" + userKeys + "'\nAt line 2"),
+        std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("StartTime was "), std::string::npos);
+}
+
 TEST_F(EntryPointTest, WithoutADisplayTheEditorSaysSoInOneLineAndFails) {
     const ProgramRun run =
         RunScrivlet({"--new-instance"}, launch.Path(), config / "cfg", output.Path(), false);

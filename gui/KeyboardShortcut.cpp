@@ -1,0 +1,7 @@
+#include "gui/KeyboardShortcut.h"
+
+#include "core/StringHelpers.h"
+
+bool KeyboardShortcut::IsGlobal() const {
+    return EqualsNoCase(focus, kGlobal);
+}
