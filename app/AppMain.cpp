@@ -4,6 +4,7 @@
 #include "app/FrameLoop.h"
 #include "app/HandOverReceiver.h"
 #include "app/MainLayout.h"
+#include "app/ShortcutWiring.h"
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/CommandSender.h"
@@ -194,6 +195,7 @@ void BuildMainLayout() {
     gui.Install();
     CommandSender::RegisterReceiver(&gui);
     g_mainLayout = std::make_unique<MainLayout>(gui);
+    InstallShortcutDispatch(gui);
     if (Widget* statusBar = g_mainLayout->Find("StatusBar"))
         CommandSender::RegisterReceiver(statusBar);
     SetSeriousErrorQuitHandler([] { g_app.guiManager->RequestClose(); });
@@ -288,6 +290,8 @@ void ShutDown() {
     SaveBookmarks();
     SaveBreakpoints();
     SaveRecentFiles();
+    // The documents end their file watches as they go, so they go while the watcher exists.
+    g_mainLayout.reset();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/MainLayout.h"
 
 #include "core/Application.h"
+#include "core/CommandSender.h"
 #include "core/StringHelpers.h"
 #include "gui/BlankWidget.h"
 #include "gui/ContainerHori.h"
@@ -26,6 +27,15 @@ struct PlaceholderSpec {
     int size; // along the parent's axis
     bool resizable;
     bool canTakeFocus;
+};
+
+// The command history's pane until the view exists: the router finds a history to record in (a
+// tree without one is a serious error on every command) and nothing is kept.
+class PendingCommandHistory : public BlankWidget, public CommandRecorder {
+public:
+    PendingCommandHistory(std::string_view name, Widget* parent, int width)
+        : BlankWidget(name, parent, width) {}
+    void Record(std::string_view, std::string_view, std::string_view, CommandArgs) override {}
 };
 
 void ApplySpec(Widget& widget, const PlaceholderSpec& spec) {
@@ -89,8 +99,15 @@ MainLayout::MainLayout(GuiManager& gui) {
                                     {"SettingsView", 200, true, true},
                                     {"CommandHistory", 200, true, true}};
     const char* labels[] = {"Search results", "Python", "Settings", "Commands"};
-    for (size_t i = 0; i < std::size(tabs); ++i)
+    for (size_t i = 0; i < std::size(tabs); ++i) {
+        if (std::string_view(tabs[i].name) == "CommandHistory") {
+            auto& history = Make<PendingCommandHistory>(tabs[i].name, &output, tabs[i].size);
+            ApplySpec(history, tabs[i]);
+            output.AddTab(&history, labels[i]);
+            continue;
+        }
         output.AddTab(&placeholder(tabs[i], &output), labels[i]);
+    }
 
     auto& statusBar = placeholder({"StatusBar", 13, false, false}, &root);
     root.AddChild(&statusBar);
