@@ -10,3 +10,6 @@ file="$data/document-100mb.txt"
 "$here/make-document-testfile.sh" "$file" 100
 echo "goal: render median at most 1.5 ms, worst at most 4 ms"
 "$bench/bench_docview" "$file"
+echo "goals: 1,000 files reopened at start in at most 1 s; switching in at most one frame; the"
+echo "list of 1,000 entries drawn in at most 0.5 ms"
+"$bench/bench_docmanager"

@@ -251,14 +251,21 @@ void DocViewManager::UpdateWindowTitle() {
 }
 
 // The "!" of a file changed on disk blinks at 1.5 changes a second; the frame loop would otherwise
-// sleep through the changes.
+// sleep through the changes. Only the rows on screen are asked.
 void DocViewManager::KeepMarksBlinking() const {
-    for (int i = 0; i < DocumentCount(); ++i)
-        if (DocumentAt(i).HasChangedOnDisk()) {
+    const int h = RowHeight();
+    for (const Row& row : m_rows) {
+        const double rowY = row.top - m_listOffset;
+        if (rowY < -h || row.document < 0)
+            continue;
+        if (rowY > Height() + 4)
+            return;
+        if (DocumentAt(row.document).HasChangedOnDisk()) {
             const double now = GetTimeSeconds();
             RequestFrameAt((std::floor(now * 1.5) + 1) / 1.5);
             return;
         }
+    }
 }
 
 void DocViewManager::OpenContextMenu() {
