@@ -17,8 +17,6 @@ constexpr DocListMenuItem kFolderItems[] = {
     {"Close folder", "CloseAllInFolder", "", 0},
 };
 
-DocListMenuHook* g_docListMenuHook = nullptr;
-
 } // namespace
 
 std::span<const DocListMenuItem> FileContextMenuItems() {
@@ -27,12 +25,4 @@ std::span<const DocListMenuItem> FileContextMenuItems() {
 
 std::span<const DocListMenuItem> FolderContextMenuItems() {
     return kFolderItems;
-}
-
-DocListMenuHook* GetDocListMenuHook() {
-    return g_docListMenuHook;
-}
-
-void SetDocListMenuHook(DocListMenuHook* hook) {
-    g_docListMenuHook = hook;
 }

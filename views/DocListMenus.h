@@ -3,8 +3,6 @@
 #include <span>
 #include <string_view>
 
-class Widget;
-
 // The document list's two context menus: one for file rows, one for folder rows. Each item sends
 // its command (with its argument, when it has one) to "DocViewManager"; the access letter is the
 // index of the underlined character of the label.
@@ -20,17 +18,3 @@ inline constexpr std::string_view kFolderContextMenuName = "DVM Dir Context Menu
 
 std::span<const DocListMenuItem> FileContextMenuItems();
 std::span<const DocListMenuItem> FolderContextMenuItems();
-
-// Opens a menu of the list as the menu bar's context menu, at a surface position, with its first
-// item highlighted, and gives the menu bar the focus. The menus install it; until they do, the
-// list's context menus open nothing.
-class DocListMenuHook {
-public:
-    virtual ~DocListMenuHook() = default;
-    virtual void OpenMenu(std::string_view menuName, std::span<const DocListMenuItem> items,
-                          Widget& menuBar, int x, int y) = 0;
-};
-
-DocListMenuHook* GetDocListMenuHook();
-// Installs a hook (not owned; null removes it).
-void SetDocListMenuHook(DocListMenuHook* hook);

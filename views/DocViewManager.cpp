@@ -16,6 +16,7 @@
 #include "gui/StatusBar.h"
 #include "platform/Font.h"
 #include "platform/MainWindow.h"
+#include "views/DocListMenus.h"
 #include "views/DocView.h"
 #include "views/OpenedFiles.h"
 #include "views/RecentFiles.h"
@@ -80,7 +81,20 @@ std::string ResolveSpecialName(const std::string& path) {
 DocViewManager::DocViewManager(Widget* parent, SplitContainer* documentContainer)
     : Widget("DocViewManager", parent, 200), m_container(documentContainer),
       m_windowTitle(std::string(kProduct) + " - ["),
-      m_blank("BLANK_FOR_DOCVIEW_MANAGER", documentContainer, 10), m_bar(this) {
+      m_blank("BLANK_FOR_DOCVIEW_MANAGER", documentContainer, 10), m_bar(this),
+      m_fileMenu(kFileContextMenuName, this), m_folderMenu(kFolderContextMenuName, this) {
+    for (const auto& [menu, items] : {std::pair{&m_fileMenu, FileContextMenuItems()},
+                                      std::pair{&m_folderMenu, FolderContextMenuItems()}})
+        for (const DocListMenuItem& item : items) {
+            MenuItem entry;
+            entry.label = item.label;
+            entry.object = "DocViewManager";
+            entry.command = item.command;
+            if (!item.argument.empty())
+                entry.arguments = std::string(item.argument);
+            entry.hotKey = item.accessLetter;
+            menu->AddItem(std::move(entry));
+        }
     m_blank.SetRect(10, 10, 10, 10);
     m_bar.SetStep(30 * RowHeight());
     m_bar.SetPosition(0);

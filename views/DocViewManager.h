@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/BlankWidget.h"
+#include "gui/Menu.h"
 #include "gui/VScrollBar.h"
 #include "gui/Widget.h"
 #include "platform/FileOpenEventHandler.h"
@@ -114,6 +115,8 @@ public:
     const std::string& WindowTitle() const { return m_windowTitle; }
     bool IsBarShown() const;
     const VScrollBar& Bar() const { return m_bar; }
+    const Menu& FileMenu() const { return m_fileMenu; }
+    const Menu& FolderMenu() const { return m_folderMenu; }
     // The full paths of the selected rows' documents, one a line.
     std::string SelectedFilenames() const;
 
@@ -184,6 +187,8 @@ private:
     uint64_t m_nextId = 1;
     BlankWidget m_blank;
     VScrollBar m_bar;
+    Menu m_fileMenu;
+    Menu m_folderMenu;
     double m_listOffset = 0.0;
     double m_listTarget = 0.0;
     int m_anchorRow = -1;

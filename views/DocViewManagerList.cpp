@@ -12,6 +12,7 @@
 #include "document/Document.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiServices.h"
+#include "gui/MenuBar.h"
 #include "gui/SplitContainer.h"
 #include "gui/Tooltip.h"
 #include "platform/ClipScope.h"
@@ -20,7 +21,6 @@
 #include "platform/InputManager.h"
 #include "platform/MainWindow.h"
 #include "platform/TextDrawing.h"
-#include "views/DocListMenus.h"
 #include "views/DocView.h"
 #include "views/FolderLabel.h"
 
@@ -279,7 +279,9 @@ void DocViewManager::OpenContextMenu() {
         return;
     Widget* menuBar = Gui().FindWidget("MenuBar");
     SeriousErrorCheck(menuBar != nullptr, "Menu bar does not exist");
-    if (menuBar == nullptr)
+    // Until the menu bar is built, its place holds a pane that shows no menus.
+    auto* bar = dynamic_cast<MenuBar*>(menuBar);
+    if (bar == nullptr)
         return;
     int row = -1;
     int x = input->MouseX();
@@ -295,15 +297,13 @@ void DocViewManager::OpenContextMenu() {
     }
     if (row < 0)
         return;
-    DocListMenuHook* hook = GetDocListMenuHook();
-    if (m_rows[static_cast<size_t>(row)].document >= 0) {
-        if (hook)
-            hook->OpenMenu(kFileContextMenuName, FileContextMenuItems(), *menuBar, x, y);
-    } else {
+    Menu* menu = &m_fileMenu;
+    if (m_rows[static_cast<size_t>(row)].document < 0) {
         m_anchorRow = row;
-        if (hook)
-            hook->OpenMenu(kFolderContextMenuName, FolderContextMenuItems(), *menuBar, x, y);
+        menu = &m_folderMenu;
     }
+    menu->SetRect(x, y, -1, -1);
+    bar->ShowContextMenu(*menu, x, y);
 }
 
 void DocViewManager::ScrollSmoothly() {

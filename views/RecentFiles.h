@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/RecentFilesSource.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,3 +35,9 @@ private:
 
 // The editor's one list (read at start-up, written at exit).
 RecentFiles& GetRecentFiles();
+
+// The list as the File menu reads it at start-up.
+class RecentFilesMenuSource : public RecentFilesSource {
+public:
+    std::vector<std::string> RecentFiles() const override { return GetRecentFiles().Entries(); }
+};

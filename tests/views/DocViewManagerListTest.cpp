@@ -2,28 +2,13 @@
 // previous session.
 #include "DocManagerTestSupport.h"
 
-#include "views/DocListMenus.h"
+#include "gui/MenuBar.h"
 #include "views/OpenedFiles.h"
 
 #include <fstream>
 
 namespace viewtest {
 namespace {
-
-class RecordingMenuHook : public DocListMenuHook {
-public:
-    void OpenMenu(std::string_view menuName, std::span<const DocListMenuItem> items, Widget&, int x,
-                  int y) override {
-        opened.push_back({std::string(menuName), items.size(), x, y});
-    }
-    struct Opened {
-        std::string name;
-        size_t items;
-        int x;
-        int y;
-    };
-    std::vector<Opened> opened;
-};
 
 class DocViewManagerList : public DocManagerTest {
 protected:
@@ -98,21 +83,38 @@ TEST_F(DocViewManagerList, ClicksSelectRowsAndMakeDocumentsCurrent) {
 }
 
 TEST_F(DocViewManagerList, RightClicksOpenTheMenuOfTheRow) {
-    RecordingMenuHook hook;
-    SetDocListMenuHook(&hook);
-    BlankWidget menuBar("MenuBar", nullptr, 10);
+    MenuBar menuBar(nullptr);
     m_gui.SetRoot(&menuBar);
     OpenFour();
-    m_gui.SetFocus(&Manager());
-    ClickRow(4, false, false, true);
-    ClickRow(0, false, false, true);
-    SetDocListMenuHook(nullptr);
-    ASSERT_EQ(hook.opened.size(), 2u);
-    EXPECT_EQ(hook.opened[0].name, "DVM File Context Menu");
-    EXPECT_EQ(hook.opened[0].items, 4u);
-    EXPECT_EQ(hook.opened[0].y, RowY(4));
-    EXPECT_EQ(hook.opened[1].name, "DVM Dir Context Menu");
-    EXPECT_EQ(hook.opened[1].items, 3u);
+    struct Case {
+        int row;
+        const Menu* menu;
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {4,
+         &Manager().FileMenu(),
+         {"CopyAllSelectedFilenamesToClipboard", "CopyAllSelectedFilenamesToClipboard",
+          "RecloadAllSelected", "CloseSelected"}},
+        {0, &Manager().FolderMenu(), {"OpenInThisFolder", "ReloadAllInFolder", "CloseAllInFolder"}},
+    };
+    for (const Case& c : cases) {
+        m_gui.SetFocus(&Manager());
+        Wait(1.0);
+        ClickRow(c.row, false, false, true);
+        ASSERT_EQ(menuBar.ContextMenu(), c.menu) << "row " << c.row;
+        EXPECT_EQ(c.menu->Highlighted(), 0);
+        std::vector<std::string> commands;
+        for (const MenuItem& item : c.menu->Items()) {
+            commands.push_back(item.command);
+            EXPECT_EQ(item.object, "DocViewManager");
+        }
+        EXPECT_EQ(commands, c.commands);
+        menuBar.CloseMenus();
+    }
+    EXPECT_EQ(Manager().FileMenu().Name(), "DVM File Context Menu");
+    EXPECT_EQ(Manager().FolderMenu().Name(), "DVM Dir Context Menu");
+    EXPECT_EQ(Manager().FileMenu().Items()[1].arguments, "true");
     EXPECT_EQ(Manager().AnchorRow(), 0) << "the folder row becomes the anchor";
     m_gui.SetRoot(nullptr);
 }
