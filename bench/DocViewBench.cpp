@@ -2,6 +2,8 @@
 // places spread over the file, the line 3,000,000 among them, and prints the median and the worst
 // render beside the limits. Each place is rendered a few times and its median kept, so the worst
 // place is found without counting the machine's other work as the view's.
+// Then holds PageDown from the top to the bottom of the file: one page per frame at 60 frames a
+// second, each frame advanced and rendered, and prints the slowest frame beside its limit.
 // Usage: bench_docview FILE
 #include "bench/BenchSupport.h"
 #include "core/Application.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@ constexpr double kMedianLimitMs = 1.5;
 constexpr double kWorstLimitMs = 4.0;
 constexpr int kPlaces = 400;
 constexpr int kRendersPerPlace = 5;
+constexpr double kFrameLimitMs = 8.0;
 
 class LanguageEnvironment : public DocumentEnvironment {
 public:
@@ -37,11 +41,35 @@ public:
     }
 };
 
-double RenderOnce(DocView& view) {
-    const BenchClock::time_point start = BenchClock::now();
-    view.Render();
-    return MillisecondsSince(start);
+// Milliseconds of processor time this thread has used. On a machine shared with other work the
+// wall clock also counts the time the thread waited for a processor; this does not.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
+
+// One measured piece of work: wall and processor milliseconds.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <typename Work> Timing Measure(Work&& work) {
+    const BenchClock::time_point start = BenchClock::now();
+    const double cpuStart = ThreadCpuMs();
+    work();
+    return {MillisecondsSince(start), ThreadCpuMs() - cpuStart};
+}
+
+struct Summary {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    void Add(const Timing& t) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+};
 
 } // namespace
 
@@ -78,6 +106,10 @@ int main(int argc, char** argv) {
         return 1;
     view.SetRect(0, 0, 1920, 1080);
     Gui().SetFocus(&view);
+    view.Advance();
+    view.Render();
+    // The runner sets this beside vim opening the same file.
+    std::printf("first_frame_s=%.3f\n", Seconds() - loadStart);
     const int lineCount = view.GetDocument().LineCount();
     const int pageLines = 1080 / view.LineHeight();
 
@@ -89,38 +121,75 @@ int main(int argc, char** argv) {
     if (lineCount >= 3000000)
         firstLines.push_back(3000000 - 1);
 
-    std::vector<double> medians;
-    std::vector<double> all;
-    double worstMedian = 0;
+    // Per place the median of its renders; the worst place is the largest of those medians.
+    Summary all;
+    Summary placeMedians;
     int worstLine = 0;
+    double worstCpu = 0;
+    double lineThreeMillionCpu = -1;
     for (const int line : firstLines) {
         const double offset = static_cast<double>(line) * view.LineHeight();
         view.SetOffsets(0, offset);
         view.SetTargets(0, offset);
         view.GetDocument().Cursor().y = std::min(line + 5, lineCount - 1);
         view.Advance();
-        std::vector<double> times;
-        for (int i = 0; i < kRendersPerPlace; ++i)
-            times.push_back(RenderOnce(view));
-        all.insert(all.end(), times.begin(), times.end());
-        const double median = Median(times);
-        medians.push_back(median);
-        if (median > worstMedian) {
-            worstMedian = median;
+        Summary place;
+        for (int i = 0; i < kRendersPerPlace; ++i) {
+            const Timing t = Measure([&view] { view.Render(); });
+            place.Add(t);
+            all.Add(t);
+        }
+        placeMedians.Add({Median(place.wall), Median(place.cpu)});
+        if (placeMedians.cpu.back() > worstCpu) {
+            worstCpu = placeMedians.cpu.back();
             worstLine = line;
         }
+        if (line == 3000000 - 1)
+            lineThreeMillionCpu = placeMedians.cpu.back();
     }
-    const double lineThreeMillion =
-        lineCount >= 3000000 ? medians.back() : -1.0; // pushed last when present
+    const auto maxOf = [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+    };
     std::printf("file: %s, %d lines, loaded in %.2f s; view 1920x1080, %d lines of %dx%d px, C\n",
                 argv[1], lineCount, loadSeconds, pageLines, view.CharWidth(), view.LineHeight());
-    std::printf("render at %zu places x %d: median %.3f ms (limit %.1f), worst place %.3f ms at "
-                "line %d (limit %.1f), slowest single render %.3f ms\n",
-                firstLines.size(), kRendersPerPlace, Median(all), kMedianLimitMs, worstMedian,
-                worstLine + 1, kWorstLimitMs, *std::max_element(all.begin(), all.end()));
-    if (lineThreeMillion >= 0)
-        std::printf("render with line 3,000,000 at the top: %.3f ms\n", lineThreeMillion);
-    const bool met = Median(all) <= kMedianLimitMs && worstMedian <= kWorstLimitMs;
-    std::printf("goal %s\n", met ? "met" : "NOT met");
+    std::printf("render at %zu places x %d          %8s %8s\n", firstLines.size(), kRendersPerPlace,
+                "cpu ms", "wall ms");
+    std::printf("  median                          %8.3f %8.3f   (limit %.1f)\n", Median(all.cpu),
+                Median(all.wall), kMedianLimitMs);
+    std::printf("  worst place (median of its runs) %7.3f %8.3f   (limit %.1f; line %d)\n",
+                maxOf(placeMedians.cpu), maxOf(placeMedians.wall), kWorstLimitMs, worstLine + 1);
+    std::printf("  slowest single render           %8.3f %8.3f\n", maxOf(all.cpu), maxOf(all.wall));
+    if (lineThreeMillionCpu >= 0)
+        std::printf("  line 3,000,000 at the top       %8.3f\n", lineThreeMillionCpu);
+    const bool renderMet = Median(all.cpu) <= kMedianLimitMs && worstCpu <= kWorstLimitMs;
+    std::printf("render goal (processor time) %s\n", renderMet ? "met" : "NOT met");
+
+    // PageDown held from the top: the caret moves a page per frame and the view scrolls after it.
+    g_frameTime = 1.0 / 60.0;
+    view.SetOffsets(0, 0);
+    view.SetTargets(0, 0);
+    view.GetDocument().Cursor() = DocumentCursor{};
+    Summary frames;
+    while (view.GetDocument().Cursor().y < lineCount - 1) {
+        frames.Add(Measure([&view] {
+            view.ReceiveCommand("bench", "PageDown", std::nullopt);
+            view.Advance();
+            view.Render();
+        }));
+    }
+    std::printf("PageDown held top to bottom, %zu frames %8s %8s\n", frames.cpu.size(), "cpu ms",
+                "wall ms");
+    std::printf("  median                          %8.3f %8.3f\n", Median(frames.cpu),
+                Median(frames.wall));
+    std::printf("  slowest frame                   %8.3f %8.3f   (limit %.1f)\n", maxOf(frames.cpu),
+                maxOf(frames.wall), kFrameLimitMs);
+    std::vector<double> sorted = frames.cpu;
+    std::sort(sorted.begin(), sorted.end());
+    const auto over =
+        std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > kFrameLimitMs; });
+    std::printf("  99.9th percentile               %8.3f            frames over the limit: %zd\n",
+                sorted[sorted.size() * 999 / 1000], static_cast<ptrdiff_t>(over));
+    std::printf("scroll goal (processor time) %s\n",
+                maxOf(frames.cpu) <= kFrameLimitMs ? "met" : "NOT met");
     return 0;
 }

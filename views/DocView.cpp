@@ -253,6 +253,8 @@ DocView::MousePlace DocView::PlaceMouse() const {
 }
 
 void DocView::HandleMouse() {
+    if (g_inputManager == nullptr)
+        return;
     const MousePlace place = PlaceMouse();
     const ButtonState& left = g_inputManager->Button(MouseButton::Left);
     GuiServices& gui = Gui();
@@ -310,7 +312,7 @@ void DocView::FollowCursor() {
     const DocumentCursor& cursor = m_document->Cursor();
     if (cursor.y != m_lastCursorY) {
         m_lastLineMoveTime = now;
-        if (!g_inputManager->Button(MouseButton::Left).held)
+        if (!g_inputManager || !g_inputManager->Button(MouseButton::Left).held)
             m_scrollMargin = std::min(m_scrollMargin + 0.004, kMaxScrollMargin);
     }
     if (now - m_lastLineMoveTime > 0.3 && std::abs(m_vTarget - m_vOffset) < 0.02)
@@ -348,6 +350,8 @@ void DocView::FollowCursor() {
 }
 
 void DocView::AdvanceContextMenu() {
+    if (g_inputManager == nullptr)
+        return;
     const bool byMouse = IsMouseOver() && g_inputManager->Button(MouseButton::Right).cameUp;
     const bool byKey = HasFocus() && g_keyReleased[kContextMenuKey] != 0;
     ContextMenuHook* hook = GetContextMenuHook();

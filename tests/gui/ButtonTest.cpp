@@ -23,6 +23,7 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         SetHotKeyRegistry(&m_registry);
+        m_registry.keys.clear(); // keys other tests' widgets left waiting for a registry
         CommandSender::RegisterReceiver(&m_findBar);
     }
     void TearDown() override {
