@@ -96,6 +96,8 @@ DocViewManager::DocViewManager(Widget* parent, SplitContainer* documentContainer
             menu->AddItem(std::move(entry));
         }
     m_blank.SetRect(10, 10, 10, 10);
+    // The focus never rests on the empty pane: with no document, the list itself has it.
+    m_blank.SetCanTakeFocus(false);
     m_bar.SetStep(30 * RowHeight());
     m_bar.SetPosition(0);
     if (g_app.mainWindow)

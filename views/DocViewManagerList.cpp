@@ -307,6 +307,10 @@ void DocViewManager::OpenContextMenu() {
 }
 
 void DocViewManager::ScrollSmoothly() {
+    // The wheel and the bar never take the list past its ends.
+    const double lastTop =
+        std::max(0.0, static_cast<double>(m_rows.size()) * RowHeight() - Height());
+    m_listTarget = std::clamp(m_listTarget, 0.0, lastTop);
     const double rate = 6.0 * (g_app.prefsManager ? g_app.prefsManager->GetScrollRate() : 1.0);
     if (std::fabs(m_listTarget - m_listOffset) < 1 || rate < 0.1) {
         m_listOffset = m_listTarget;

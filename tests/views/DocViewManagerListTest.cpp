@@ -200,6 +200,13 @@ TEST_F(DocViewManagerList, TheListScrollsSmoothlyWithItsBar) {
     for (int frame = 0; frame < 200; ++frame)
         Step();
     EXPECT_EQ(Manager().ListOffset(), Manager().ListTarget());
+    // The wheel cannot take the list past either end.
+    const double lastTop = 41.0 * Manager().RowHeight() - 300;
+    for (const auto& [delta, expected] : {std::pair{"-5000", 0.0}, std::pair{"50000", lastTop}}) {
+        Send("VScroll", delta);
+        Step();
+        EXPECT_EQ(Manager().ListTarget(), expected) << delta;
+    }
 }
 
 } // namespace
