@@ -27,6 +27,8 @@
 #include "platform/TerminationSignals.h"
 #include "scripting/PythonInterface.h"
 #include "syntax/LanguageRegistry.h"
+#include "views/DocViewManager.h"
+#include "views/RecentFiles.h"
 
 #include <atomic>
 #include <cstdio>
@@ -206,7 +208,9 @@ void StartFileUpdateWatcher() {
 }
 
 // "recent_files.txt" into the recent-files list.
-void ReadRecentFiles() {}
+void ReadRecentFiles() {
+    GetRecentFiles().Read(HomeFilePath("recent_files.txt"));
+}
 
 // Every widget of the main layout; registers "GuiManager" and "StatusBar". From here on, quitting
 // after a serious error is a close request, so that unsaved work is asked about.
@@ -216,11 +220,10 @@ void BuildMainLayout() {
     gui.Install();
     CommandSender::RegisterReceiver(&gui);
     g_mainLayout = std::make_unique<MainLayout>(gui);
-    if (auto* menuBar = dynamic_cast<MenuBar*>(g_mainLayout->Find("MenuBar"))) {
-        // The recent files join the File menu once the document manager keeps them.
+    static RecentFilesMenuSource recentFilesMenu;
+    if (auto* menuBar = dynamic_cast<MenuBar*>(g_mainLayout->Find("MenuBar")))
         menuBar->LoadMenus(DataFilePath("config_menus.txt"), HomeFilePath("user_menus_config.txt"),
-                           nullptr);
-    }
+                           &recentFilesMenu);
     gui.SetShortcutDispatch([] {
         static GuiShortcutTarget target;
         if (g_keys && g_inputManager)
@@ -233,7 +236,16 @@ void BuildMainLayout() {
 
 // Reopens the previous run's files when "LoadPreviousFilesOnStartup" is not 0, opens the file
 // of the command line, and makes a new untitled document when none is current.
-void OpenStartupDocuments(const std::optional<std::string>&) {}
+void OpenStartupDocuments(const std::optional<std::string>& fileName) {
+    DocViewManager& manager = g_mainLayout->DocManager();
+    manager.SetOpenedFilesPath(HomeFilePath("opened_files.prj"));
+    if (!g_app.prefsManager || g_app.prefsManager->GetInt("LoadPreviousFilesOnStartup") != 0)
+        manager.ReopenOpenedFiles(HomeFilePath("opened_files.prj"));
+    if (fileName)
+        manager.OpenAndMakeCurrent(*fileName);
+    if (!manager.CurrentView())
+        manager.NewPlaceholderDocument();
+}
 
 // The "Script" receiver: starts Python and runs "startup.py" and the user's "user_startup.py".
 // Giving the focus to the "PythonOutput" console waits for the widget tree.
@@ -302,7 +314,9 @@ void SaveBookmarks() {
 void SaveBreakpoints() {}
 
 // "recent_files.txt", oldest first.
-void SaveRecentFiles() {}
+void SaveRecentFiles() {
+    GetRecentFiles().Write(HomeFilePath("recent_files.txt"));
+}
 
 // Runs on the main thread, or on the termination watchdog's thread while a script that would not
 // stop is held at a line boundary.
@@ -319,6 +333,8 @@ void ShutDown() {
     SaveBookmarks();
     SaveBreakpoints();
     SaveRecentFiles();
+    // The documents end their file watches as they go, so they go while the watcher exists.
+    g_mainLayout.reset();
 }
 
 } // namespace

@@ -12,8 +12,11 @@
 #include "gui/GuiManager.h"
 #include "gui/MenuBar.h"
 #include "gui/StatusBar.h"
+#include "gui/MenuOverlay.h"
 #include "platform/Font.h"
 #include "platform/MainWindow.h"
+#include "views/DocView.h"
+#include "views/DocViewManager.h"
 
 namespace {
 
@@ -74,22 +77,20 @@ MainLayout::MainLayout(GuiManager& gui) {
     auto& docOuter = Make<ContainerHori>("DocContainerOuter", &root, 0);
     docOuter.SetHeight(600);
     root.AddChild(&docOuter);
-    auto& docManager = placeholder({"DocViewManager", 200, true, true}, &docOuter);
-    docOuter.AddChild(&docManager);
     auto& docAndCommand = Make<ContainerVert>("DocAndCommandContainer", &docOuter, 600);
-    docOuter.AddChild(&docAndCommand);
     auto& docInner = Make<ContainerVert>("DocContainerInner", &docAndCommand, 600);
     docInner.SetHeight(600);
+    // The document manager puts the current document's view (or its blank pane) below the find
+    // bar of the document container.
+    auto& docManager = Make<DocViewManager>(&docOuter, &docInner);
+    m_docViewManager = &docManager;
+    docOuter.AddChild(&docManager);
+    docOuter.AddChild(&docAndCommand);
     docAndCommand.AddChild(&docInner);
     // The find bar (mode 0) and the command line start hidden whatever the history says.
     auto& findBar = placeholder({"FindBar", 48, false, true}, &docInner);
     findBar.SetHiddenState(HiddenState::Hidden);
     docInner.AddChild(&findBar);
-    // Start-up always ends with a document on screen (an untitled one when nothing was opened);
-    // until documents have views, a pane of that name holds their place.
-    auto& untitled = Make<DocumentPlaceholder>("Untitled", &docInner, 600);
-    ApplySpec(untitled, {"Untitled", 600, true, true});
-    docInner.AddChild(&untitled);
     auto& commandLine =
         placeholder({"CommandLine", InterfaceLineHeight() + 7, false, true}, &docAndCommand);
     commandLine.SetHiddenState(HiddenState::Hidden);
@@ -114,6 +115,12 @@ MainLayout::MainLayout(GuiManager& gui) {
 
     gui.SetMenuBar(&menuBar, &menuBar);
     gui.SetFallbackFocus(&docManager);
+    gui.SetCurrentDocViewSource([&docManager]() -> Widget* { return docManager.CurrentView(); });
+    gui.SetQuitHook([&docManager] { docManager.SaveOpenedFiles(); });
+    docManager.SetMenuCloser([&gui] {
+        if (MenuOverlay* menus = gui.Menus())
+            menus->CloseMenus();
+    });
     if (const MainWindow* window = g_app.mainWindow)
         gui.SetRect(window->Left(), window->Top(), window->ClientWidth(), window->ClientHeight());
     gui.SetFocus(&docManager);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+class DocViewManager;
 class GuiManager;
 class StatusBar;
 class Widget;
@@ -15,9 +16,9 @@ class Widget;
 //     DocContainerOuter (side by side)
 //       DocViewManager                the list of open documents
 //       DocAndCommandContainer (stacked)
-//         DocContainerInner (stacked)  the find bar; the document views join it
+//         DocContainerInner (stacked)  the find bar and the current document's view
 //           FindBar
-//           (the document views)
+//           (the current view, or the document manager's blank pane)
 //         CommandLine
 //     OutputWindow (tabs)             Search results, Python, Settings, Commands
 //     StatusBar
@@ -36,6 +37,7 @@ public:
 
     Widget& Root() const { return *m_root; }
     StatusBar& GetStatusBar() const { return *m_statusBar; }
+    DocViewManager& DocManager() const { return *m_docViewManager; }
     // A widget the layout made, by name (case-blind); null when there is none.
     Widget* Find(std::string_view name) const;
 
@@ -45,4 +47,5 @@ private:
     std::vector<std::unique_ptr<Widget>> m_widgets;
     Widget* m_root = nullptr;
     StatusBar* m_statusBar = nullptr;
+    DocViewManager* m_docViewManager = nullptr;
 };

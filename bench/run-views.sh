@@ -29,3 +29,6 @@ if command -v vim >/dev/null; then
 else
     printf 'open to first frame: ours %.3f s (vim not installed)\n' "$ours"
 fi
+echo "goals: 1,000 files reopened at start in at most 1 s; switching in at most one frame; the"
+echo "list of 1,000 entries drawn in at most 0.5 ms"
+"$bench/bench_docmanager"

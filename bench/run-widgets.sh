@@ -7,3 +7,5 @@ bench=${1:-build/bench}
 
 "$bench/bench_gui_layout"
 "$bench/bench_gui_render"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$bench/bench_key_dispatch" "$root/data/config_keys.txt"

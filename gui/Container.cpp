@@ -18,6 +18,14 @@ int Container::IndexOf(const Widget* child) const {
     return -1;
 }
 
+bool Container::RemoveChild(const Widget* child) {
+    const int index = IndexOf(child);
+    if (index < 0)
+        return false;
+    m_children.erase(m_children.begin() + index);
+    return true;
+}
+
 void Container::AppendChild(Widget* child) {
     m_children.push_back(child);
     child->SetParent(this);

@@ -16,6 +16,9 @@ public:
     Widget* Child(int index) const;
     // The position of a direct child, or -1.
     int IndexOf(const Widget* child) const;
+    // Takes a direct child out (found by object, never by name: several may share one); its parent
+    // stays set. False when it was not a child.
+    bool RemoveChild(const Widget* child);
 
     Widget* GetWidgetAt(int x, int y) override;
     Widget* GetWidgetByName(std::string_view name) override;

@@ -36,6 +36,7 @@ public:
     Widget* Root() const { return m_root; }
     // The menu bar: rendered last (over the tree); while it has the focus only it is advanced.
     void SetMenuBar(Widget* menuBar, MenuOverlay* menus);
+    MenuOverlay* Menus() const { return m_menus; }
     // The widget the focus falls back to when it would otherwise name nothing (the document
     // manager).
     void SetFallbackFocus(Widget* widget) { m_fallbackFocus = widget; }

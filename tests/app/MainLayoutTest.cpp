@@ -14,6 +14,8 @@
 #include "platform/InputManager.h"
 #include "platform/PinnedFonts.h"
 #include "platform/Surface.h"
+#include "views/DocView.h"
+#include "views/DocViewManager.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +115,6 @@ TEST_F(MainLayoutTest, TheTreeHasTheNamesClassesOrderAndFlagsOfTheLayout) {
         {"DocAndCommandContainer", "DocContainerOuter", "vert", true, false, false},
         {"DocContainerInner", "DocAndCommandContainer", "vert", true, false, false},
         {"FindBar", "DocContainerInner", "pane", false, true, true},
-        {"Untitled", "DocContainerInner", "pane", true, true, false},
         {"CommandLine", "DocAndCommandContainer", "pane", false, true, true},
         {"OutputWindow", "MainContainer", "tabs", true, false, false},
         {"SearchResultsView", "OutputWindow", "pane", true, true, false},
@@ -136,16 +137,15 @@ TEST_F(MainLayoutTest, TheTreeHasTheNamesClassesOrderAndFlagsOfTheLayout) {
             order.push_back(container->Name() + "[" + std::to_string(index) + "]=" + row.name);
         }
     }
-    EXPECT_EQ(
-        order,
-        (std::vector<std::string>{
-            "MainContainer[0]=MenuBar", "MainContainer[1]=DocContainerOuter",
-            "DocContainerOuter[0]=DocViewManager", "DocContainerOuter[1]=DocAndCommandContainer",
-            "DocAndCommandContainer[0]=DocContainerInner", "DocContainerInner[0]=FindBar",
-            "DocContainerInner[1]=Untitled", "DocAndCommandContainer[1]=CommandLine",
-            "MainContainer[2]=OutputWindow", "OutputWindow[0]=SearchResultsView",
-            "OutputWindow[1]=PythonOutput", "OutputWindow[2]=SettingsView",
-            "OutputWindow[3]=CommandHistory", "MainContainer[3]=StatusBar"}));
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "MainContainer[0]=MenuBar", "MainContainer[1]=DocContainerOuter",
+                         "DocContainerOuter[0]=DocViewManager",
+                         "DocContainerOuter[1]=DocAndCommandContainer",
+                         "DocAndCommandContainer[0]=DocContainerInner",
+                         "DocContainerInner[0]=FindBar", "DocAndCommandContainer[1]=CommandLine",
+                         "MainContainer[2]=OutputWindow", "OutputWindow[0]=SearchResultsView",
+                         "OutputWindow[1]=PythonOutput", "OutputWindow[2]=SettingsView",
+                         "OutputWindow[3]=CommandHistory", "MainContainer[3]=StatusBar"}));
     auto& tabs = static_cast<ContainerTabbed&>(W("OutputWindow"));
     std::vector<std::string> labels;
     for (const auto& tab : tabs.Tabs())
@@ -153,6 +153,13 @@ TEST_F(MainLayoutTest, TheTreeHasTheNamesClassesOrderAndFlagsOfTheLayout) {
     EXPECT_EQ(labels,
               (std::vector<std::string>{"Search results", "Python", "Settings", "Commands"}));
     EXPECT_EQ(Focused(), "DocViewManager");
+    // The document container shows the current document's view below the find bar.
+    DocViewManager& manager = m_layout->DocManager();
+    EXPECT_EQ(&W("DocViewManager"), &manager);
+    manager.NewDocument();
+    auto& inner = static_cast<Container&>(W("DocContainerInner"));
+    EXPECT_EQ(inner.IndexOf(manager.CurrentView()), 1);
+    EXPECT_EQ(m_gui->GetWidgetByName("CurrentDoc"), manager.CurrentView());
     EXPECT_EQ(W("StatusBar").Height(), 13);
     EXPECT_EQ(W("MenuBar").Height(), PropFont().Height() + 1);
     EXPECT_EQ(W("MainContainer").X(), 4);
@@ -170,12 +177,14 @@ TEST_F(MainLayoutTest, MoveFocusLeftFromThePythonTabGoesToSearchResultsAndBrings
     // the window's edge.
     CommandSender::SendCommand("test", "GuiManager", "MoveFocusLeft");
     EXPECT_EQ(Focused(), "SearchResultsView");
-    // Down from the document list is the output window's front tab, and up again the list.
+    // Down from the document list is the output window's front tab, up again the document.
+    m_layout->DocManager().NewDocument();
+    Step();
     m_gui->SetFocus(&W("DocViewManager"));
     CommandSender::SendCommand("test", "GuiManager", "MoveFocusDown");
     EXPECT_EQ(Focused(), "SearchResultsView");
     CommandSender::SendCommand("test", "GuiManager", "MoveFocusUp");
-    EXPECT_EQ(Focused(), "Untitled");
+    EXPECT_EQ(Focused(), "DocView");
     CommandSender::SendCommand("test", "GuiManager", "MoveFocusLeft");
     EXPECT_EQ(Focused(), "DocViewManager");
 }

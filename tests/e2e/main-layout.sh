@@ -51,7 +51,7 @@ start_editor() {
     rm -f "$work/trace"
     SCRIVLET_TRACE_LATENCY="$work/trace" "$scrivlet" >"$work/editor.out" 2>"$work/editor.err" &
     editor=$!
-    window=$(timeout 20 xdotool search --sync --name '^Scrivlet$' | head -n 1)
+    window=$(timeout 20 xdotool search --sync --name '^Scrivlet - ' | head -n 1)
     [ -n "$window" ] || fail "no window titled Scrivlet appeared"
     for _ in $(seq 100); do
         grep -q "first-frame" "$work/trace" 2>/dev/null && break
@@ -128,14 +128,14 @@ strip=$(last_row_of 700 "$edge")
 [ "$strip" -gt 400 ] && [ "$strip" -lt 670 ] || fail "no tab strip line in the lower part ($strip)"
 expect_pixel 700 $((strip + 5)) "$background" "the tab strip"
 expect_pixel 700 $((strip - 20)) "$background" "the output window's front tab"
-# Between the document list and the documents: the focus marker of the focused list, then the
-# frame, then the documents.
+# Between the document list and the documents: the list's own edge, the splitter's frame, then
+# the focus marker of the focused document view.
 split=$(first_change 100 10)
 [ "$split" -gt 40 ] && [ "$split" -lt 500 ] || fail "no splitter found on row 100 ($split)"
-expect_pixel "$split" 100 "255,120,120" "the focus marker right of the document list"
+expect_pixel "$split" 100 "59,59,59" "the document list's edge"
+expect_pixel $((split + 1)) 100 "$frame" "the frame of the splitter"
 expect_pixel $((split + 2)) 100 "$frame" "the frame of the splitter"
-expect_pixel $((split + 3)) 100 "$frame" "the frame of the splitter"
-expect_pixel $((split + 4)) 100 "$background" "the documents right of the splitter"
+expect_pixel $((split + 4)) 100 "255,120,120" "the focus marker left of the document view"
 
 target=$((split + 101))
 xdotool mousemove --window "$window" $((split + 1)) 300
@@ -151,7 +151,9 @@ xdotool mouseup 1
 sleep 0.5
 screenshot
 moved=$(first_change 100 10)
-[ "$moved" -eq "$target" ] || fail "the splitter is at $moved after the drag, not at $target"
+# The list's edge follows the mouse from split + 1 to the target.
+[ "$moved" -eq $((target - 1)) ] ||
+    fail "the list ends at $moved after the drag, not at $((target - 1))"
 close_editor
 grep -qx "DocViewManagerWidth = $((target - 4))" "$home/widget_history.txt" ||
     fail "the dragged width $((target - 4)) is not in the widget history"
@@ -163,7 +165,7 @@ editor.send_command("StatusBar", "ShowMessage", "hidden")' >"$home/user_startup.
 start_editor
 screenshot
 expect_pixel 900 690 "59,59,59" "the status bar showing a message"
-[ "$(first_change 100 10)" -eq "$target" ] || fail "the splitter did not keep its dragged place"
+[ "$(first_change 100 10)" -eq $((target - 1)) ] || fail "the splitter did not keep its dragged place"
 [ "$(last_row_of 700 "$edge")" -lt 100 ] || fail "the output window is still shown"
 expect_pixel 700 $((strip - 20)) "$background" "the documents where the output window was"
 close_editor

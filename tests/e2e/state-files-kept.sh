@@ -38,7 +38,7 @@ unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 cd "$work"
 "$scrivlet" --new-instance >"$work/editor.out" 2>"$work/editor.err" &
 editor=$!
-window=$(timeout 20 xdotool search --sync --name '^Scrivlet$' | head -n 1)
+window=$(timeout 20 xdotool search --sync --name '^Scrivlet - ' | head -n 1)
 [ -n "$window" ] || fail "no window titled Scrivlet appeared"
 for _ in $(seq 100); do
     grep -q "StartTime was" "$work/editor.err" && break

@@ -38,12 +38,18 @@ fresh_bookmarks="/home/me/my notes/#1.txt $(date +%s) 3 7 "
 printf '%s\n/old.txt %s 2 \n' "$fresh_bookmarks" "$(($(date +%s) - 31557600 - 60))" \
     >"$XDG_CONFIG_HOME/Scrivlet/bookmarks.txt"
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+# The key typed below goes into the untitled document; the exit asks to save it, and the save
+# dialog (a fake zenity) names the file.
+mkdir -p "$work/bin"
+printf '#!/usr/bin/env bash\necho "%s/typed.txt"\n' "$work" >"$work/bin/zenity"
+chmod +x "$work/bin/zenity"
+export PATH="$work/bin:$PATH"
 
 cd "$work"
 SCRIVLET_TRACE_INPUT=1 "$scrivlet" >"$work/editor.out" 2>"$work/editor.err" &
 editor=$!
 
-window=$(timeout 20 xdotool search --sync --name '^Scrivlet$' | head -n 1)
+window=$(timeout 20 xdotool search --sync --name '^Scrivlet - ' | head -n 1)
 [ -n "$window" ] || fail "no window titled Scrivlet appeared"
 info=$(xwininfo -id "$window")
 grep -q "Map State: IsViewable" <<<"$info" || fail "the window is not shown"
@@ -74,6 +80,17 @@ grep -qF "Opening '$work/handed over.txt' handed over" "$work/editor.err" ||
     fail "the running editor did not receive the file's absolute path"
 
 "$send_close" "$window" || fail "could not send the close request"
+# The question about the typed-into untitled document is a window titled "Scrivlet"; Return
+# answers Yes.
+box=""
+for _ in $(seq 100); do
+    box=$(xwininfo -root -tree | awk '/"Scrivlet": / {print $1; exit}')
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "the editor did not ask to save the typed-into document"
+sleep 0.3
+xdotool key --window "$box" Return
 for _ in $(seq 100); do
     kill -0 "$editor" 2>/dev/null || break
     sleep 0.1
@@ -83,6 +100,7 @@ wait "$editor"
 code=$?
 editor=""
 [ "$code" -eq 18 ] || fail "the editor exited with $code, not 18"
+[ "$(cat "$work/typed.txt")" = "a" ] || fail "the typed key was not saved: $(cat "$work/typed.txt")"
 grep -q "MainWindowMaximised = 0" "$XDG_CONFIG_HOME/Scrivlet/widget_history.txt" ||
     fail "the widget history was not saved"
 [ -s "$XDG_CONFIG_HOME/Scrivlet/local_settings.txt" ] || fail "the settings were not saved"

@@ -77,12 +77,11 @@ protected:
         }
     }
 
-    // The history as the next run of the editor sees it: saved to its file and loaded afresh.
+    // The history as the next run of the editor sees it: its whole text in a file, loaded afresh
+    // (the store's own Save writes only what this run changed, on top of the file).
     std::unique_ptr<WidgetHistory> ReloadedHistory() const {
         TempFolder folder;
-        const std::string path = folder / "widget_history.txt";
-        m_history->SetPath(path);
-        EXPECT_TRUE(m_history->Save());
+        const std::string path = folder.Write("widget_history.txt", m_history->SaveText());
         auto reloaded = std::make_unique<WidgetHistory>();
         reloaded->SetPath(path);
         EXPECT_TRUE(reloaded->Load());

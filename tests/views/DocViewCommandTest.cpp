@@ -307,29 +307,4 @@ TEST_F(DocViewCommands, GotoLineLandsTheLineWellInsideTheView) {
     SetDocumentServices(previous);
 }
 
-TEST_F(DocViewCommands, StartUpOpensTheNamedFileOrAnUntitledDocument) {
-    TempFolder folder;
-    const std::string path = folder.Write("start.c", "int main;\n");
-    struct Case {
-        std::optional<std::string> path;
-        const char* expectedPath;
-        const char* firstLine;
-        const char* language;
-    };
-    const std::string missing = folder / "missing.c";
-    const Case cases[] = {
-        {path, path.c_str(), "int main;", "C"},
-        {missing, "*** Untitled ***/001", "", ""},
-        {std::nullopt, "*** Untitled ***/001", "", ""},
-    };
-    for (const Case& c : cases) {
-        const std::unique_ptr<DocView> view = OpenStartupDocument(nullptr, c.path);
-        ASSERT_TRUE(view);
-        EXPECT_EQ(view->GetDocument().GetPath(), c.expectedPath);
-        EXPECT_EQ(view->GetDocument().GetLine(0), c.firstLine);
-        EXPECT_EQ(view->GetDocument().GetLanguage(), c.language);
-        EXPECT_EQ(view->Name(), "DocView");
-    }
-}
-
 } // namespace
