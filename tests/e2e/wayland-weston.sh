@@ -13,6 +13,10 @@ scrivlet=$1
 check=$2
 work=$(mktemp -d /tmp/scrivlet-wayland-XXXXXX)
 source "$(dirname "$0")/../../scripts/xvfb.sh"
+# SDL's Wayland driver, libdecor and the plugins they load keep allocations until the process
+# ends, some from libraries without symbols: under the sanitizer build leaks are not looked for
+# here (the other tests cover the editor's own code).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 xvfb_pid=""
 pids=()
 cleanup() {

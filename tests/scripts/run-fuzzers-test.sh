@@ -11,7 +11,7 @@ mkdir -p "$build/tests/fuzz"
 
 cat > "$build/tests/fuzz/fuzz_interpreter" <<'TARGET'
 #!/usr/bin/env bash
-supp=$(printf '%s' "$LSAN_OPTIONS" | tr ':' '\n' | sed -n 's/^suppressions=//p')
+supp=$(printf '%s' "$LSAN_OPTIONS" | tr ':' '\n' | sed -n 's/^suppressions=//p' | head -n 1)
 echo "interpreter $*" >> "$(dirname "$0")/../../ran"
 [[ -n $supp ]] && grep -q '^leak:libpython3' "$supp" || { echo "leak reported"; exit 1; }
 TARGET
