@@ -1,6 +1,6 @@
 #include "app/MainLayout.h"
 
-#include "app/DocumentPlaceholder.h"
+#include "app/DocViewContextMenu.h"
 
 #include "core/Application.h"
 #include "core/CommandSender.h"
@@ -123,10 +123,19 @@ MainLayout::MainLayout(GuiManager& gui) {
     });
     if (const MainWindow* window = g_app.mainWindow)
         gui.SetRect(window->Left(), window->Top(), window->ClientWidth(), window->ClientHeight());
+    m_docViewMenu = std::make_unique<DocViewContextMenu>();
+    SetContextMenuHook(m_docViewMenu.get());
     gui.SetFocus(&docManager);
 }
 
-MainLayout::~MainLayout() = default;
+// Widgets go in the reverse order of their making: the document manager closes the menus as it
+// lets its views go, so the menu bar, made first, must outlive it.
+MainLayout::~MainLayout() {
+    SetContextMenuHook(nullptr);
+    m_docViewMenu.reset();
+    while (!m_widgets.empty())
+        m_widgets.pop_back();
+}
 
 Widget* MainLayout::Find(std::string_view name) const {
     for (const auto& widget : m_widgets)

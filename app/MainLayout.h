@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+class DocViewContextMenu;
 class DocViewManager;
 class GuiManager;
 class StatusBar;
@@ -46,6 +47,7 @@ private:
 
     std::vector<std::unique_ptr<Widget>> m_widgets;
     Widget* m_root = nullptr;
+    std::unique_ptr<DocViewContextMenu> m_docViewMenu;
     StatusBar* m_statusBar = nullptr;
     DocViewManager* m_docViewManager = nullptr;
 };

@@ -145,12 +145,18 @@ void GuiManager::SetFocus(Widget* widget) {
 // Lookups.
 
 void GuiManager::SetRect(int x, int y, int width, int height) {
-    if (x != m_windowLeft || y != m_windowTop || width != m_windowWidth ||
-        height != m_windowHeight) {
-        m_windowLeft = x;
-        m_windowTop = y;
-        m_windowWidth = width;
-        m_windowHeight = height;
+    const bool changed = x != m_windowLeft || y != m_windowTop || width != m_windowWidth ||
+                         height != m_windowHeight;
+    m_windowLeft = x;
+    m_windowTop = y;
+    m_windowWidth = width;
+    m_windowHeight = height;
+    // The first placement is where start-up put the window (from the history itself, or the
+    // window system's choice): only later moves and resizes are the user's to remember, so a run
+    // that never moves the window leaves the widget history as it found it.
+    const bool firstPlacement = !m_placed;
+    m_placed = true;
+    if (changed && !firstPlacement) {
         WidgetHistory& history = GuiHistory();
         history.SetInt("MainWindowWidth", width);
         history.SetInt("MainWindowHeight", height);

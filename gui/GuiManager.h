@@ -146,6 +146,7 @@ private:
     int m_windowTop = 0;
     int m_windowWidth = 0;
     int m_windowHeight = 0;
+    bool m_placed = false;
     std::function<Widget*()> m_currentDocView;
     std::function<void()> m_shortcutDispatch;
     std::function<void()> m_onQuit;

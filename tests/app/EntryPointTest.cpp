@@ -121,6 +121,10 @@ ProgramRun RunScrivlet(const std::vector<std::string>& words, const std::string&
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
     run.out = ReadTestFile(outPath);
     run.err = ReadTestFile(errPath);
+    // An editor that ends between two looks began its end no later than it exited.
+    if (signalled && run.secondsFromSignalToEnding < 0 &&
+        run.err.find("Ending on") != std::string::npos)
+        run.secondsFromSignalToEnding = run.secondsFromSignalToExit;
     return run;
 }
 

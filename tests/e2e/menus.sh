@@ -63,7 +63,7 @@ start_editor() {
     rm -f "$work/trace"
     SCRIVLET_TRACE_LATENCY="$work/trace" "$scrivlet" >"$work/editor.out" 2>"$work/editor.err" &
     editor=$!
-    window=$(timeout 20 xdotool search --sync --name '^Scrivlet$' | head -n 1)
+    window=$(timeout 20 xdotool search --sync --name '^Scrivlet( - |$)' | head -n 1)
     [ -n "$window" ] || fail "no window titled Scrivlet appeared"
     for _ in $(seq 100); do
         grep -q "first-frame" "$work/trace" 2>/dev/null && break
@@ -146,7 +146,7 @@ screenshot
 # Inside the File menu once it is dropped: on the document list now.
 expect_pixel 100 60 "$background" "the document list before any menu"
 split=$(first_change 100 10)
-expect_pixel "$split" 100 "$marker" "the focus marker right of the document list"
+expect_pixel $((split + 4)) 100 "$marker" "the focus marker left of the document view"
 
 # Alt+F, then Down to the last item of the File menu, which is the user's, and Enter.
 chord alt f
@@ -160,19 +160,18 @@ xdotool key --delay 60 Return
 recorded menu || fail "Down and Enter in the File menu did not send the user's item's command"
 screenshot
 expect_pixel 100 60 "$background" "the File menu closed after the choice"
-expect_pixel "$split" 100 "$marker" "the focus back on the document list"
+expect_pixel $((split + 4)) 100 "$marker" "the focus back on the document view"
 
 # The key the user's key file binds.
 chord ctrl shift F12
 recorded key || fail "the key of user_keys_config.txt did not send its command"
 
-# A right click on the document shows its context menu at the mouse and focuses the document.
+# A right click on the document shows its context menu at the mouse.
 xdotool mousemove --window "$window" 600 300
 sleep 0.2
 click 3
 screenshot
 expect_pixel 596 330 "$frame" "the document's context menu"
-[ "$(pixel "$split" 100)" != "$marker" ] || fail "the right click did not focus the document"
 # A click on the document list closes it, and the focus stays on the document.
 xdotool mousemove --window "$window" 100 300
 sleep 0.2
@@ -180,6 +179,7 @@ click 1
 screenshot
 expect_pixel 596 330 "$background" "the context menu closed by the click outside"
 [ "$(pixel "$split" 100)" != "$marker" ] || fail "the click outside the menu moved the focus"
+expect_pixel $((split + 4)) 100 "$marker" "the focus still on the document after the click outside"
 
 close_editor
 [ "$(grep -c . "$work/chosen")" -eq 2 ] || fail "a command was recorded more than once"

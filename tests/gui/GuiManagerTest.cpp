@@ -312,6 +312,9 @@ TEST_F(GuiManagerTest, CloseRequestWaitsWhileAModalDialogIsOpen) {
 }
 
 TEST_F(GuiManagerTest, SetRectLaysOutTheRootInsideAMarginAndRemembersWindowChanges) {
+    // Where start-up placed the window is not written back: only a later move or resize is.
+    Manager().SetRect(10, 20, 600, 400);
+    EXPECT_EQ(m_history->GetInt("MainWindowWidth", -1), -1);
     Manager().SetRect(30, 40, 640, 480);
     EXPECT_EQ(m_root->X(), 4);
     EXPECT_EQ(m_root->Y(), 4);
@@ -326,7 +329,7 @@ TEST_F(GuiManagerTest, SetRectLaysOutTheRootInsideAMarginAndRemembersWindowChang
     m_history->SetInt("MainWindowWidth", 1);
     Manager().SetRect(30, 40, 640, 480); // unchanged: not written again, but laid out again
     EXPECT_EQ(m_history->GetInt("MainWindowWidth", -1), 1);
-    EXPECT_EQ(m_root->laidOut, 2);
+    EXPECT_EQ(m_root->laidOut, 3);
 }
 
 TEST_F(GuiManagerTest, CursorRequestsAreIgnoredWhileLockedAndResetEachFrame) {
