@@ -11,6 +11,7 @@
 #include "core/FileUpdateWatcher.h"
 #include "core/PrefsManager.h"
 #include "core/WidgetHistory.h"
+#include "document/BookmarksManager.h"
 #include "gui/GuiManager.h"
 #include "platform/Font.h"
 #include "platform/InputManager.h"
@@ -36,6 +37,7 @@ std::unique_ptr<InputManager> g_input;
 std::unique_ptr<Font> g_propFontObject;
 std::unique_ptr<Font> g_mainFontObject;
 std::unique_ptr<LanguageRegistry> g_languages;
+std::unique_ptr<BookmarksManager> g_bookmarks;
 std::unique_ptr<PythonInterface> g_python;
 std::unique_ptr<GuiManager> g_guiManagerObject;
 std::unique_ptr<MainLayout> g_mainLayout;
@@ -152,8 +154,13 @@ void CreateLanguageRegistry() {
     InstallDocumentWiring();
 }
 
-// The bookmarks manager; it loads "bookmarks.txt".
-void CreateBookmarks() {}
+// The "BookmarksManager" receiver; it loads "bookmarks.txt" and from now on follows the lines of
+// every document.
+void CreateBookmarks() {
+    g_bookmarks = std::make_unique<BookmarksManager>(HomeFilePath("bookmarks.txt"));
+    CommandSender::RegisterReceiver(g_bookmarks.get());
+    g_bookmarksManager = g_bookmarks.get();
+}
 
 // The "Debugger" receiver, which creates the breakpoints manager ("breakpoints.txt").
 void CreateDebugger() {}
@@ -238,8 +245,11 @@ void SaveWidgetHistory() {
         g_app.widgetHistory->Save();
 }
 
-// "bookmarks.txt".
-void SaveBookmarks() {}
+// "bookmarks.txt", leaving out the files whose bookmarks were not touched for a year.
+void SaveBookmarks() {
+    if (g_bookmarksManager)
+        g_bookmarksManager->SaveBookmarks();
+}
 
 // "breakpoints.txt".
 void SaveBreakpoints() {}

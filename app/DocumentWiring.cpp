@@ -1,9 +1,11 @@
 #include "app/DocumentWiring.h"
 
+#include "app/FrameLoop.h"
 #include "core/Application.h"
 #include "core/FileUpdateWatcher.h"
 #include "document/DocumentEnvironment.h"
 #include "document/DocumentServices.h"
+#include "gui/LoadProgress.h"
 #include "platform/Clipboard.h"
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/LanguageRegistry.h"
@@ -36,6 +38,27 @@ public:
     bool LanguageExists(std::string_view name) override {
         return g_app.languageRegistry && g_app.languageRegistry->FindLanguageByName(name);
     }
+    std::string LineCommentMarker(std::string_view name) override {
+        if (!g_app.languageRegistry || name.empty())
+            return {};
+        const HighlighterLanguage* language = g_app.languageRegistry->FindLanguageByName(name);
+        if (!language)
+            return {};
+        const std::optional<HighlighterToken>& marker = language->GetMarker(TokenKind::LineComment);
+        return marker ? marker->text : std::string();
+    }
+
+    // A long load shows the progress box and keeps the screen alive with whole frames.
+    bool ContinueLoading(const std::string& path, int percent, double seconds) override {
+        return m_progress.Continue(path, percent, seconds);
+    }
+    void LoadingEnded(const std::string&) override { m_progress.End(); }
+
+private:
+    LoadProgress m_progress{[] {
+        AdvanceFrame();
+        RenderFrame();
+    }};
 };
 
 class AppDocumentServices : public DocumentServices {

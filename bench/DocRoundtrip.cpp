@@ -1,9 +1,27 @@
 // doc_roundtrip IN OUT: loads IN as a document and writes it to OUT, then prints one line with
-// the line and byte counts, the load and save times and the process's peak resident size.
+// the line and byte counts, the load and save times (and the part of the save spent waiting for
+// the disk to hold the file) and the process's peak resident size.
 #include "bench/BenchSupport.h"
+#include "core/FileOperations.h"
 #include "document/Document.h"
 
 #include <cstdio>
+
+namespace {
+
+// Adds up the time the save spends in fsync.
+class TimedSync : public FileOperations {
+public:
+    int Sync(int fd) override {
+        const double start = Seconds();
+        const int result = FileOperations::Sync(fd);
+        seconds += Seconds() - start;
+        return result;
+    }
+    double seconds = 0;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -15,13 +33,16 @@ int main(int argc, char** argv) {
     if (!LoadTestFile(document, "doc_roundtrip", argv[1]))
         return 1;
     const double loaded = Seconds();
+    TimedSync sync;
+    SetFileOperations(&sync);
     if (!document.WriteFile(argv[2])) {
         std::fprintf(stderr, "doc_roundtrip: cannot write %s\n", argv[2]);
         return 1;
     }
     const double saved = Seconds();
-    std::printf("lines=%d bytes=%lld load_s=%.3f save_s=%.3f peak_rss_kb=%ld\n",
+    SetFileOperations(nullptr);
+    std::printf("lines=%d bytes=%lld load_s=%.3f save_s=%.3f sync_s=%.3f peak_rss_kb=%ld\n",
                 document.LineCount(), static_cast<long long>(document.GetFileSize()),
-                loaded - loadStart, saved - loaded, PeakRssKb());
+                loaded - loadStart, saved - loaded, sync.seconds, PeakRssKb());
     return 0;
 }

@@ -58,6 +58,7 @@ done
 field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p"; }
 load_s=$(printf '%s' "$ours" | field load_s | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
 save_s=$(printf '%s' "$ours" | field save_s | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
+sync_s=$(printf '%s' "$ours" | field sync_s | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
 our_rss=$(printf '%s' "$ours" | field time_rss_kb | sort -n | tail -n 1)
 our_cpu=$(printf '%s' "$ours" | field cpu_s | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
 edit=$("$bench/doc_edit_bench" "$file")
@@ -74,12 +75,14 @@ rel() { echo "$1 * 1024 / $bytes" | bc -l | xargs printf '%.2f'; }
 printf '%-34s %9s %9s %12s\n' "" "wall s" "cpu s" "peak RSS KB"
 printf '%-34s %9.3f %9s\n' "Document::Load (ours)" "$load_s" "-"
 printf '%-34s %9.3f %9s\n' "WriteFile (ours)" "$save_s" "-"
+printf '%-34s %9.3f %9s\n' "  of which fsync (file, folder)" "$sync_s" "-"
 printf '%-34s %9s %9.3f %12s  (%s x file)\n' "doc_roundtrip process, load+save" "-" "$our_cpu" "$our_rss" "$(rel "$our_rss")"
 printf '%-34s %9.3f %9.3f %12s  (%s x file)\n' "vim -u NONE -N -es -c q! (load)" "$vim_s" "$vim_cpu" "$vim_rss" "$(rel "$vim_rss")"
 printf '%-34s %9.3f %9.3f\n' "cp" "$cp_s" "$cp_cpu"
 printf '%-34s %9.3f %9.3f\n' "wc -l" "$wc_s" "$wc_cpu"
 echo "load / vim load:  $(ratio "$load_s" "$vim_s")   (goal <= 0.50)"
-echo "save / cp:        $(ratio "$save_s" "$cp_s")   (goal <= 2.00)"
+echo "save / cp:        $(ratio "$save_s" "$cp_s")   (goal <= 2.00; cp does not wait for the disk, the save does)"
+echo "  without fsync:  $(ratio "$(echo "$save_s - $sync_s" | bc -l)" "$cp_s")"
 echo "peak RSS / file:  $(rel "$our_rss")   (goal <= 1.30; vim $(rel "$vim_rss"))"
 echo "edits in the middle: $edit"
 echo "  goals: line break and its undo <= 1 ms each, typing <= 1 us a character, absent literal >= 1 GB/s"

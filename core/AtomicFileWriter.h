@@ -1,12 +1,23 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
-// Writes a file so that the old content survives every failure: the bytes go to a new temporary
-// file in the same folder, every write and the close are checked, and only then is the temporary
-// file renamed over the target (keeping the target's permission bits). If anything fails, or the
-// writer is destroyed without Commit, the temporary file is removed and the target is untouched.
+// Writes a file so that the old content survives every failure and nothing the user set on the
+// file is lost.
+//
+// A path that is a symbolic link is followed: the file it leads to is written, and the link stays.
+// Usually the bytes go to a new file in the same folder that takes the old file's owner, group,
+// permission bits and extended attributes (which carry ACLs); every write is checked, the new file
+// is flushed to the disk and only then renamed over the target, and the folder is flushed after
+// the rename. When that new file could not be the old one in every respect (the file has other
+// hard links, or its owner or group cannot be given to a new file), the file is written in place
+// instead, after a full copy of it is made in the same folder; a failure copies the old bytes
+// back, and the copy is removed once the new bytes are known to be on the disk.
+//
+// If anything fails, or the writer is destroyed without Commit, the target keeps its old bytes.
 //
 //     AtomicFileWriter out(path);
 //     if (!out.Write(bytes) || !out.Commit()) report(out.Error());
@@ -24,22 +35,39 @@ public:
     bool Write(const void* data, size_t size) {
         return Write(std::string_view(static_cast<const char*>(data), size));
     }
-    // Flushes, closes and renames over the target. True when the target now holds the new bytes.
+    // Flushes to the disk and puts the new bytes in place. True when the target now holds them.
     bool Commit();
 
-    // What went wrong, for messages ("No such file or directory" ...); empty when nothing did.
+    // What went wrong, for messages ("rename: No such file or directory" ...); empty when nothing
+    // did.
     const std::string& Error() const { return m_error; }
+    // The path as given, and the file actually written (links followed).
     const std::string& Path() const { return m_path; }
+    const std::string& Target() const { return m_target; }
+    // True when the target is written in place after a backup copy.
+    bool WritesInPlace() const { return m_inPlace; }
 
 private:
+    void Begin();
+    bool KeepOwnerAndAttributes(const struct stat& target);
+    void BeginInPlace();
     bool Flush();
+    bool CommitInPlace();
+    bool CommitByRename();
     void Fail(const char* what);
     void Discard();
+    void RestoreFromBackup();
 
     std::string m_path;
+    std::string m_target;
+    // The new file that is renamed over the target, or the copy of the target written in place.
     std::string m_tempPath;
+    std::string m_backupPath;
+    bool m_inPlace = false;
     int m_fd = -1;
     std::string m_buffer;
+    // Bytes handed to the kernel, checked against the file's size before a backup goes.
+    int64_t m_written = 0;
     std::string m_error;
     bool m_committed = false;
 };

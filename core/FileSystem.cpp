@@ -2,9 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,12 +100,53 @@ std::string FormatFileAge(std::time_t time) {
     return FormatFileAge(time, std::time(nullptr));
 }
 
-std::optional<std::string> ReadWholeFile(std::string_view path) {
-    std::ifstream in{std::string(path), std::ios::binary};
-    if (!in)
+std::optional<std::string> ReadWholeFile(std::string_view path, int* error) {
+    int ignored = 0;
+    int& reason = error != nullptr ? *error : ignored;
+    reason = 0;
+    const std::string name(path);
+    struct stat info {};
+    if (stat(name.c_str(), &info) != 0) {
+        reason = errno;
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         return std::nullopt;
+    }
+    // Not waiting, in case the path became a pipe since the check.
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        reason = errno;
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes;
+    try {
+        std::string text;
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            reason = EINVAL;
+        } else {
+            text.resize(static_cast<size_t>(info.st_size));
+            size_t done = 0;
+            for (;;) {
+                if (done == text.size())
+                    text.resize(text.size() + 4096); // the file grew since fstat
+                const ssize_t got = read(fd, text.data() + done, text.size() - done);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0)
+                    reason = errno;
+                if (got <= 0)
+                    break;
+                done += static_cast<size_t>(got);
+            }
+            text.resize(done);
+            if (reason == 0)
+                bytes = std::move(text);
+        }
+    } catch (const std::bad_alloc&) {
+        reason = ENOMEM;
+    }
+    close(fd);
     return bytes;
 }

@@ -26,8 +26,11 @@ int64_t GetFileSize(std::string_view path);
 // The modification time; 0 when the file's status cannot be read.
 FileTime GetFileModTime(std::string_view path);
 
-// The whole file's bytes, or nothing when it cannot be opened or read.
-std::optional<std::string> ReadWholeFile(std::string_view path);
+// The whole file's bytes, or nothing when it cannot be read; `error` (when given) then holds the
+// reason as an errno value: ENOENT for a missing file, EISDIR for a folder, EINVAL for a pipe or a
+// device (refused before it is opened, as reading one may block or never end), ENOMEM when
+// the bytes do not fit in memory.
+std::optional<std::string> ReadWholeFile(std::string_view path, int* error = nullptr);
 
 // Creates the folder, and its missing parents first. True only when this call created the
 // folder: one that already exists gives false.

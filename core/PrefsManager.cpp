@@ -9,7 +9,9 @@
 #include "core/PrefsItemString.h"
 #include "core/StringHelpers.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -189,9 +191,18 @@ const PrefsItem* PrefsManager::FindLanguageFileItem(std::string_view setting,
 bool PrefsManager::LoadSettings(std::string_view path) {
     m_path = path;
     m_lines.clear();
-    const std::optional<std::string> text = ReadWholeFile(m_path);
-    if (!text)
+    int error = 0;
+    const std::optional<std::string> text = ReadWholeFile(m_path, &error);
+    m_fileMissing = !text && error == ENOENT;
+    m_unreadable = !text && !m_fileMissing;
+    if (!text) {
+        WarningCheck(!m_unreadable,
+                     "Couldn't read the settings file '%s' (%s).\nThe editor starts with the "
+                     "default settings and leaves the file as it is.",
+                     m_path.c_str(), std::strerror(error));
+        TakeBaseline();
         return false;
+    }
     LoadSettingsText(*text);
     return true;
 }
@@ -212,6 +223,7 @@ void PrefsManager::LoadSettingsText(std::string_view text) {
         m_lines.push_back(line);
         ParseLine(WithoutLineFeed(line));
     }
+    TakeBaseline();
 }
 
 void PrefsManager::ParseLine(std::string_view line) {
@@ -229,22 +241,22 @@ void PrefsManager::ParseLine(std::string_view line) {
     while (pos < line.size() && IsWhiteSpace(line[pos]))
         ++pos;
     if (!blankAfterName || !hasEquals || pos >= line.size()) {
-        WarningCheck(false, "Local settings file contained bad line:\n%s", lineText.c_str());
+        WarningCheck(m_quiet, "Local settings file contained bad line:\n%s", lineText.c_str());
         return;
     }
     const std::string_view value = line.substr(pos);
 
     if (name.find('.') != std::string_view::npos) {
         const PrefsSetResult result = SetValue(name, value);
-        WarningCheck(result != PrefsSetResult::Unknown,
+        WarningCheck(m_quiet || result != PrefsSetResult::Unknown,
                      "Local settings file contains an unrecognized setting:%s\n", lineText.c_str());
-        WarningCheck(result != PrefsSetResult::Clamped,
+        WarningCheck(m_quiet || result != PrefsSetResult::Clamped,
                      "Local settings file contained out of range value:%s\n", lineText.c_str());
         return;
     }
     PrefsItem* item = FindItem(name);
     if (!item) {
-        WarningCheck(false, "Local settings file contains an unrecognized setting:%s\n",
+        WarningCheck(m_quiet, "Local settings file contains an unrecognized setting:%s\n",
                      lineText.c_str());
         return;
     }
@@ -296,12 +308,76 @@ std::string PrefsManager::BuildSettingsText() {
     return out;
 }
 
+void PrefsManager::TakeBaseline() {
+    m_baseline = HashTable<std::string>();
+    for (int slot = 0; slot < m_items.Size(); ++slot) {
+        if (m_items.IsUsed(slot))
+            m_baseline.Insert(m_items.KeyAt(slot), m_items.ValueAt(slot)->ToString());
+    }
+}
+
+std::vector<PrefsManager::Change> PrefsManager::ChangesSinceBaseline() const {
+    std::vector<Change> changes;
+    for (int slot = 0; slot < m_items.Size(); ++slot) {
+        // Items made at run time under a plain name are never saved, so their changes are not
+        // this run's to keep.
+        const std::string& name = m_items.KeyAt(slot);
+        if (!m_items.IsUsed(slot) ||
+            (!m_items.ValueAt(slot)->IsDefined() && name.find('.') == std::string::npos))
+            continue;
+        const std::string text = m_items.ValueAt(slot)->ToString();
+        const std::string* before = m_baseline.Find(m_items.KeyAt(slot));
+        if (before == nullptr || *before != text)
+            changes.push_back({m_items.KeyAt(slot), text});
+    }
+    m_baseline.ForEach([&](const std::string& name, const std::string&) {
+        if (FindItem(name) == nullptr)
+            changes.push_back({name, std::nullopt});
+    });
+    return changes;
+}
+
+// Gives this store the changed value; an item it lacks is made like the one in `from`.
+void PrefsManager::ApplyChange(const Change& change, const PrefsManager& from) {
+    if (!change.text) {
+        RemoveItem(change.name);
+        return;
+    }
+    if (PrefsItem* item = FindItem(change.name)) {
+        item->FromString(*change.text);
+        return;
+    }
+    const PrefsItem* model = from.FindItem(change.name);
+    auto item = model->CreateLike();
+    item->SetDefined(model->IsDefined());
+    item->SetPerLanguage(model->IsPerLanguage());
+    item->FromString(*change.text);
+    m_items.Insert(change.name, std::move(item));
+}
+
 bool PrefsManager::SaveSettings() {
-    if (m_path.empty())
+    if (m_path.empty() || m_unreadable)
         return false;
-    const std::string text = BuildSettingsText();
+    const std::vector<Change> changes = ChangesSinceBaseline();
+    if (changes.empty() && !m_fileMissing)
+        return true;
+    // The file as it is now, with this run's changes on top.
+    int error = 0;
+    const std::optional<std::string> onDisk = ReadWholeFile(m_path, &error);
+    if (!onDisk && error != ENOENT)
+        return false;
+    PrefsManager merged;
+    merged.m_quiet = true;
+    merged.LoadSettingsText(onDisk.value_or(""));
+    for (const Change& change : changes)
+        merged.ApplyChange(change, *this);
     AtomicFileWriter writer(m_path);
-    return writer.Write(text) && writer.Commit();
+    if (!writer.Write(merged.BuildSettingsText()) || !writer.Commit())
+        return false;
+    m_lines = std::move(merged.m_lines);
+    m_fileMissing = false;
+    TakeBaseline();
+    return true;
 }
 
 CommandResult PrefsManager::ReceiveCommand(std::string_view, std::string_view command,

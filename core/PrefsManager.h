@@ -69,10 +69,16 @@ public:
 
     // Reads the settings file (remembering its path for SaveSettings). A missing file leaves the
     // defaults and gives false. Bad, unknown and out-of-range lines are warned about and skipped.
+    // A file that exists but cannot be read (a folder, say) is warned about too; the defaults
+    // apply, and SaveSettings never writes over it.
     bool LoadSettings(std::string_view path);
-    // The same for text already in memory. Either replaces the lines a save keeps.
+    // The same for text already in memory. Either replaces the lines a save keeps, and what is
+    // read counts as unchanged.
     void LoadSettingsText(std::string_view text);
-    // Writes the settings file safely (a failure leaves the old file as it was); false on failure.
+    // Writes the settings this run changed into the settings file as it is on the disk now, so
+    // that edits made to the file meanwhile (by the user, by another editor) are kept. Nothing is
+    // written when nothing changed, unless the file is missing. Writes safely (a failure leaves
+    // the old file as it was); false on failure, or when the file could not be read at the start.
     bool SaveSettings();
     // The text SaveSettings writes.
     std::string BuildSettingsText();
@@ -83,10 +89,26 @@ public:
                                  CommandArgs arguments) override;
 
 private:
+    // A setting changed since the file was read: its text, or none when it was removed.
+    struct Change {
+        std::string name;
+        std::optional<std::string> text;
+    };
+
     void ParseLine(std::string_view line);
     void WriteItem(std::string& out, const std::string& name, PrefsItem& item);
+    // Remembers every value as the unchanged state.
+    void TakeBaseline();
+    std::vector<Change> ChangesSinceBaseline() const;
+    void ApplyChange(const Change& change, const PrefsManager& from);
 
     std::string m_path;
+    // The text of every item as last read or written; what differs was changed by this run.
+    HashTable<std::string> m_baseline;
+    bool m_fileMissing = false;
+    bool m_unreadable = false;
+    // Set while reading the file again to save: its lines were warned about at the start.
+    bool m_quiet = false;
     // The settings file's lines as read, each with its line feed when it had one.
     std::vector<std::string> m_lines;
     ItemTable m_items;

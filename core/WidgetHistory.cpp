@@ -2,6 +2,7 @@
 
 #include "core/AtomicFileWriter.h"
 #include "core/CommandSender.h"
+#include "core/ErrorReport.h"
 #include "core/FileSystem.h"
 #include "core/StringHelpers.h"
 
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -17,6 +19,26 @@ std::string FormatReal(float value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
     return text;
+}
+
+// A value is a number only when the whole of it is one: an optional minus, digits, and for a
+// real one point with digits after it ("2023-12-16" and "555-1234" are texts).
+WidgetHistory::Kind NumberKindOf(std::string_view value) {
+    using Kind = WidgetHistory::Kind;
+    size_t pos = !value.empty() && value[0] == '-' ? 1 : 0;
+    const size_t digitsStart = pos;
+    while (pos < value.size() && IsDigit(value[pos]))
+        ++pos;
+    if (pos == digitsStart)
+        return Kind::Text;
+    if (pos == value.size())
+        return Kind::Integer;
+    if (value[pos] != '.')
+        return Kind::Text;
+    const size_t fractionStart = ++pos;
+    while (pos < value.size() && IsDigit(value[pos]))
+        ++pos;
+    return pos == value.size() && pos > fractionStart ? Kind::Real : Kind::Text;
 }
 
 bool EndsKey(char c) {
@@ -61,9 +83,18 @@ std::string WidgetHistory::Unescape(std::string_view text) {
 
 bool WidgetHistory::Load() {
     m_values = HashTable<Entry>();
-    const std::optional<std::string> text = ReadWholeFile(m_path);
-    if (!text)
+    int error = 0;
+    const std::optional<std::string> text = ReadWholeFile(m_path, &error);
+    m_fileMissing = !text && error == ENOENT;
+    m_unreadable = !text && !m_fileMissing;
+    if (!text) {
+        WarningCheck(!m_unreadable,
+                     "Couldn't read the widget history '%s' (%s).\nThe editor starts with the "
+                     "default layout and leaves the file as it is.",
+                     m_path.c_str(), std::strerror(error));
+        TakeBaseline();
         return false;
+    }
     LoadText(*text);
     return true;
 }
@@ -81,6 +112,7 @@ void WidgetHistory::LoadText(std::string_view text) {
             line.remove_suffix(1);
         ParseLine(line);
     }
+    TakeBaseline();
 }
 
 // "key = value": the key runs from the first character that is not blank to a blank or "=",
@@ -103,20 +135,21 @@ void WidgetHistory::ParseLine(std::string_view line) {
 
     Entry entry;
     entry.text = Unescape(value);
-    if (!value.empty() && (value[0] == '-' || IsDigit(value[0]))) {
-        int weight = 0;
-        for (const char c : value)
-            weight += c == '.' ? 1 : (IsDigit(c) || c == '-') ? 0 : 2;
-        if (weight == 0) {
-            const long long number = std::strtoll(entry.text.c_str(), nullptr, 10);
-            entry.kind = Kind::Integer;
-            entry.integer = static_cast<int>(number < INT_MIN   ? INT_MIN
-                                             : number > INT_MAX ? INT_MAX
-                                                                : number);
-        } else if (weight == 1) {
-            entry.kind = Kind::Real;
-            entry.real = std::strtof(entry.text.c_str(), nullptr);
-        }
+    switch (NumberKindOf(value)) {
+    case Kind::Integer: {
+        const long long number = std::strtoll(entry.text.c_str(), nullptr, 10);
+        entry.kind = Kind::Integer;
+        entry.integer = static_cast<int>(number < INT_MIN   ? INT_MIN
+                                         : number > INT_MAX ? INT_MAX
+                                                            : number);
+        break;
+    }
+    case Kind::Real:
+        entry.kind = Kind::Real;
+        entry.real = std::strtof(entry.text.c_str(), nullptr);
+        break;
+    case Kind::Text:
+        break;
     }
     m_values.Insert(key, std::move(entry));
 }
@@ -142,11 +175,51 @@ std::string WidgetHistory::SaveText() const {
     return out;
 }
 
-bool WidgetHistory::Save() const {
-    if (m_path.empty())
+std::string WidgetHistory::Fingerprint(const Entry& entry) {
+    switch (entry.kind) {
+    case Kind::Integer:
+        return "i" + std::to_string(entry.integer);
+    case Kind::Real:
+        return "r" + FormatReal(entry.real);
+    case Kind::Text:
+        break;
+    }
+    return "t" + entry.text;
+}
+
+void WidgetHistory::TakeBaseline() {
+    m_baseline = HashTable<std::string>();
+    m_values.ForEach([&](const std::string& key, const Entry& entry) {
+        m_baseline.Insert(key, Fingerprint(entry));
+    });
+}
+
+bool WidgetHistory::Save() {
+    if (m_path.empty() || m_unreadable)
         return false;
+    std::vector<std::pair<std::string, Entry>> changes;
+    m_values.ForEach([&](const std::string& key, const Entry& entry) {
+        const std::string* before = m_baseline.Find(key);
+        if (before == nullptr || *before != Fingerprint(entry))
+            changes.emplace_back(key, entry);
+    });
+    if (changes.empty() && !m_fileMissing)
+        return true;
+    // The file as it is now, with this run's changes on top.
+    int error = 0;
+    const std::optional<std::string> onDisk = ReadWholeFile(m_path, &error);
+    if (!onDisk && error != ENOENT)
+        return false;
+    WidgetHistory merged;
+    merged.LoadText(onDisk.value_or(""));
+    for (auto& [key, entry] : changes)
+        merged.EntryFor(key) = std::move(entry);
     AtomicFileWriter writer(m_path);
-    return writer.Write(SaveText()) && writer.Commit();
+    if (!writer.Write(merged.SaveText()) || !writer.Commit())
+        return false;
+    m_fileMissing = false;
+    TakeBaseline();
+    return true;
 }
 
 WidgetHistory::Entry& WidgetHistory::EntryFor(std::string_view key) {

@@ -24,10 +24,16 @@ public:
     const std::string& Path() const { return m_path; }
 
     // Replaces every entry with the file's; a missing or unreadable file leaves the store empty.
+    // A file that exists but cannot be read (a folder, say) is warned about, and Save never
+    // writes over it.
     bool Load();
+    // Replaces every entry with those of the text, which count as unchanged.
     void LoadText(std::string_view text);
-    // Writes the file safely (a failure leaves the old file as it was); false on failure.
-    bool Save() const;
+    // Writes the entries this run changed into the file as it is on the disk now, so that what
+    // another editor or the user wrote there meanwhile is kept. Nothing is written when nothing
+    // changed, unless the file is missing. Writes safely (a failure leaves the old file as it
+    // was); false on failure, or when the file could not be read at the start.
+    bool Save();
     std::string SaveText() const;
 
     // The value of an integer entry; the default when the key is missing or holds another kind.
@@ -61,7 +67,14 @@ private:
 
     void ParseLine(std::string_view line);
     Entry& EntryFor(std::string_view key);
+    // An entry's kind and value as one text, to tell whether it changed.
+    static std::string Fingerprint(const Entry& entry);
+    void TakeBaseline();
 
     std::string m_path;
     HashTable<Entry> m_values;
+    // The fingerprint of every entry as last read or written.
+    HashTable<std::string> m_baseline;
+    bool m_fileMissing = false;
+    bool m_unreadable = false;
 };

@@ -101,7 +101,10 @@ public:
 
     // --- Files -------------------------------------------------------------------------------
     // Reads the file into this (new) document. False when it cannot be read or the load was
-    // cancelled; the caller then discards the document.
+    // cancelled; the caller then discards the document. A file refused (a folder, a device, one
+    // too large for the memory left) or running out of memory on the way is reported through the
+    // environment's error message ("Not enough memory to open ..."); a file with both DOS and
+    // Unix line endings is named in a status message, since saving writes one of them.
     bool Load(const std::string& path);
     // Writes to the document's own path; false for an untitled document or on any failure.
     bool Save();
@@ -152,6 +155,7 @@ private:
     void SetLineEndingForUndo(int mode) override { m_lineEnding = static_cast<LineEnding>(mode); }
 
     bool BeginLoad(const std::string& path);
+    bool LoadSlices();
 
     LineStore m_lines;
     bool m_declinedToSave = false;

@@ -1,7 +1,10 @@
 #include "document/DocumentCommands.h"
 
+#include "core/Application.h"
 #include "core/CommandSender.h"
 #include "core/StringHelpers.h"
+#include "document/BlockReformatting.h"
+#include "document/BookmarksManager.h"
 #include "document/Document.h"
 #include "document/DocumentServices.h"
 
@@ -210,20 +213,32 @@ void DocumentCommands::SelectAll(const Call&) {
 }
 
 void DocumentCommands::ToggleBookmark(const Call&) {
-    GetDocumentServices().ToggleBookmark(m_document.GetPath(), m_document.Cursor().y);
+    if (g_bookmarksManager != nullptr)
+        g_bookmarksManager->ToggleBookmark(m_document.Cursor().y, m_document.GetPath());
 }
 
-void DocumentCommands::GotoBookmark() {
-    DocumentServices& services = GetDocumentServices();
+void DocumentCommands::GotoBookmark(const Call& call) {
+    GotoBookmark(GetArgFlag(call.arguments, "previous"));
+}
+
+void DocumentCommands::GotoBookmark(bool previous) {
+    if (g_bookmarksManager == nullptr)
+        return;
+    const BookmarksManager& bookmarks = *g_bookmarksManager;
     const std::string& path = m_document.GetPath();
     const int y = m_document.Cursor().y;
-    int line = services.FindBookmark(path, y + 1, m_document.LineCount() - 1);
+    const int lastLine = m_document.LineCount() - 1;
+    // Past the last bookmark the search goes round to the first (past the first, to the last).
+    int line = previous ? bookmarks.PreviousBookmark(path, 0, y - 1)
+                        : bookmarks.NextBookmark(path, y + 1, lastLine);
     if (line < 0)
-        line = services.FindBookmark(path, 0, y);
+        line = previous ? bookmarks.PreviousBookmark(path, y, lastLine)
+                        : bookmarks.NextBookmark(path, 0, y);
     if (line < 0)
         return;
+    g_bookmarksManager->TouchBookmarks(path);
     m_selection.SetCursor(1, line, false);
-    services.SetScrollMargin(m_document, kMarginAfterUndo);
+    GetDocumentServices().SetScrollMargin(m_document, kMarginAfterUndo);
 }
 
 void DocumentCommands::GotoLine(CommandArgs argument) {
@@ -316,17 +331,17 @@ void DocumentCommands::PageDown(const Call& call) {
 }
 
 void DocumentCommands::IndentBlock(const Call&) {
-    GetDocumentServices().RunBlockCommand(m_document, "IndentBlock");
+    BlockReformatting(m_document).IndentBlock();
 }
 
 void DocumentCommands::UnindentBlock(const Call&) {
-    GetDocumentServices().RunBlockCommand(m_document, "UnindentBlock");
+    BlockReformatting(m_document).UnindentBlock();
 }
 
 void DocumentCommands::ToggleComment(const Call&) {
-    GetDocumentServices().RunBlockCommand(m_document, "ToggleComment");
+    BlockReformatting(m_document).ToggleComment();
 }
 
 void DocumentCommands::ReformatParagraph(const Call&) {
-    GetDocumentServices().RunBlockCommand(m_document, "ReformatParagraph");
+    BlockReformatting(m_document).ReformatParagraph();
 }

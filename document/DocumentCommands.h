@@ -22,7 +22,9 @@ public:
 
     // "GotoLine": without an argument the command line asks for the line.
     void GotoLine(CommandArgs argument);
-    void GotoBookmark();
+    // The next bookmarked line below the caret, or with previous the one above, going round the
+    // document's end; the caret lands on column 1 of it.
+    void GotoBookmark(bool previous);
     void Print();
     void MakeWritable();
 
@@ -54,7 +56,7 @@ private:
     void Save(const Call&);
     void SelectAll(const Call&);
     void ToggleBookmark(const Call&);
-    void GotoBookmark(const Call&) { GotoBookmark(); }
+    void GotoBookmark(const Call& call);
     void GotoLine(const Call& call) { GotoLine(call.arguments); }
     void ToggleOverwrite(const Call&);
     void ConvertToDos(const Call&);

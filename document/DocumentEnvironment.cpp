@@ -35,6 +35,10 @@ void DocumentEnvironment::ShowStatusMessage(std::string_view text) {
     DebugPrint("%.*s\n", static_cast<int>(text.size()), text.data());
 }
 
+void DocumentEnvironment::ShowErrorMessage(std::string_view text) {
+    DebugPrint("%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
 bool DocumentEnvironment::FileExists(const std::string& path) {
     return ::FileExists(path);
 }
@@ -69,6 +73,10 @@ std::string DocumentEnvironment::LanguageForFile(const std::string&) {
 
 bool DocumentEnvironment::LanguageExists(std::string_view) {
     return false;
+}
+
+std::string DocumentEnvironment::LineCommentMarker(std::string_view) {
+    return {};
 }
 
 bool DocumentEnvironment::ContinueLoading(const std::string&, int, double) {

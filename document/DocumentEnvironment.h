@@ -9,8 +9,8 @@
 // file loads. The application installs its own at start-up; until then (and in tests that do not
 // install one) the defaults below answer: settings come from the settings store when there is
 // one (else their fallbacks), status text goes to the
-// debug output, file facts come straight from the file system, no language is known, and a load
-// is never cancelled.
+// debug output, file facts come straight from the file system, no language is known (so none
+// has a comment marker), and a load is never cancelled.
 class DocumentEnvironment {
 public:
     virtual ~DocumentEnvironment() = default;
@@ -18,6 +18,8 @@ public:
     // An integer setting as seen for a language ("" for none); the fallback when it is unknown.
     virtual int GetIntSetting(std::string_view name, std::string_view language, int fallback);
     virtual void ShowStatusMessage(std::string_view text);
+    // An outcome the user must notice (a file that could not be opened, and why).
+    virtual void ShowErrorMessage(std::string_view text);
 
     // File facts. Read-only means the owner's write bit is clear. Times are FileTime values
     // (nanoseconds), so two changes within one second are told apart.
@@ -36,6 +38,9 @@ public:
     // The syntax registry: the language for a file name ("" for none), and whether one exists.
     virtual std::string LanguageForFile(const std::string& path);
     virtual bool LanguageExists(std::string_view name);
+    // The line-comment marker of a language ("//", "#"); empty for a language without one, an
+    // unknown language, and "" (no language).
+    virtual std::string LineCommentMarker(std::string_view language);
 
     // Called between the slices of a load with the progress so far; false cancels the load (the
     // Escape key). The screen can show a progress dialog here once a load runs long.

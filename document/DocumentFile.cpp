@@ -7,12 +7,42 @@
 #include "document/DocumentEnvironment.h"
 #include "document/DocumentLoader.h"
 
+#include <new>
 #include <unistd.h>
 
 namespace {
 
 // A slice of a load reads for this long before the screen gets a turn.
 constexpr double kSliceSeconds = 0.1;
+// Daylight-saving changes shift some file systems' times by exactly this much (in FileTime
+// units, nanoseconds).
+constexpr int64_t kOneHour = int64_t{3600} * 1000000000;
+
+// What the user is told when a file is refused; nothing for a file that could not be opened
+// (whoever asked for it decides what to say, or makes a new file).
+std::string RefusalMessage(DocumentLoader::Failure failure, const std::string& path) {
+    using Failure = DocumentLoader::Failure;
+    switch (failure) {
+    case Failure::None:
+    case Failure::CannotOpen:
+        return {};
+    case Failure::Folder:
+        return "Can't open '" + path + "': it is a folder";
+    case Failure::NotAFile:
+        return "Can't open '" + path + "': it is not a regular file";
+    case Failure::TooLarge:
+        return "Not enough memory to open '" + path + "'";
+    case Failure::LineTooLong:
+        return "Can't open '" + path + "': it has a line longer than " +
+               std::to_string(DocumentLoader::kMaxLineLength >> 20) + " MiB";
+    case Failure::TooManyLines:
+        return "Can't open '" + path + "': it has more than " +
+               std::to_string(DocumentLoader::kMaxLines) + " lines";
+    case Failure::ReadError:
+        return "Couldn't read '" + path + "'";
+    }
+    return {};
+}
 
 std::string MakeAbsolute(const std::string& path) {
     if (!path.empty() && path[0] == '/')
@@ -53,33 +83,37 @@ bool Document::BeginLoad(const std::string& path) {
     m_readOnly = environment.IsFileReadOnly(m_path);
     m_fileSize = environment.GetFileSize(m_path);
     m_loader = std::make_unique<DocumentLoader>();
-    if (!m_loader->Open(m_path)) {
-        m_loader.reset();
-        return false;
-    }
-    return true;
+    return m_loader->Open(m_path);
 }
 
 bool Document::Load(const std::string& path) {
     DocumentEnvironment& environment = GetDocumentEnvironment();
-    bool complete = BeginLoad(path);
-    if (complete) {
-        const double start = GetTimeSeconds();
-        for (;;) {
-            const int percent = m_loader->LoadSlice(m_lines, m_lineEnding, kSliceSeconds);
-            if (percent == 100 || percent < 0) {
-                complete = percent == 100;
-                break;
-            }
-            if (!environment.ContinueLoading(m_path, percent, GetTimeSeconds() - start)) {
-                complete = false;
-                break;
-            }
-        }
-        environment.LoadingEnded(m_path);
+    bool begun = false;
+    bool complete = false;
+    bool outOfMemory = false;
+    // Memory can run out anywhere in a load (the size check cannot see how many lines a file
+    // has): the document is then dropped, and the editor with its other documents goes on.
+    try {
+        begun = BeginLoad(path);
+        complete = begun && LoadSlices();
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+        m_lines.Clear();
     }
+    if (begun)
+        environment.LoadingEnded(m_path);
+    const DocumentLoader::Failure failure =
+        m_loader ? m_loader->GetFailure() : DocumentLoader::Failure::None;
+    const bool mixedEndings = m_loader && m_loader->HasMixedLineEndings();
     m_loader.reset();
-    // A failed or cancelled load leaves what was read; the document still has a line.
+    const std::string refusal =
+        RefusalMessage(outOfMemory ? DocumentLoader::Failure::TooLarge : failure, m_path);
+    if (!refusal.empty()) {
+        // What was read of a refused file is of no use: its memory goes at once.
+        m_lines.Clear();
+        environment.ShowErrorMessage(refusal);
+    }
+    // A cancelled load leaves what was read; the document still has a line.
     if (m_lines.LineCount() == 0)
         m_lines.AppendEmptyLine();
     if (!complete)
@@ -90,7 +124,25 @@ bool Document::Load(const std::string& path) {
     m_language = environment.LanguageForFile(m_path);
     // What was loaded is what the file holds; the first edit starts a record of its own.
     m_undo.MarkSaved();
+    if (mixedEndings)
+        environment.ShowStatusMessage(m_lineEnding == LineEnding::Dos
+                                          ? "Mixed line endings: saving as DOS (CR LF)"
+                                          : "Mixed line endings: saving as Unix (LF)");
     return true;
+}
+
+// Reads the opened file a slice at a time, letting the screen show progress between slices;
+// false when reading failed or the user cancelled.
+bool Document::LoadSlices() {
+    DocumentEnvironment& environment = GetDocumentEnvironment();
+    const double start = GetTimeSeconds();
+    for (;;) {
+        const int percent = m_loader->LoadSlice(m_lines, m_lineEnding, kSliceSeconds);
+        if (percent == 100 || percent < 0)
+            return percent == 100;
+        if (!environment.ContinueLoading(m_path, percent, GetTimeSeconds() - start))
+            return false;
+    }
 }
 
 bool Document::WriteFile(const std::string& path) {
@@ -178,5 +230,5 @@ bool Document::HasChangedOnDisk() const {
     const int64_t watched = GetDocumentEnvironment().GetWatchedModTime(m_path);
     // A shift of exactly one hour is what a daylight-saving change does to some file systems'
     // times; it is not a change of the file.
-    return watched != m_modTime && m_modTime != watched + 3600;
+    return watched != m_modTime && m_modTime != watched + kOneHour;
 }

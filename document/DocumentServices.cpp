@@ -52,14 +52,6 @@ bool DocumentServices::PutClipboardText(std::string_view) {
     return false;
 }
 
-void DocumentServices::ToggleBookmark(const std::string&, int) {}
-
-int DocumentServices::FindBookmark(const std::string&, int, int) {
-    return -1;
-}
-
-void DocumentServices::RunBlockCommand(Document&, std::string_view) {}
-
 int DocumentServices::BeginPrintJob(const std::string&) {
     return kNoPrintService;
 }

@@ -8,12 +8,12 @@ class Document;
 
 // What the editing commands need from the parts of the editor built above the document model:
 // the status bar, the command line's prompt, the keyboard focus, the view's scrolling, the
-// clipboard, bookmarks, the block reformatting commands, printing and the file's write bit.
+// clipboard, printing and the file's write bit.
 //
 // The application installs its own at start-up. Until then (and in tests that install none) the
 // defaults below answer: messages go to the status channel of DocumentEnvironment, errors to the
-// debug output, there is no clipboard, no bookmark, no printer, no view, and the prompt, the focus
-// and the block commands do nothing. Only MakeFileWritable does its real work by default.
+// debug output, there is no clipboard, no printer, no view, and the prompt and the focus do
+// nothing. Only MakeFileWritable does its real work by default.
 class DocumentServices {
 public:
     virtual ~DocumentServices() = default;
@@ -38,13 +38,6 @@ public:
     virtual std::optional<std::string> GetClipboardText();
     // False when the clipboard could not take the text (busy, or there is none).
     virtual bool PutClipboardText(std::string_view text);
-
-    // Bookmarks of a file by full path: the first bookmarked line in firstLine..lastLine, or -1.
-    virtual void ToggleBookmark(const std::string& path, int line);
-    virtual int FindBookmark(const std::string& path, int firstLine, int lastLine);
-
-    // "IndentBlock", "UnindentBlock", "ToggleComment" and "ReformatParagraph".
-    virtual void RunBlockCommand(Document& document, std::string_view command);
 
     // A print job: BeginPrintJob gives 0 when the job has started, kPrintCancelled when the user
     // cancelled, and any other code for an error that PrintErrorName describes.

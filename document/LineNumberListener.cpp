@@ -5,9 +5,11 @@
 
 namespace {
 
+// Never destroyed: a listener owned by a static object (the application's bookmarks) removes
+// itself during the process's exit, after function statics made later would be gone.
 std::vector<LineNumberListener*>& Listeners() {
-    static std::vector<LineNumberListener*> listeners;
-    return listeners;
+    static auto* const listeners = new std::vector<LineNumberListener*>;
+    return *listeners;
 }
 
 } // namespace

@@ -47,6 +47,7 @@ TEST(FailedWriteTest, SettingsFileIsUntouchedWhenSavingFails) {
     const std::string path = folder.Write("local_settings.txt", old);
     PrefsManager prefs;
     ASSERT_TRUE(prefs.LoadSettings(path));
+    prefs.SetValue("TabSize", "3");
     {
         FileSizeLimit limit(64);
         EXPECT_FALSE(prefs.SaveSettings());

@@ -224,8 +224,11 @@ TEST(PrefsManagerTest, SavedFileKeepsCommentsAndOrderAndAppendsTheRest) {
     PrefsManager prefs;
     ASSERT_TRUE(prefs.LoadSettings(path));
     EXPECT_EQ(boxes.boxes.size(), 1u); // the unknown setting
+    prefs.SetValue("MainFontSize", "11");
     ASSERT_TRUE(prefs.SaveSettings());
-    EXPECT_EQ(ReadTestFile(path), ReadTestFile(kFixtures + "example_settings_saved.txt"));
+    std::string expected = ReadTestFile(kFixtures + "example_settings_saved.txt");
+    expected.replace(expected.find("MainFontSize = 10"), 17, "MainFontSize = 11");
+    EXPECT_EQ(ReadTestFile(path), expected);
 }
 
 struct SaveCase {

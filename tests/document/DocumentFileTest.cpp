@@ -10,9 +10,13 @@
 #include <ostream>
 
 #include <csignal>
+#include <fcntl.h>
+#include <fstream>
 #include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using doctest::MessageBoxRecorder;
 using doctest::ReadBytes;
@@ -33,6 +37,7 @@ public:
         return found == settings.end() ? fallback : found->second;
     }
     void ShowStatusMessage(std::string_view text) override { status.emplace_back(text); }
+    void ShowErrorMessage(std::string_view text) override { errors.emplace_back(text); }
     void StartWatching(const std::string& path) override { watchLog.push_back("start " + path); }
     void EndWatching(const std::string& path) override { watchLog.push_back("end " + path); }
     int64_t GetWatchedModTime(const std::string&) override { return watchedTime; }
@@ -48,6 +53,7 @@ public:
 
     std::map<std::string, int> settings;
     std::vector<std::string> status;
+    std::vector<std::string> errors;
     std::vector<std::string> watchLog;
     int64_t watchedTime = 0;
     std::vector<int> progress;
@@ -160,6 +166,170 @@ TEST(DocumentLoad, FailsForWhatCannotBeRead) {
         Document document;
         EXPECT_FALSE(document.Load(path)) << path;
         EXPECT_EQ(document.LineCount(), 1) << path;
+    }
+}
+
+// A file of `size` bytes that takes no room on the disk; false where the file system cannot
+// hold such a file.
+bool MakeSparseFile(const std::string& path, int64_t size) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool made = ftruncate(fd, size) == 0;
+    close(fd);
+    return made;
+}
+
+// Refused before anything is read: a pipe would block the editor for ever and /dev/zero never
+// ends, so an alarm ends the test if either is read.
+TEST(DocumentLoad, RefusesWhatIsNotARegularFile) {
+    TempFolder folder;
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "dir");
+    ASSERT_EQ(symlink("/dev/zero", (folder / "zero link").c_str()), 0);
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {folder / "fifo", "Can't open '" + folder / "fifo" + "': it is not a regular file"},
+        {"/dev/zero", "Can't open '/dev/zero': it is not a regular file"},
+        {"/dev/null", "Can't open '/dev/null': it is not a regular file"},
+        {folder / "zero link",
+         "Can't open '" + folder / "zero link" + "': it is not a regular file"},
+        {folder / "dir", "Can't open '" + folder / "dir" + "': it is a folder"},
+    };
+    alarm(20);
+    for (const Case& c : cases) {
+        FakeEnvironment environment;
+        Document document;
+        EXPECT_FALSE(document.Load(c.path)) << c.path;
+        EXPECT_EQ(environment.errors, std::vector<std::string>{c.message});
+        EXPECT_EQ(document.LineCount(), 1) << c.path;
+        EXPECT_TRUE(environment.watchLog.empty()) << c.path;
+    }
+    alarm(0);
+}
+
+// The memory of this machine in bytes (0 when unknown).
+int64_t MemoryTotal() {
+    std::ifstream in("/proc/meminfo");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.starts_with("MemTotal:"))
+            return std::stoll(line.substr(9)) * 1024;
+    return 0;
+}
+
+// A sparse file of 100 GiB, or twice the machine's memory where that is more.
+TEST(DocumentLoad, AFileLargerThanMemoryIsRefused) {
+    TempFolder folder;
+    const std::string path = folder / "huge";
+    const int64_t size = std::max(int64_t{100} << 30, 2 * MemoryTotal());
+    if (!MakeSparseFile(path, size))
+        GTEST_SKIP() << "this file system cannot hold a sparse file of " << (size >> 30) << " GiB";
+    FakeEnvironment environment;
+    Document document;
+    EXPECT_FALSE(document.Load(path));
+    EXPECT_EQ(environment.errors,
+              std::vector<std::string>{"Not enough memory to open '" + path + "'"});
+    EXPECT_EQ(document.LineCount(), 1);
+}
+
+// The address sanitizer's shadow memory needs the room an address-space limit takes away.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressLimitWorks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressLimitWorks = false;
+#else
+constexpr bool kAddressLimitWorks = true;
+#endif
+#else
+constexpr bool kAddressLimitWorks = true;
+#endif
+
+// Under an address-space limit, in a child process: a file larger than what the limit leaves is
+// refused at once, and one that passes that check but needs more memory than its size (a line
+// offset for every byte) fails while loading. Either gives the message, and the next file opens.
+TEST(DocumentLoad, RunningOutOfMemoryFailsTheLoadAndTheEditorGoesOn) {
+    if (!kAddressLimitWorks)
+        GTEST_SKIP() << "an address-space limit cannot be set under the address sanitizer";
+    TempFolder folder;
+    const std::string sparse = folder / "sparse";
+    ASSERT_TRUE(MakeSparseFile(sparse, int64_t{1} << 30));
+    const std::string feeds = folder / "feeds";
+    WriteBytes(feeds, std::string(32 << 20, '\n'));
+    WriteBytes(folder / "small", "fine\n");
+    for (const std::string& path : {sparse, feeds}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            rlim_t used = 0;
+            while (std::getline(status, line))
+                if (line.starts_with("VmSize:"))
+                    used = std::stoull(line.substr(7)) * 1024;
+            const rlimit limit{used + (64 << 20), used + (64 << 20)};
+            if (used == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(2);
+            FakeEnvironment environment;
+            bool failedWell = false;
+            {
+                Document document;
+                failedWell = !document.Load(path) && document.LineCount() == 1 &&
+                             environment.errors == std::vector<std::string>{
+                                                       "Not enough memory to open '" + path + "'"};
+            }
+            Document next;
+            _exit(!failedWell ? 3 : next.Load(folder / "small") ? 0 : 4);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << path;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << path;
+    }
+}
+
+// Line lengths are ints: a line of 2 GiB and more is refused instead of being loaded with a length
+// that has wrapped round.
+TEST(DocumentLoad, ALineTooLongForTheEditorIsRefused) {
+    TempFolder folder;
+    const std::string path = folder / "long line";
+    if (!MakeSparseFile(path, (int64_t{2} << 30) + 10))
+        GTEST_SKIP() << "this file system cannot hold a sparse file of 2 GiB";
+    FakeEnvironment environment;
+    Document document;
+    EXPECT_FALSE(document.Load(path));
+    ASSERT_EQ(environment.errors.size(), 1u);
+    if (environment.errors[0].starts_with("Not enough memory"))
+        GTEST_SKIP() << "not enough memory here to read 1 GiB of a line";
+    EXPECT_EQ(environment.errors[0],
+              "Can't open '" + path + "': it has a line longer than 1024 MiB");
+    EXPECT_EQ(document.LineCount(), 1);
+    EXPECT_EQ(document.LineLength(0), 0);
+}
+
+TEST(DocumentLoad, MixedLineEndingsAreAnnounced) {
+    struct Case {
+        const char* bytes;
+        std::vector<std::string> status;
+    };
+    const Case cases[] = {
+        {"a\r\nb\nc\r\n", {"Mixed line endings: saving as DOS (CR LF)"}},
+        {"a\nb\r\nc\n", {"Mixed line endings: saving as Unix (LF)"}},
+        {"a\r\nb\r\n", {}},
+        {"a\nb\rc\n", {}},
+        {"no ending", {}},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        WriteBytes(folder / "f", c.bytes);
+        FakeEnvironment environment;
+        Document document;
+        ASSERT_TRUE(document.Load(folder / "f"));
+        EXPECT_EQ(environment.status, c.status) << c.bytes;
     }
 }
 
@@ -349,6 +519,46 @@ TEST(DocumentSave, AFailedWriteFailsTheSaveAndKeepsTheFile) {
     }
 }
 
+// A document opened through a link is saved into the file the link leads to; one with a second
+// hard link is saved into the file both names share; one owned by another user stays theirs.
+TEST(DocumentSave, SavingKeepsLinksAndTheOwner) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> prepare; // given "real.txt", makes "doc.txt"
+        const char* alsoReads;                          // another name that must show the save
+    };
+    const Case cases[] = {
+        {"SymbolicLink", [](const TempFolder& f) { symlink("real.txt", (f / "doc.txt").c_str()); },
+         "real.txt"},
+        {"HardLink",
+         [](const TempFolder& f) { link((f / "real.txt").c_str(), (f / "doc.txt").c_str()); },
+         "real.txt"},
+        {"OtherOwner",
+         [](const TempFolder& f) {
+             std::filesystem::rename(f / "real.txt", f / "doc.txt");
+             chown((f / "doc.txt").c_str(), 4321, 4321);
+         },
+         "doc.txt"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        WriteBytes(folder / "real.txt", "text\n");
+        c.prepare(folder);
+        struct stat before {};
+        lstat((folder / "doc.txt").c_str(), &before);
+        Document document;
+        ASSERT_TRUE(document.Load(folder / "doc.txt")) << c.name;
+        document.Insert(0, 0, '!');
+        ASSERT_TRUE(document.Save()) << c.name;
+        EXPECT_EQ(ReadBytes(folder / c.alsoReads), "!text\n") << c.name;
+        struct stat after {};
+        lstat((folder / "doc.txt").c_str(), &after);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << c.name;
+        EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+        EXPECT_EQ(after.st_nlink, before.st_nlink) << c.name;
+    }
+}
+
 TEST(DocumentSave, UntitledDocumentsDoNotSave) {
     Document document;
     document.SetUntitledPath("*** Untitled ***/001");
@@ -400,12 +610,13 @@ TEST(DocumentSave, ChangedOnDiskComparesWithTheWatcherAllowingAnHourShift) {
     WriteBytes(folder / "f.txt", "x");
     ASSERT_TRUE(document.Load((folder / "f.txt")));
     const int64_t mine = document.GetModTime();
+    const int64_t hour = int64_t{3600} * 1000000000; // file times are in nanoseconds
     struct Case {
         int64_t watched;
         bool changed;
     };
-    for (const Case c : {Case{mine, false}, Case{mine - 3600, false}, Case{mine + 3600, true},
-                         Case{mine - 1, true}, Case{0, true}}) {
+    for (const Case c : {Case{mine, false}, Case{mine - hour, false}, Case{mine + hour, true},
+                         Case{mine - 3600, true}, Case{mine - 1, true}, Case{0, true}}) {
         environment.watchedTime = c.watched;
         EXPECT_EQ(document.HasChangedOnDisk(), c.changed) << c.watched - mine;
     }

@@ -4,6 +4,7 @@
 
 #include "core/Application.h"
 #include "core/PrefsManager.h"
+#include "document/BookmarksManager.h"
 #include "document/Document.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentEditing.h"
@@ -46,6 +47,8 @@ struct EditCase {
     std::optional<std::string> wantClipboard;
     std::vector<std::string> wantLog;
     bool checkLog = false;
+    std::optional<std::string> wantBookmarks;
+    bool undoRestores = false;
 };
 
 // Records what the commands asked of the rest of the editor.
@@ -54,7 +57,6 @@ public:
     std::optional<std::string> clipboard;
     bool clipboardBusy = false;
     int pageLines = 0;
-    std::vector<int> bookmarks;
     std::optional<int> printCode;
     std::vector<std::string> log;
 
@@ -82,16 +84,6 @@ public:
         return true;
     }
 
-    void ToggleBookmark(const std::string& path, int line) override {
-        log.push_back("bookmark: " + path + " " + std::to_string(line));
-    }
-    int FindBookmark(const std::string&, int firstLine, int lastLine) override {
-        for (const int line : bookmarks) {
-            if (line >= firstLine && line <= lastLine)
-                return line;
-        }
-        return -1;
-    }
     int BeginPrintJob(const std::string& name) override {
         if (!printCode)
             return DocumentServices::BeginPrintJob(name);
@@ -113,10 +105,15 @@ private:
     }
 };
 
-// Knows every language, so that a case can give its document one.
+// Knows every language, so that a case can give its document one; each has the case's comment
+// marker.
 class AnyLanguageEnvironment : public DocumentEnvironment {
 public:
+    std::string marker;
     bool LanguageExists(std::string_view) override { return true; }
+    std::string LineCommentMarker(std::string_view language) override {
+        return language.empty() ? std::string() : marker;
+    }
 };
 
 std::string Trim(std::string_view text) {
@@ -330,6 +327,10 @@ std::vector<EditCase> ParseCases(const std::string& path) {
             current.checkLog = true;
             if (!rest.empty())
                 current.wantLog.push_back(Unescape(rest, false));
+        } else if (key == "want-bookmarks") {
+            current.wantBookmarks = rest;
+        } else if (key == "undo-restores") {
+            current.undoRestores = true;
         }
     }
     return cases;
@@ -343,11 +344,13 @@ std::string ResultText(const CommandResult& result) {
     return result.Text();
 }
 
-void Setup(const EditCase& c, Document& document, PrefsManager& prefs, FakeServices& services) {
+void Setup(const EditCase& c, Document& document, PrefsManager& prefs, FakeServices& services,
+           AnyLanguageEnvironment& environment, BookmarksManager& bookmarks) {
     services.clipboard = c.clipboard;
     services.clipboardBusy = c.clipboardBusy;
     DocumentCursor& cursor = document.Cursor();
     std::string item;
+    std::vector<int> bookmarkedLines;
     for (const std::string& setting : c.settings) {
         const size_t equals = setting.find('=');
         const std::string name = setting.substr(0, equals);
@@ -366,9 +369,11 @@ void Setup(const EditCase& c, Document& document, PrefsManager& prefs, FakeServi
             document.SetLanguage(value);
         else if (name == "Print")
             services.printCode = std::stoi(value);
+        else if (name == "Marker")
+            environment.marker = value;
         else if (name == "Bookmarks")
             for (std::istringstream lines(value); std::getline(lines, item, ',');)
-                services.bookmarks.push_back(std::stoi(item));
+                bookmarkedLines.push_back(std::stoi(item));
         else
             prefs.SetInt(name, std::stoi(value));
     }
@@ -379,6 +384,9 @@ void Setup(const EditCase& c, Document& document, PrefsManager& prefs, FakeServi
         for (const char ch : c.start.lines[y])
             document.InsertNoUndo(document.LineLength(line), line, ch);
     }
+    // Set once the lines are there, so that building the text does not move them.
+    for (const int line : bookmarkedLines)
+        bookmarks.ToggleBookmark(line, document.GetPath());
     cursor.x = c.start.caret.x;
     cursor.y = c.start.caret.y;
     if (c.start.anchor) {
@@ -397,7 +405,9 @@ std::string RunCase(const EditCase& c) {
     DocumentServices* previous = SetDocumentServices(&services);
     AnyLanguageEnvironment environment;
     DocumentEnvironment* previousEnvironment = SetDocumentEnvironment(&environment);
-    Setup(c, document, prefs, services);
+    BookmarksManager bookmarks;
+    g_bookmarksManager = &bookmarks;
+    Setup(c, document, prefs, services, environment, bookmarks);
     std::ostringstream failures;
     for (const Step& step : c.steps) {
         if (step.word.empty()) {
@@ -419,6 +429,25 @@ std::string RunCase(const EditCase& c) {
         if (want != got)
             failures << "expected:\n" << want << "got:\n" << got;
     }
+    if (c.wantBookmarks) {
+        std::string lines;
+        for (const int line : bookmarks.GetBookmarkedLines(document.GetPath()))
+            lines += (lines.empty() ? "" : ",") + std::to_string(line);
+        if (lines != *c.wantBookmarks)
+            failures << "bookmarks: expected '" << *c.wantBookmarks << "', got '" << lines << "'\n";
+    }
+    if (c.undoRestores) {
+        // One Undo takes the whole of the steps back: the starting text, byte for byte.
+        DocumentCommands(document).ReceiveCommand("test", "Undo", std::nullopt);
+        Marked restored = Observe(document);
+        if (restored.lines != c.start.lines) {
+            restored.caret = c.start.caret;
+            restored.anchor = c.start.anchor;
+            failures << "one Undo gave:\n"
+                     << Render(restored) << "instead of:\n"
+                     << Render(c.start);
+        }
+    }
     if (c.wantClipboard && services.clipboard != c.wantClipboard)
         failures << "clipboard: expected '" << *c.wantClipboard << "', got '"
                  << services.clipboard.value_or("(none)") << "'\n";
@@ -433,6 +462,7 @@ std::string RunCase(const EditCase& c) {
     SetDocumentServices(previous);
     SetDocumentEnvironment(previousEnvironment);
     g_app.prefsManager = nullptr;
+    g_bookmarksManager = nullptr;
     return failures.str();
 }
 
@@ -454,7 +484,8 @@ TEST_P(EditCases, EveryCaseGivesTheExpectedText) {
 
 INSTANTIATE_TEST_SUITE_P(Files, EditCases,
                          testing::Values("movement", "selection", "column_mode", "typing",
-                                         "deletion", "clipboard", "undo", "commands"),
+                                         "deletion", "clipboard", "undo", "commands", "indent",
+                                         "comment", "reformat", "bookmarks"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });

@@ -5,9 +5,12 @@
 // back the text it started from, and redoing as many steps gives the edited text again. Shared by
 // the random-edit test and the fuzz target.
 
+#include "core/Application.h"
+#include "document/BookmarksManager.h"
 #include "document/Document.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentEditing.h"
+#include "document/DocumentEnvironment.h"
 #include "document/DocumentServices.h"
 #include "tests/document/DocumentText.h"
 
@@ -33,6 +36,15 @@ public:
     void ShowMessage(std::string_view) override {}
     void ShowError(std::string_view) override {}
     int PageLineCount(const Document&) override { return 3; }
+};
+
+// Every language comments its lines with "//".
+class ScriptEnvironment : public DocumentEnvironment {
+public:
+    bool LanguageExists(std::string_view) override { return true; }
+    std::string LineCommentMarker(std::string_view language) override {
+        return language.empty() ? std::string() : "//";
+    }
 };
 
 inline const char* const kWords[] = {
@@ -66,6 +78,12 @@ inline const char* const kWords[] = {
     "GotoLine",
     "PageDown",
     "PageUp",
+    "IndentBlock",
+    "UnindentBlock",
+    "ToggleComment",
+    "ReformatParagraph",
+    "ToggleBookmark",
+    "GotoBookmark",
 };
 constexpr int kWordCount = static_cast<int>(sizeof(kWords) / sizeof(kWords[0]));
 inline const char kTyped[] = {'a', 'b', ' ', '\t', '\r', '\n', 8, 127, '_', '.'};
@@ -105,6 +123,8 @@ inline std::string Step(Document& document, ScriptServices& services, Reader& re
                        " y=" + std::to_string(reader.Next() % 6);
         else if (name == "Insert" || name == "Replace")
             argument = SmallText(reader);
+        else if (name == "GotoBookmark" && reader.Next() % 2 == 0)
+            argument = "previous=true";
         else if (name == "GotoLine")
             argument = std::to_string(reader.Next() % 6);
         if (op % 2 == 0)
@@ -118,6 +138,14 @@ inline std::string Step(Document& document, ScriptServices& services, Reader& re
     if (cursor.y < 0 || cursor.y >= document.LineCount() || cursor.x < 0)
         return "caret outside the document at (" + std::to_string(cursor.x) + ", " +
                std::to_string(cursor.y) + ")";
+    // Bookmarks follow their lines, so none can fall off the document.
+    if (g_bookmarksManager != nullptr) {
+        for (const int line : g_bookmarksManager->GetBookmarkedLines(document.GetPath())) {
+            if (line < 0 || line >= document.LineCount())
+                return "a bookmark on line " + std::to_string(line) + " of " +
+                       std::to_string(document.LineCount());
+        }
+    }
     return {};
 }
 
@@ -125,9 +153,14 @@ inline std::string Step(Document& document, ScriptServices& services, Reader& re
 inline std::string Run(const std::string& start, const uint8_t* data, size_t size) {
     ScriptServices services;
     DocumentServices* previous = SetDocumentServices(&services);
+    ScriptEnvironment environment;
+    DocumentEnvironment* previousEnvironment = SetDocumentEnvironment(&environment);
+    BookmarksManager bookmarks;
+    g_bookmarksManager = &bookmarks;
     std::string failure;
     {
         Document document;
+        document.SetLanguage("Script");
         for (const char c : start) {
             const int last = document.LineCount() - 1;
             document.InsertNoUndo(document.LineLength(last), last, c);
@@ -157,6 +190,8 @@ inline std::string Run(const std::string& start, const uint8_t* data, size_t siz
                 "redoing everything gave\n" + doctest::Text(document) + "\ninstead of\n" + edited;
     }
     SetDocumentServices(previous);
+    SetDocumentEnvironment(previousEnvironment);
+    g_bookmarksManager = nullptr;
     return failure;
 }
 

@@ -2,7 +2,7 @@
 # The editor on its own Xvfb display: it starts and shows its window at the size its widget
 # history remembers, a key typed with xdotool reaches its input (traced on standard error), a
 # second launch with a file hands the file over and exits with the running editor's reply, and
-# the close button ends it cleanly (exit code 18) after saving its settings and history.
+# the close button ends it cleanly (exit code 18) after saving its settings, history and bookmarks.
 # Usage: window-keys-close.sh <scrivlet> <send_close_request>
 set -u
 scrivlet=$1
@@ -32,6 +32,11 @@ mkdir -p "$XDG_CONFIG_HOME/Scrivlet" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 printf 'MainWindowWidth = 700\nMainWindowHeight = 500\nMainWindowMaximised = 0\n' \
     >"$XDG_CONFIG_HOME/Scrivlet/widget_history.txt"
+# Bookmarks are read at start-up and written at shutdown: a path with a space and a "#" comes
+# back as it was, a record untouched for more than a year does not.
+fresh_bookmarks="/home/me/my notes/#1.txt $(date +%s) 3 7 "
+printf '%s\n/old.txt %s 2 \n' "$fresh_bookmarks" "$(($(date +%s) - 31557600 - 60))" \
+    >"$XDG_CONFIG_HOME/Scrivlet/bookmarks.txt"
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 
 cd "$work"
@@ -81,4 +86,6 @@ editor=""
 grep -q "MainWindowMaximised = 0" "$XDG_CONFIG_HOME/Scrivlet/widget_history.txt" ||
     fail "the widget history was not saved"
 [ -s "$XDG_CONFIG_HOME/Scrivlet/local_settings.txt" ] || fail "the settings were not saved"
+[ "$(cat "$XDG_CONFIG_HOME/Scrivlet/bookmarks.txt")" = "$fresh_bookmarks" ] ||
+    fail "bookmarks.txt was not kept as it was, less the year-old record: $(cat -A "$XDG_CONFIG_HOME/Scrivlet/bookmarks.txt")"
 echo "PASS: window shown, keys received, file handed over, closed cleanly"

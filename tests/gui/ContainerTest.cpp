@@ -17,7 +17,7 @@ namespace {
 
 using Containers = GuiTest;
 
-struct ChildSpec {
+struct ChildSetup {
     int size;
     bool resizable;
     HiddenState state;
@@ -32,7 +32,7 @@ struct LayoutCase {
     const char* what;
     Axis axis;
     int mainSize;
-    std::vector<ChildSpec> children;
+    std::vector<ChildSetup> children;
     std::vector<Placed> expected; // one per child that is not hidden
 };
 
@@ -93,10 +93,10 @@ TEST_F(Containers, ProportionalLayout) {
         SplitContainer container(c.axis, "Box", nullptr, 10);
         std::vector<std::unique_ptr<Pane>> panes;
         for (size_t i = 0; i < c.children.size(); ++i) {
-            const ChildSpec& spec = c.children[i];
-            panes.push_back(std::make_unique<Pane>("P" + std::to_string(i), spec.size,
-                                                   spec.resizable, &container));
-            panes.back()->SetHiddenState(spec.state);
+            const ChildSetup& setup = c.children[i];
+            panes.push_back(std::make_unique<Pane>("P" + std::to_string(i), setup.size,
+                                                   setup.resizable, &container));
+            panes.back()->SetHiddenState(setup.state);
             container.AddChild(panes.back().get());
         }
         const int x = 10, y = 20, cross = 40;

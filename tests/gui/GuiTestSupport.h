@@ -8,6 +8,7 @@
 #include "platform/PinnedFonts.h"
 #include "platform/ResourceManager.h"
 #include "platform/Surface.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -76,10 +77,15 @@ protected:
         }
     }
 
-    // A history saved to text and read back, as the next run of the editor would see it.
+    // The history as the next run of the editor sees it: saved to its file and loaded afresh.
     std::unique_ptr<WidgetHistory> ReloadedHistory() const {
+        TempFolder folder;
+        const std::string path = folder / "widget_history.txt";
+        m_history->SetPath(path);
+        EXPECT_TRUE(m_history->Save());
         auto reloaded = std::make_unique<WidgetHistory>();
-        reloaded->LoadText(m_history->SaveText());
+        reloaded->SetPath(path);
+        EXPECT_TRUE(reloaded->Load());
         return reloaded;
     }
 

@@ -50,7 +50,7 @@ TEST_F(ScrollBars, ThumbSizeAndPosition) {
         {Axis::Vertical, 1000, 10, 500, 98, 114},
         {Axis::Vertical, 1000, 600, 0, 15, 115},
         {Axis::Vertical, 100, 100, 0, 15, 182},
-        {Axis::Vertical, 0, 0, 0, 15, 31},   // an emptied view: the content counts as 1
+        {Axis::Vertical, 0, 0, 0, 15, 31},    // an emptied view: the content counts as 1
         {Axis::Vertical, 0, 5, 3, 516, 1351}, // scrolled, then emptied
         {Axis::Vertical, -7, 5, 0, 15, 850},
         {Axis::Vertical, 1, 2000000000, 2000000000, 1000000015, 2000000015},

@@ -2,6 +2,7 @@
 
 #include "gui/BlankWidget.h"
 #include "gui/GradientBox.h"
+#include "gui/Icon.h"
 #include "gui/Tooltip.h"
 #include "gui/Widget.h"
 #include "platform/Drawing.h"
@@ -273,6 +274,54 @@ TEST_F(WidgetBase, GradientBoxes) {
                     painted += Pixel(xx, yy) != border;
             EXPECT_EQ(painted, 0);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+using IconTest = GuiTest;
+
+TEST_F(IconTest, ClickAndPressedLook) {
+    Icon icon("Close", "close_16x16.bmp", nullptr);
+    EXPECT_EQ(icon.Width(), 16);
+    EXPECT_EQ(icon.Height(), 16);
+    icon.SetRect(40, 40, 16, 16);
+    GetSurface().Fill(0xFF00FF);
+    icon.Render();
+    const auto up = Picture(39, 39, 19, 19, {{'.', 0xFF00FF}});
+
+    struct Step {
+        int x, y;
+        bool press, release;
+        bool clicked;
+        bool armed;
+    };
+    // Press on the icon, wander off and back with the button held, release on it: one click.
+    const Step steps[] = {
+        {45, 45, true, false, false, true},  {80, 80, false, false, false, true},
+        {46, 46, false, false, false, true}, {46, 46, false, true, true, false},
+        {90, 90, true, false, false, false}, {45, 45, false, true, false, false},
+    };
+    for (const Step& s : steps) {
+        MoveMouse(s.x, s.y);
+        if (s.press)
+            PressLeft();
+        if (s.release)
+            ReleaseLeft();
+        Frame();
+        EXPECT_EQ(icon.WasClicked(), s.clicked) << s.x << "," << s.y;
+        EXPECT_EQ(icon.IsArmed(), s.armed) << s.x << "," << s.y;
+        if (s.press && s.armed) {
+            EXPECT_FALSE(m_input->Button(MouseButton::Left).wentDown) << "the press is taken";
+            // Pressed: the same picture one pixel right and down.
+            GetSurface().Fill(0xFF00FF);
+            icon.Render();
+            auto down = Picture(40, 40, 19, 19, {{'.', 0xFF00FF}});
+            EXPECT_EQ(down, up);
+        }
+        Wait(1);
     }
 }
 

@@ -1,0 +1,38 @@
+#include "gui/LoadProgress.h"
+
+#include "gui/GuiServices.h"
+#include "platform/InputManager.h"
+
+#include <string>
+
+LoadProgress::LoadProgress(std::function<void()> runFrame) : m_runFrame(std::move(runFrame)) {}
+
+LoadProgress::~LoadProgress() {
+    End();
+}
+
+bool LoadProgress::Continue(std::string_view path, int percent, double secondsSoFar) {
+    if (g_keyPressed[kKeyEscape])
+        return false;
+    if (secondsSoFar < m_nextFrame)
+        return true;
+    if (!m_dialog) {
+        m_dialog = std::make_unique<ModalDialog>(nullptr);
+        m_dialog->AddLine("Opening '" + std::string(path) + "'");
+        m_dialog->AddLine("Press Escape to cancel");
+        Gui().OpenModal(m_dialog.get());
+    }
+    m_dialog->SetProgress(percent);
+    m_nextFrame = secondsSoFar + kInterval;
+    if (m_runFrame)
+        m_runFrame();
+    return true;
+}
+
+void LoadProgress::End() {
+    m_nextFrame = kInterval;
+    if (!m_dialog)
+        return;
+    Gui().CloseModal();
+    m_dialog.reset();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "gui/ModalDialog.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+// The progress box of a long file load. The loader calls Continue between its slices: once the
+// load has run for 0.2 seconds a modal dialog "Opening '<path>'" / "Press Escape to cancel" comes
+// up, and from then on, about every 0.2 seconds, it shows the percentage and runs one frame so the
+// screen stays alive. Escape (pressed in the last frame) cancels. End takes the box down and gives
+// the focus back.
+class LoadProgress {
+public:
+    static constexpr double kInterval = 0.2;
+
+    // runFrame advances and renders one frame of the editor.
+    explicit LoadProgress(std::function<void()> runFrame);
+    ~LoadProgress();
+
+    LoadProgress(const LoadProgress&) = delete;
+    LoadProgress& operator=(const LoadProgress&) = delete;
+
+    // False when the user asked to cancel.
+    bool Continue(std::string_view path, int percent, double secondsSoFar);
+    void End();
+
+    // The box while it is up, else null.
+    const ModalDialog* Dialog() const { return m_dialog.get(); }
+
+private:
+    std::function<void()> m_runFrame;
+    std::unique_ptr<ModalDialog> m_dialog;
+    double m_nextFrame = kInterval;
+};

@@ -1,0 +1,72 @@
+#include "app/DocumentWiring.h"
+#include "app/FrameLoop.h"
+#include "core/Clock.h"
+#include "core/CommandSender.h"
+#include "document/DocumentEnvironment.h"
+#include "gui/GuiServices.h"
+#include "gui/ModalDialog.h"
+#include "platform/InputManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Recorder : public CommandReceiver {
+public:
+    using CommandReceiver::CommandReceiver;
+    CommandResult ReceiveCommand(std::string_view, std::string_view command, CommandArgs) override {
+        received.push_back(std::string(command));
+        return CommandResult::Nothing();
+    }
+    std::vector<std::string> received;
+};
+
+class DocumentWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetTimeCounterForTests([] { return 0.0; });
+        ResetFrameLoopForTests();
+        CommandSender::ResetForTests();
+        CommandSender::RegisterReceiver(&m_documents);
+        SetGuiServices(&m_gui);
+        InstallDocumentWiring();
+    }
+    void TearDown() override {
+        g_keyPressed[kKeyEscape] = 0;
+        SetDocumentEnvironment(nullptr);
+        SetGuiServices(nullptr);
+        CommandSender::ResetForTests();
+        ResetFrameLoopForTests();
+        SetTimeCounterForTests({});
+    }
+
+    DefaultGuiServices m_gui;
+    Recorder m_documents{"DocViewManager"};
+};
+
+// A load that runs past 0.2 seconds puts up the progress box and runs whole frames of the editor
+// (a queued command is carried out) while it goes on; Escape cancels; the end takes the box down.
+TEST_F(DocumentWiringTest, LongLoadsShowTheProgressBoxAndRunFrames) {
+    DocumentEnvironment& environment = GetDocumentEnvironment();
+    CommandSender::QueueCommand("Ping");
+    EXPECT_TRUE(environment.ContinueLoading("/data/big.log", 5, 0.1));
+    EXPECT_EQ(m_gui.OpenDialog(), nullptr) << "no box for the first 0.2 seconds";
+    EXPECT_TRUE(m_documents.received.empty());
+
+    EXPECT_TRUE(environment.ContinueLoading("/data/big.log", 20, 0.25));
+    const auto* box = dynamic_cast<const ModalDialog*>(m_gui.OpenDialog());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Lines()[0], "Opening '/data/big.log'");
+    EXPECT_EQ(box->Progress(), 20);
+    EXPECT_EQ(m_documents.received, std::vector<std::string>{"Ping"}) << "a frame ran";
+
+    g_keyPressed[kKeyEscape] = 1;
+    EXPECT_FALSE(environment.ContinueLoading("/data/big.log", 30, 0.5));
+    environment.LoadingEnded("/data/big.log");
+    EXPECT_EQ(m_gui.OpenDialog(), nullptr);
+}
+
+} // namespace
