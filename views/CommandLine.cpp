@@ -32,12 +32,22 @@ bool IsQuote(char c) {
 }
 
 // Where the value of key starts: after "key", blanks, "=", blanks and one opening quote. The key
-// counts only at the start of the arguments or after white space, so "prompt=" inside an initial
-// text is not taken for the prompt.
+// counts only at the start of the arguments or after white space, and never inside a quoted
+// value, so "prompt=" inside an initial text is not taken for the prompt.
 std::optional<size_t> ValueStart(std::string_view arguments, std::string_view key) {
-    for (size_t at = arguments.find(key); at != std::string_view::npos;
-         at = arguments.find(key, at + 1)) {
-        if (at > 0 && !IsWhiteSpace(arguments[at - 1]))
+    char openQuote = '\0';
+    for (size_t at = 0; at < arguments.size(); ++at) {
+        const char c = arguments[at];
+        if (openQuote) {
+            if (c == openQuote)
+                openQuote = '\0';
+            continue;
+        }
+        if (IsQuote(c)) {
+            openQuote = c;
+            continue;
+        }
+        if ((at > 0 && !IsWhiteSpace(arguments[at - 1])) || arguments.substr(at, key.size()) != key)
             continue;
         size_t next = at + key.size();
         while (next < arguments.size() && IsBlank(arguments[next]))
@@ -191,4 +201,10 @@ void CommandLine::Render() {
     }
     m_editBox.RenderBox(focused);
     m_closeGadget.Render();
+}
+
+bool AskOnCommandLine(std::string_view prompt, std::string_view initialText,
+                      std::string_view replyObject, std::string_view replyCommand) {
+    auto* commandLine = dynamic_cast<CommandLine*>(Gui().FindWidget("CommandLine"));
+    return commandLine && commandLine->TakeInput(prompt, initialText, replyObject, replyCommand);
 }

@@ -59,3 +59,8 @@ private:
     std::string m_replyObject;
     std::string m_replyCommand;
 };
+
+// Asks through the widget named "CommandLine" (see CommandLine::TakeInput). False when there is
+// none or it refused.
+bool AskOnCommandLine(std::string_view prompt, std::string_view initialText,
+                      std::string_view replyObject, std::string_view replyCommand);

@@ -6,9 +6,13 @@
 
 #include "core/CommandSender.h"
 #include "core/StringHelpers.h"
+#include "document/Document.h"
+#include "document/DocumentCommands.h"
 #include "document/DocumentServices.h"
+#include "gui/ContainerVert.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/StatusBar.h"
+#include "views/CommandLine.h"
 
 #include <optional>
 #include <string>
@@ -16,9 +20,23 @@
 
 namespace scrivlet_test {
 
-// The clipboard of the edit box and the document commands.
+// What the application gives the document commands, with the clipboard held in memory: messages
+// to the status bar, the prompt on the command line, the focus to the current document.
 class MemoryClipboardServices : public DocumentServices {
 public:
+    void ShowMessage(std::string_view text) override {
+        if (g_app.statusBar)
+            g_app.statusBar->ShowMessage(text);
+    }
+    void ShowError(std::string_view text) override {
+        if (g_app.statusBar)
+            g_app.statusBar->ShowError(text);
+    }
+    void TakeInput(std::string_view prompt, std::string_view initialText,
+                   std::string_view replyObject, std::string_view replyCommand) override {
+        AskOnCommandLine(prompt, initialText, replyObject, replyCommand);
+    }
+    void FocusCurrentView() override { Gui().SetFocus(Gui().CurrentDocView()); }
     std::optional<std::string> clipboard;
     std::optional<std::string> GetClipboardText() override { return clipboard; }
     bool PutClipboardText(std::string_view text) override {
@@ -41,6 +59,27 @@ public:
     }
     void Render() override {}
     std::vector<std::string> received;
+};
+
+// A document in the tree, answering the document command set as a view does.
+class TestDocView : public Widget {
+public:
+    explicit TestDocView(std::string_view name, Widget* parent = nullptr)
+        : Widget(name, parent, 300) {}
+    CommandResult ReceiveCommand(std::string_view sender, std::string_view command,
+                                 CommandArgs arguments) override {
+        CommandResult result = commands.ReceiveCommand(sender, command, arguments);
+        return result ? result : Widget::ReceiveCommand(sender, command, arguments);
+    }
+    void Render() override {}
+    std::string Text() const {
+        std::string text;
+        for (int y = 0; y < document.LineCount(); ++y)
+            text += std::string(document.GetLine(y)) + (y + 1 < document.LineCount() ? "\n" : "");
+        return text;
+    }
+    Document document;
+    DocumentCommands commands{document};
 };
 
 // Resolves names through the GUI services' tree (the test's root) and a list of extra widgets,
