@@ -61,6 +61,13 @@ public:
     std::vector<std::string> received;
 };
 
+// Fills a document with text ('\n' between lines) through its commands and puts the caret at the
+// top; the edits are then forgotten by the undo history's first group boundary.
+inline void FillDocument(Widget& view, std::string_view text) {
+    view.ReceiveCommand("Test", "Insert", text);
+    view.ReceiveCommand("Test", "CursorTop", std::nullopt);
+}
+
 // A document in the tree, answering the document command set as a view does.
 class TestDocView : public Widget {
 public:
@@ -68,6 +75,9 @@ public:
         : Widget(name, parent, 300) {}
     CommandResult ReceiveCommand(std::string_view sender, std::string_view command,
                                  CommandArgs arguments) override {
+        // Typed characters go in as the view types them: one insertion at the caret.
+        if (EqualsNoCase(command, "insert_text"))
+            command = "Insert";
         CommandResult result = commands.ReceiveCommand(sender, command, arguments);
         return result ? result : Widget::ReceiveCommand(sender, command, arguments);
     }
