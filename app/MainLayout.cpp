@@ -9,6 +9,8 @@
 #include "gui/GuiManager.h"
 #include "platform/Font.h"
 #include "platform/MainWindow.h"
+#include "views/CommandHistory.h"
+#include "views/CommandLine.h"
 
 namespace {
 
@@ -74,9 +76,7 @@ MainLayout::MainLayout(GuiManager& gui) {
     // until documents have views, a pane of that name holds their place.
     auto& untitled = placeholder({"Untitled", 600, true, true}, &docInner);
     docInner.AddChild(&untitled);
-    auto& commandLine =
-        placeholder({"CommandLine", InterfaceLineHeight() + 7, false, true}, &docAndCommand);
-    commandLine.SetHiddenState(HiddenState::Hidden);
+    auto& commandLine = Make<CommandLine>(&docAndCommand);
     docAndCommand.AddChild(&commandLine);
 
     auto& output = Make<ContainerTabbed>("OutputWindow", &root, 0);
@@ -84,11 +84,11 @@ MainLayout::MainLayout(GuiManager& gui) {
     root.AddChild(&output);
     const PlaceholderSpec tabs[] = {{"SearchResultsView", 200, true, true},
                                     {"PythonOutput", 200, true, true},
-                                    {"SettingsView", 200, true, true},
-                                    {"CommandHistory", 200, true, true}};
-    const char* labels[] = {"Search results", "Python", "Settings", "Commands"};
+                                    {"SettingsView", 200, true, true}};
+    const char* labels[] = {"Search results", "Python", "Settings"};
     for (size_t i = 0; i < std::size(tabs); ++i)
         output.AddTab(&placeholder(tabs[i], &output), labels[i]);
+    output.AddTab(&Make<CommandHistory>(&output), "Commands");
 
     auto& statusBar = placeholder({"StatusBar", 13, false, false}, &root);
     root.AddChild(&statusBar);

@@ -233,12 +233,17 @@ void CommandHistory::Render() {
         for (int slot = first; slot < m_count && rowY < bottom; ++slot, rowY += rowHeight) {
             // Drawn as the bytes stand: a "%" in a recorded argument is shown as a "%".
             const Row row = RowAt(slot);
-            const float x = static_cast<float>(X());
-            DrawTextSimple(font, x, rowY, row.sender, kMaxShownChars);
-            DrawTextSimple(font, x + kColumnWidth, rowY, row.object, kMaxShownChars);
-            DrawTextSimple(font, x + 2 * kColumnWidth, rowY, row.command, kMaxShownChars);
+            // A name wider than its column is cut off before the next column.
+            const std::string_view cells[] = {row.sender, row.object, row.command};
+            for (int column = 0; column < 3; ++column) {
+                const int cellX = X() + column * kColumnWidth;
+                const ClipWithin cell(cellX, static_cast<int>(rowY), kColumnWidth - 4, rowHeight);
+                DrawTextSimple(font, static_cast<float>(cellX), rowY, cells[column],
+                               kMaxShownChars);
+            }
             if (row.arguments)
-                DrawTextSimple(font, x + 3 * kColumnWidth, rowY, *row.arguments, kMaxShownChars);
+                DrawTextSimple(font, static_cast<float>(X() + 3 * kColumnWidth), rowY,
+                               *row.arguments, kMaxShownChars);
         }
     }
 
