@@ -2,9 +2,11 @@
 # make test  - install what is missing, build, run every test; then again under ASan and UBSan
 # make bench - Release build, then every benchmark with its peers' figures beside ours
 # make fuzz  - libFuzzer builds (clang) of the fuzz targets, each run for FUZZ_SECONDS
-.PHONY: all deps build run test test-release test-asan bench fuzz clean
+# make install - Release build, installed under PREFIX (default /usr/local); DESTDIR is honoured
+.PHONY: all deps build run test test-release test-asan bench fuzz install clean
 
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 300
 CMAKE_COMMON = -G Ninja -Wno-dev
 
@@ -38,6 +40,9 @@ test-asan:
 
 bench: build
 	scripts/run-benchmarks
+
+install: build
+	cmake --install build --prefix $(PREFIX)
 
 fuzz: deps
 	@cmake -S . -B build-fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -3,6 +3,7 @@
 #include "app/DocumentWiring.h"
 #include "app/FrameLoop.h"
 #include "app/HandOverReceiver.h"
+#include "app/MainLayout.h"
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/CommandSender.h"
@@ -11,6 +12,7 @@
 #include "core/PrefsManager.h"
 #include "core/WidgetHistory.h"
 #include "document/BookmarksManager.h"
+#include "gui/GuiManager.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "platform/Font.h"
 #include "platform/InputManager.h"
@@ -20,10 +22,8 @@
 #include "syntax/LanguageRegistry.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -41,13 +41,19 @@ std::unique_ptr<Font> g_mainFontObject;
 std::unique_ptr<LanguageRegistry> g_languages;
 std::unique_ptr<BookmarksManager> g_bookmarks;
 std::unique_ptr<PythonInterface> g_python;
+std::unique_ptr<GuiManager> g_guiManagerObject;
+std::unique_ptr<MainLayout> g_mainLayout;
 
 // The loop runs until quit is requested; once the GUI manager exists, its quit flag (set at the
 // Advance after a close request) is what ends it. Until then the window's close button (or a
 // termination signal) requests quit directly; without a window nothing could ever ask to quit,
 // so start-up is followed by shutdown at once instead of spinning forever.
 bool QuitRequested() {
-    return g_quitRequested || (!g_app.guiManager && !g_app.mainWindow);
+    if (g_quitRequested)
+        return true;
+    if (g_app.guiManager)
+        return g_app.guiManager->IsQuitting();
+    return !g_app.mainWindow;
 }
 
 // Start-up steps, in this order; each creates its object once and keeps it until exit.
@@ -142,7 +148,10 @@ void CreateFonts() {
 void StartProfilerPeriod() {}
 
 // The GUI manager, root of the widget tree; its close-requested and quit flags start false.
-void CreateGuiManager() {}
+void CreateGuiManager() {
+    g_guiManagerObject = std::make_unique<GuiManager>();
+    g_app.guiManager = g_guiManagerObject.get();
+}
 
 // The syntax-language registry from the data folder's "syntax" files; their per-language values
 // go into the settings store. Documents learn of it (and of the watcher and clipboard) here.
@@ -173,8 +182,18 @@ void StartFileUpdateWatcher() {
 // "recent_files.txt" into the recent-files list.
 void ReadRecentFiles() {}
 
-// Every widget of the main layout; registers "GuiManager" and "StatusBar".
-void BuildMainLayout() {}
+// Every widget of the main layout; registers "GuiManager" and "StatusBar". From here on, quitting
+// after a serious error is a close request, so that unsaved work is asked about.
+void BuildMainLayout() {
+    GuiManager& gui = *g_guiManagerObject;
+    gui.ComputeColours(g_app.prefsManager);
+    gui.Install();
+    CommandSender::RegisterReceiver(&gui);
+    g_mainLayout = std::make_unique<MainLayout>(gui);
+    if (Widget* statusBar = g_mainLayout->Find("StatusBar"))
+        CommandSender::RegisterReceiver(statusBar);
+    SetSeriousErrorQuitHandler([] { g_app.guiManager->RequestClose(); });
+}
 
 // Reopens the previous run's files when "LoadPreviousFilesOnStartup" is not 0, opens the file
 // of the command line, and makes a new untitled document when none is current.
@@ -246,17 +265,14 @@ void SaveBreakpoints() {}
 void SaveRecentFiles() {}
 
 void ShutDown() {
+    // The loop has ended: nothing is left to close, so a serious error quits at once again.
+    SetSeriousErrorQuitHandler({});
     SaveWindowPlacement();
     SavePreferences();
     SaveWidgetHistory();
     SaveBookmarks();
     SaveBreakpoints();
     SaveRecentFiles();
-}
-
-// Gives up the processor once per frame; the profiler's "Sleep" section wraps it.
-void Sleep() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 } // namespace
@@ -271,7 +287,9 @@ bool AppMain(const std::optional<std::string>& fileName) {
     while (!QuitRequested()) {
         AdvanceFrame();
         RenderFrame();
-        Sleep();
+        // Where the loop would yield for a millisecond it sleeps until there is work (the
+        // profiler's "Sleep" section).
+        WaitForNextFrame();
     }
     ShutDown();
     return true;

@@ -3,11 +3,14 @@
 #include "app/AppMain.h"
 #include "app/FramePacer.h"
 #include "app/HandOverReceiver.h"
+#include "app/LatencyTrace.h"
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/CommandSender.h"
 #include "core/ErrorReport.h"
 #include "core/FileUpdateWatcher.h"
+#include "core/FrameWake.h"
+#include "gui/GuiManager.h"
 #include "platform/FrameCounter.h"
 #include "platform/InputManager.h"
 #include "platform/KeyNames.h"
@@ -48,20 +51,27 @@ void AdvanceInputAndWindowEvents() {
     if (g_app.mainWindow)
         g_app.mainWindow->PumpEvents(g_inputManager);
     PollHandOverReceiver();
-    // Until the GUI manager exists to take the close request (and ask about unsaved work), the
-    // close button quits at once.
-    if (!g_app.guiManager && g_inputManager->TakeCloseRequest())
-        RequestQuit();
+    // The close button asks the GUI manager, whose exit check asks about unsaved work; until it
+    // exists the button quits at once.
+    if (g_inputManager->TakeCloseRequest()) {
+        if (g_app.guiManager)
+            g_app.guiManager->RequestClose();
+        else
+            RequestQuit();
+    }
     // While another window has the focus the watcher polls less; on return it polls at once.
     if (g_inputManager->IsActive() != g_wasActive) {
         g_wasActive = g_inputManager->IsActive();
         FileUpdateWatcher::Global().SetPaused(!g_wasActive);
     }
     TraceInput();
+    LatencyTrace::NoteInput();
 }
 
 // Advances the whole widget tree (the GUI manager's Advance), once it exists.
-void AdvanceWidgetTree() {}
+void AdvanceWidgetTree() {
+    g_app.guiManager->Advance();
+}
 
 // While the debugger is attached, at most once a second: ask the back end whether the script
 // runs and refresh the current position.
@@ -76,7 +86,9 @@ bool LeftButtonHeld() {
 }
 
 // Draws the whole widget tree into the surface (the GUI manager's Render).
-void DrawWidgetTree() {}
+void DrawWidgetTree() {
+    g_app.guiManager->Render();
+}
 
 // Copies the surface to the window and counts the frame for the frames-per-second figure.
 void ShowSurface() {
@@ -84,6 +96,7 @@ void ShowSurface() {
         return;
     g_app.mainWindow->Flip(GetSurface());
     CountFrame();
+    LatencyTrace::NoteFrameShown();
 }
 
 void MeasureFrameTime() {
@@ -120,6 +133,23 @@ void RenderFrame() {
             ShowSurface();
     }
     g_rendering = false;
+}
+
+double SecondsUntilNextFrame() {
+    const double requested = TakeFrameRequests();
+    double due = g_framePacer.NextDueTime(LeftButtonHeld());
+    if (requested >= 0.0 && requested < due)
+        due = requested;
+    const double wait = due - GetTimeSeconds();
+    // The application clock swallows a pause longer than a second, so a longer sleep would leave
+    // timers behind; the idle render keeps real waits far shorter anyway.
+    return wait < 0.0 ? 0.0 : (wait > 1.0 ? 1.0 : wait);
+}
+
+void WaitForNextFrame() {
+    const double seconds = SecondsUntilNextFrame();
+    if (seconds > 0.0 && g_app.mainWindow)
+        g_app.mainWindow->WaitForEvents(seconds);
 }
 
 void ResetFrameLoopForTests() {

@@ -10,5 +10,15 @@ void AdvanceFrame();
 // Draws the widget tree and shows it when the frame is due (FramePacer).
 void RenderFrame();
 
+// How long the loop may sleep before the next frame is due: 0 while frames are pending after a
+// redraw request, the left button is held or a requested time has passed; otherwise until the
+// earliest of the next idle render and the times asked for with RequestFrameAt (at most a
+// second). Takes the requests.
+double SecondsUntilNextFrame();
+
+// Sleeps in the window's event wait for SecondsUntilNextFrame, ending early at a window event or
+// a WakeFrameLoop from another thread. Frames that are due follow each other without a pause.
+void WaitForNextFrame();
+
 // Forgets the previous frame's reading and the pacing, as at process start (tests).
 void ResetFrameLoopForTests();

@@ -19,6 +19,13 @@ public:
     // whether it was drawn (the caller then shows it).
     bool RunFrame(double now, bool leftButtonHeld, const std::function<void()>& draw);
 
+    // The time by which the next frame must run so that no due frame is late: at once (0) while
+    // frames after a redraw request are pending or the left button is held, else the next idle
+    // render.
+    double NextDueTime(bool leftButtonHeld) const {
+        return leftButtonHeld || m_renderCounter < kFramesAfterRequest ? 0.0 : m_nextRenderTime;
+    }
+
     // Back to the state of a new process: the next frame is due.
     void Reset() { m_nextRenderTime = 0.0; }
 

@@ -1,6 +1,7 @@
 #include "core/CommandSender.h"
 
 #include "core/ErrorReport.h"
+#include "core/FrameWake.h"
 #include "core/StringHelpers.h"
 
 #include <charconv>
@@ -24,6 +25,18 @@ std::vector<CommandReceiver*>& Registry() {
 }
 
 WidgetDirectory* g_widgetDirectory = nullptr;
+
+// Commands run on the main thread only, so a plain counter is enough.
+int g_depth = 0;
+
+// Counts one routed command for as long as it is recorded and runs, on every path out.
+class DepthScope {
+public:
+    DepthScope() { ++g_depth; }
+    ~DepthScope() { --g_depth; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+};
 
 // Re-entrant: the queued commands run while the lock is held, and one of them may queue more.
 std::recursive_mutex g_queueLock;
@@ -58,6 +71,7 @@ CommandResult SendCommand(std::string_view sender, std::string_view object,
     if (!receiver)
         return CommandResult::Null();
 
+    const DepthScope depth;
     // Every routed command is recorded before it runs, understood or not. Without a history
     // widget the command still runs, unrecorded.
     if (g_widgetDirectory) {
@@ -70,6 +84,10 @@ CommandResult SendCommand(std::string_view sender, std::string_view object,
     return receiver->ReceiveCommand(sender, command, arguments);
 }
 
+int Depth() {
+    return g_depth;
+}
+
 void SendCommandAndFree(std::string_view sender, std::string_view object, std::string_view command,
                         CommandArgs arguments) {
     SendCommand(sender, object, command, arguments);
@@ -79,8 +97,11 @@ void QueueCommand(std::string_view command, CommandArgs arguments) {
     QueuedCommand queued{std::string(command), std::nullopt};
     if (arguments)
         queued.arguments = std::string(*arguments);
-    std::lock_guard lock(g_queueLock);
-    g_queue.push_back(std::move(queued));
+    {
+        std::lock_guard lock(g_queueLock);
+        g_queue.push_back(std::move(queued));
+    }
+    WakeFrameLoop();
 }
 
 void ProcessQueuedCommands() {

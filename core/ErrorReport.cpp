@@ -7,10 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 std::atomic<bool> g_ignoreSeriousErrors{false};
 
 namespace {
+
+std::function<void()>& QuitHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
 
 // Formats like printf, cut at the given number of characters (messages are kept short so a box
 // stays readable; a cut message is still shown).
@@ -31,9 +37,17 @@ void SeriousErrorCheck(bool condition, const char* format, ...) {
     std::string text = FormatLimited(1023, format, args);
     va_end(args);
     text += "\nDo you want to quit?";
-    if (ShowMessageBox("Serious Error", text, MessageBoxKind::YesNo) == MessageBoxAnswer::Yes)
-        std::exit(-1);
+    if (ShowMessageBox("Serious Error", text, MessageBoxKind::YesNo) == MessageBoxAnswer::Yes) {
+        if (!QuitHandler())
+            std::exit(-1);
+        QuitHandler()();
+        return;
+    }
     g_ignoreSeriousErrors = true;
+}
+
+void SetSeriousErrorQuitHandler(std::function<void()> handler) {
+    QuitHandler() = std::move(handler);
 }
 
 void WarningCheck(bool condition, const char* format, ...) {

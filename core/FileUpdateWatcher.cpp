@@ -1,5 +1,7 @@
 #include "core/FileUpdateWatcher.h"
 
+#include "core/FrameWake.h"
+
 #include <algorithm>
 
 FileUpdateWatcher::FileUpdateWatcher(std::chrono::milliseconds scanInterval)
@@ -102,6 +104,7 @@ void FileUpdateWatcher::SetPaused(bool paused) {
 // elements in place when others are appended, so an entry stays valid while the lock is released
 // for its file status call.
 void FileUpdateWatcher::Scan() {
+    bool changed = false;
     m_lock.Enter("FileWatcherProc1");
     for (auto it = m_watchList.begin(); it != m_watchList.end(); ++it) {
         const std::string path = it->path;
@@ -110,10 +113,16 @@ void FileUpdateWatcher::Scan() {
             return;
         const FileTime time = GetFileModTime(path);
         m_lock.Enter("FileWatcherProc2");
-        if (time != 0)
+        if (time != 0 && time != it->modTime) {
+            // The documents compare the times in their frames; a sleeping loop must look now.
+            if (it->modTime != 0)
+                changed = true;
             it->modTime = time;
+        }
     }
     m_lock.Leave();
+    if (changed)
+        WakeFrameLoop();
 }
 
 void FileUpdateWatcher::ServeEndWatchQueue() {

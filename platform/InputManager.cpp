@@ -40,6 +40,8 @@ void InputManager::Advance() {
     m_typed = m_typedAccumulator;
     m_typedCount = m_typedAccumulatorCount;
     m_typedAccumulatorCount = 0;
+    m_firstKeyTime = m_firstKeyTimeAccumulator;
+    m_firstKeyTimeAccumulator = -1.0;
 
     AdvanceButtons();
 
@@ -122,6 +124,8 @@ void InputManager::OnKeyDown(int code, bool system) {
     }
     g_keyHeld[code] = 1;
     m_pressedAccumulator[code] = 1;
+    if (m_firstKeyTimeAccumulator < 0.0)
+        m_firstKeyTimeAccumulator = GetTimeSeconds();
 }
 
 void InputManager::OnKeyUp(int code, bool system) {

@@ -84,6 +84,10 @@ public:
     void ConsumeLeftPress() { m_buttons[static_cast<size_t>(MouseButton::Left)].wentDown = false; }
     bool LeftRepeat() const { return m_repeatPulse; }
 
+    // When the first key press of this frame's snapshot was read from the window (application
+    // clock); negative when the frame has none. The latency trace measures from here.
+    double FirstKeyTime() const { return m_firstKeyTime; }
+
     bool IsActive() const { return m_active; }
     // True once after the window's close button; the frame loop takes it.
     bool TakeCloseRequest();
@@ -121,6 +125,9 @@ private:
     bool m_repeatPulse = false;
     double m_lastLeftPress = -1000.0;
     int m_highestRepeatTick = 0;
+
+    double m_firstKeyTimeAccumulator = -1.0;
+    double m_firstKeyTime = -1.0;
 
     bool m_active = true;
     bool m_closeRequested = false;

@@ -2,6 +2,7 @@
 
 #include "core/Application.h"
 #include "core/Charset.h"
+#include "core/FrameWake.h"
 #include "platform/FileOpenEventHandler.h"
 #include "platform/InputManager.h"
 #include "platform/SdlInput.h"
@@ -12,12 +13,24 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 MainWindow* g_dialogOwner = nullptr;
+
+// The event type that only interrupts the frame loop's wait; registered with the first window.
+Uint32 g_wakeEventType = 0;
+
+// Called from any thread by WakeFrameLoop.
+void PostWakeEvent() {
+    SDL_Event event{};
+    event.type = g_wakeEventType;
+    SDL_PushEvent(&event);
+}
 
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
@@ -34,8 +47,12 @@ struct MainWindow::Window {
     SDL_Window* window = nullptr;
     bool videoStarted = false;
     std::unique_ptr<X11Presenter> presenter;
+    // The event that ended a wait, handled first by the next PumpEvents.
+    std::optional<SDL_Event> heldEvent;
 
     ~Window() {
+        if (window)
+            SetFrameLoopWaker(nullptr);
         presenter.reset();
         if (window)
             SDL_DestroyWindow(window);
@@ -111,6 +128,10 @@ bool MainWindow::Create(int left, int top, int clientWidth, int clientHeight, st
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
     g_dialogOwner = this;
+    if (g_wakeEventType == 0)
+        g_wakeEventType = SDL_RegisterEvents(1);
+    if (g_wakeEventType != static_cast<Uint32>(-1))
+        SetFrameLoopWaker(PostWakeEvent);
     return true;
 }
 
@@ -173,9 +194,22 @@ void MainWindow::OpenFile(const std::string& fileName) {
         m_fileOpenHandler->OnFileOpen(fileName);
 }
 
+void MainWindow::WaitForEvents(double seconds) {
+    if (!m_window->window || m_window->heldEvent || seconds <= 0.0)
+        return;
+    // SDL sleeps in the X connection's select until an event arrives or another thread posts
+    // one; the event it returns is kept, in order, for the next PumpEvents.
+    const int milliseconds = static_cast<int>(std::ceil(seconds * 1000.0));
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, milliseconds) == 1)
+        m_window->heldEvent = event;
+}
+
 void MainWindow::PumpEvents(InputManager* input) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (TakeEvent(event)) {
+        if (event.type == g_wakeEventType)
+            continue;
         switch (event.type) {
         case SDL_WINDOWEVENT:
             HandleWindowEvent(&event, input);
@@ -198,6 +232,15 @@ void MainWindow::PumpEvents(InputManager* input) {
             break;
         }
     }
+}
+
+bool MainWindow::TakeEvent(SDL_Event& event) {
+    if (m_window->heldEvent) {
+        event = *m_window->heldEvent;
+        m_window->heldEvent.reset();
+        return true;
+    }
+    return SDL_PollEvent(&event) == 1;
 }
 
 void MainWindow::Flip(const Surface& surface) {

@@ -28,6 +28,9 @@ public:
     // Handles every pending window event: window changes here, input to the input manager
     // (which may be null before it exists).
     void PumpEvents(InputManager* input);
+    // Sleeps until a window event arrives, WakeFrameLoop is called, or the seconds have passed;
+    // returns at once when an event is already waiting. The event is left for PumpEvents.
+    void WaitForEvents(double seconds);
 
     // Copies the surface's client-sized top-left part to the screen.
     void Flip(const Surface& surface);
@@ -60,6 +63,8 @@ public:
 private:
     struct Window;
     void HandleWindowEvent(const void* sdlEvent, InputManager* input);
+    // The event a wait ended with, else the next one in SDL's queue.
+    bool TakeEvent(union SDL_Event& event);
     void UpdatePosition();
     void UpdateClientSize(int width, int height);
 

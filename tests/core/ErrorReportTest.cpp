@@ -53,6 +53,20 @@ TEST_F(ErrorReportTest, SeriousErrorAnsweredYesEndsTheProcessWithMinusOne) {
         ::testing::ExitedWithCode(255), "");
 }
 
+// Once the window's contents exist, quitting goes through the close request instead; the caller
+// carries on until the editor closes, and a later error still asks.
+TEST_F(ErrorReportTest, SeriousErrorAnsweredYesCallsTheQuitHandlerOnceInstalled) {
+    int closeRequests = 0;
+    SetSeriousErrorQuitHandler([&closeRequests] { ++closeRequests; });
+    Answer(MessageBoxAnswer::Yes);
+    SeriousErrorCheck(false, "first");
+    SeriousErrorCheck(false, "second");
+    SetSeriousErrorQuitHandler({});
+    EXPECT_EQ(closeRequests, 2);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_FALSE(g_ignoreSeriousErrors);
+}
+
 TEST_F(ErrorReportTest, LongMessagesAreCutButStillShown) {
     Answer(MessageBoxAnswer::No);
     const std::string longPath(3000, 'p');

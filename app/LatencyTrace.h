@@ -1,0 +1,17 @@
+#pragma once
+
+// An opt-in trace for measuring how quickly the editor reacts. With SCRIVLET_TRACE_LATENCY
+// naming a file, the editor appends to it:
+//   "first-frame <seconds>"  when the first frame has been shown (wall clock, seconds since the
+//                            epoch), for start-up measurements;
+//   "key <milliseconds>"     for each shown frame with key presses: from the moment its first
+//                            key press was read from the window system to the end of the flip.
+// Without the variable every call returns at once.
+namespace LatencyTrace {
+
+// After the input snapshot of a frame: notes when its first key press arrived.
+void NoteInput();
+// After a frame was shown.
+void NoteFrameShown();
+
+} // namespace LatencyTrace

@@ -1,0 +1,110 @@
+#include "app/MainLayout.h"
+
+#include "core/Application.h"
+#include "core/StringHelpers.h"
+#include "gui/BlankWidget.h"
+#include "gui/ContainerHori.h"
+#include "gui/ContainerTabbed.h"
+#include "gui/ContainerVert.h"
+#include "gui/GuiManager.h"
+#include "platform/Font.h"
+#include "platform/MainWindow.h"
+#include "views/CommandHistory.h"
+#include "views/CommandLine.h"
+
+namespace {
+
+// One interface text line; the bars are sized from it.
+int InterfaceLineHeight() {
+    return g_app.propFont ? g_app.propFont->Height() : 13;
+}
+
+// A pane that holds the place of a view of a later step: its size and its flags are the view's.
+struct PlaceholderSpec {
+    const char* name;
+    int size; // along the parent's axis
+    bool resizable;
+    bool canTakeFocus;
+};
+
+void ApplySpec(Widget& widget, const PlaceholderSpec& spec) {
+    widget.SetWidth(spec.size);
+    widget.SetHeight(spec.size);
+    widget.SetResizable(spec.resizable);
+    widget.SetCanTakeFocus(spec.canTakeFocus);
+}
+
+} // namespace
+
+template <typename T, typename... Args> T& MainLayout::Make(Args&&... args) {
+    auto widget = std::make_unique<T>(std::forward<Args>(args)...);
+    T& made = *widget;
+    m_widgets.push_back(std::move(widget));
+    return made;
+}
+
+MainLayout::MainLayout(GuiManager& gui) {
+    auto& root = Make<ContainerVert>("MainContainer", &gui, 0);
+    m_root = &root;
+    gui.SetRoot(&root);
+
+    auto placeholder = [this](const PlaceholderSpec& spec, Widget* parent) -> BlankWidget& {
+        auto& widget = Make<BlankWidget>(spec.name, parent, spec.size);
+        ApplySpec(widget, spec);
+        return widget;
+    };
+
+    // The menu bar takes the focus itself while a menu is in use, never by a click.
+    auto& menuBar = placeholder({"MenuBar", InterfaceLineHeight() + 1, false, false}, &root);
+    root.AddChild(&menuBar);
+
+    auto& docOuter = Make<ContainerHori>("DocContainerOuter", &root, 0);
+    docOuter.SetHeight(600);
+    root.AddChild(&docOuter);
+    auto& docManager = placeholder({"DocViewManager", 200, true, true}, &docOuter);
+    docOuter.AddChild(&docManager);
+    auto& docAndCommand = Make<ContainerVert>("DocAndCommandContainer", &docOuter, 600);
+    docOuter.AddChild(&docAndCommand);
+    auto& docInner = Make<ContainerVert>("DocContainerInner", &docAndCommand, 600);
+    docInner.SetHeight(600);
+    docAndCommand.AddChild(&docInner);
+    // The find bar (mode 0) and the command line start hidden whatever the history says.
+    auto& findBar = placeholder({"FindBar", 48, false, true}, &docInner);
+    findBar.SetHiddenState(HiddenState::Hidden);
+    docInner.AddChild(&findBar);
+    // Start-up always ends with a document on screen (an untitled one when nothing was opened);
+    // until documents have views, a pane of that name holds their place.
+    auto& untitled = placeholder({"Untitled", 600, true, true}, &docInner);
+    docInner.AddChild(&untitled);
+    auto& commandLine = Make<CommandLine>(&docAndCommand);
+    docAndCommand.AddChild(&commandLine);
+
+    auto& output = Make<ContainerTabbed>("OutputWindow", &root, 0);
+    output.SetHeight(200);
+    root.AddChild(&output);
+    const PlaceholderSpec tabs[] = {{"SearchResultsView", 200, true, true},
+                                    {"PythonOutput", 200, true, true},
+                                    {"SettingsView", 200, true, true}};
+    const char* labels[] = {"Search results", "Python", "Settings"};
+    for (size_t i = 0; i < std::size(tabs); ++i)
+        output.AddTab(&placeholder(tabs[i], &output), labels[i]);
+    output.AddTab(&Make<CommandHistory>(&output), "Commands");
+
+    auto& statusBar = placeholder({"StatusBar", 13, false, false}, &root);
+    root.AddChild(&statusBar);
+
+    gui.SetMenuBar(&menuBar, nullptr);
+    gui.SetFallbackFocus(&docManager);
+    if (const MainWindow* window = g_app.mainWindow)
+        gui.SetRect(window->Left(), window->Top(), window->ClientWidth(), window->ClientHeight());
+    gui.SetFocus(&docManager);
+}
+
+MainLayout::~MainLayout() = default;
+
+Widget* MainLayout::Find(std::string_view name) const {
+    for (const auto& widget : m_widgets)
+        if (EqualsNoCase(widget->Name(), name))
+            return widget.get();
+    return nullptr;
+}

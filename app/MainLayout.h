@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class GuiManager;
+class Widget;
+
+// The editor's window contents, from the menu bar at the top to the status bar at the bottom:
+//
+//   MainContainer (stacked)
+//     MenuBar
+//     DocContainerOuter (side by side)
+//       DocViewManager                the list of open documents
+//       DocAndCommandContainer (stacked)
+//         DocContainerInner (stacked)  the find bar; the document views join it
+//           FindBar
+//           (the document views)
+//         CommandLine
+//     OutputWindow (tabs)             Search results, Python, Settings, Commands
+//     StatusBar
+//
+// Containers do not own their children, so the layout keeps every widget it made. Views that do
+// not exist yet stand as blank panes of their name, size and flags.
+class MainLayout {
+public:
+    // Builds the tree under the manager, which gets the root, the menu bar, the document
+    // manager as the focus's fallback, and the window's rectangle; the document manager is then
+    // focused.
+    explicit MainLayout(GuiManager& gui);
+    ~MainLayout();
+    MainLayout(const MainLayout&) = delete;
+    MainLayout& operator=(const MainLayout&) = delete;
+
+    Widget& Root() const { return *m_root; }
+    // A widget the layout made, by name (case-blind); null when there is none.
+    Widget* Find(std::string_view name) const;
+
+private:
+    template <typename T, typename... Args> T& Make(Args&&... args);
+
+    std::vector<std::unique_ptr<Widget>> m_widgets;
+    Widget* m_root = nullptr;
+};

@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# The main layout on a real X server: the window shows the frames and panes where the layout puts
+# them (a screenshot read by regions), a drag of the splitter between the document list and the
+# documents moves it and the new width is in widget_history.txt after closing, and "toggleHide"
+# sent to the output window from a start-up script hides it, also in the next run without the
+# script.
+# Usage: main-layout.sh <scrivlet> <send_close_request>   (KEEP_SHOT=file.png keeps the last
+# screenshot for a look)
+set -u
+scrivlet=$1
+send_close=$2
+work=$(mktemp -d /tmp/scrivlet-layout-XXXXXX)
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_pid=""
+editor=""
+cleanup() {
+    [ -n "$editor" ] && kill -9 "$editor" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "${KEEP_SHOT:-}" ] && cp "$work/shot.png" "$KEEP_SHOT"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    echo "--- editor's standard error:"
+    cat "$work/editor.err" 2>/dev/null
+    echo "--- widget history:"
+    cat "$home/widget_history.txt" 2>/dev/null
+    exit 1
+}
+
+start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "Xvfb did not start"
+export DISPLAY="$xvfb_display"
+export XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+home="$XDG_CONFIG_HOME/Scrivlet"
+mkdir -p "$home" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf 'MainWindowLeft = 10\nMainWindowTop = 10\nMainWindowWidth = 1000\nMainWindowHeight = 700\nMainWindowMaximised = 0\n' \
+    >"$home/widget_history.txt"
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+cd "$work"
+
+# Colours of the default (dark) table.
+background="50,50,50"
+frame="142,142,142"
+edge="120,120,120" # frame shade 1: the window's top and left lines, the tab strip's line
+
+window=""
+start_editor() {
+    rm -f "$work/trace"
+    SCRIVLET_TRACE_LATENCY="$work/trace" "$scrivlet" >"$work/editor.out" 2>"$work/editor.err" &
+    editor=$!
+    window=$(timeout 20 xdotool search --sync --name '^Scrivlet$' | head -n 1)
+    [ -n "$window" ] || fail "no window titled Scrivlet appeared"
+    for _ in $(seq 100); do
+        grep -q "first-frame" "$work/trace" 2>/dev/null && break
+        sleep 0.1
+    done
+    grep -q "first-frame" "$work/trace" || fail "no frame was shown"
+    sleep 0.5 # an idle frame after the layout settled
+}
+close_editor() {
+    "$send_close" "$window" || fail "could not send the close request"
+    for _ in $(seq 100); do
+        kill -0 "$editor" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$editor" 2>/dev/null && fail "the editor did not end after the close request"
+    wait "$editor"
+    local code=$?
+    editor=""
+    [ "$code" -eq 18 ] || fail "the editor exited with $code, not 18"
+}
+# The window's pixels as raw RGB; $width pixels a row.
+width=0
+screenshot() {
+    import -window "$window" "$work/shot.png" || fail "no screenshot"
+    width=$(identify -format '%w' "$work/shot.png")
+    convert "$work/shot.png" -depth 8 "rgb:$work/shot.rgb" || fail "no screenshot"
+}
+# pixel X Y: "r,g,b" of the last screenshot.
+pixel() {
+    python3 -c '
+import sys
+x, y = int(sys.argv[2]), int(sys.argv[3])
+with open(sys.argv[1], "rb") as f:
+    f.seek((y * int(sys.argv[4]) + x) * 3)
+    print(",".join(str(b) for b in f.read(3)))' "$work/shot.rgb" "$1" "$2" "$width"
+}
+expect_pixel() {
+    local got
+    got=$(pixel "$1" "$2")
+    [ "$got" = "$3" ] || fail "$4: pixel ($1, $2) is $got, not $3"
+}
+# first_change Y FROM: the first x at or after FROM on row Y whose colour is not the background.
+first_change() {
+    python3 -c '
+import sys
+y, x, w = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+data = open(sys.argv[1], "rb").read()
+while x < w and data[(y * w + x) * 3:(y * w + x) * 3 + 3] == bytes((50, 50, 50)):
+    x += 1
+print(x)' "$work/shot.rgb" "$1" "$2" "$width"
+}
+# last_row_of X COLOUR: the largest y in column X that has the colour, or -1.
+last_row_of() {
+    python3 -c '
+import sys
+x, want, w = int(sys.argv[2]), bytes(int(c) for c in sys.argv[3].split(",")), int(sys.argv[4])
+data = open(sys.argv[1], "rb").read()
+rows = [y for y in range(len(data) // (3 * w)) if data[(y * w + x) * 3:(y * w + x) * 3 + 3] == want]
+print(rows[-1] if rows else -1)' "$work/shot.rgb" "$1" "$2" "$width"
+}
+
+# Run 1: the layout as built, then a drag of the splitter.
+start_editor
+screenshot
+expect_pixel 500 0 "$edge" "the window's top line"
+expect_pixel 0 300 "$edge" "the window's left line"
+expect_pixel 2 600 "$frame" "the frame left of the output window"
+expect_pixel 30 100 "$background" "the document list"
+expect_pixel 600 100 "$background" "the document area"
+expect_pixel 500 690 "$background" "the status bar"
+expect_pixel 500 680 "$frame" "the frame above the status bar"
+# The tab strip's line runs across the output window, 18 pixels above its bottom.
+strip=$(last_row_of 700 "$edge")
+[ "$strip" -gt 400 ] && [ "$strip" -lt 670 ] || fail "no tab strip line in the lower part ($strip)"
+expect_pixel 700 $((strip + 5)) "$background" "the tab strip"
+expect_pixel 700 $((strip - 20)) "$background" "the output window's front tab"
+# Between the document list and the documents: the focus marker of the focused list, then the
+# frame, then the documents.
+split=$(first_change 100 10)
+[ "$split" -gt 40 ] && [ "$split" -lt 500 ] || fail "no splitter found on row 100 ($split)"
+expect_pixel "$split" 100 "255,120,120" "the focus marker right of the document list"
+expect_pixel $((split + 2)) 100 "$frame" "the frame of the splitter"
+expect_pixel $((split + 3)) 100 "$frame" "the frame of the splitter"
+expect_pixel $((split + 4)) 100 "$background" "the documents right of the splitter"
+
+target=$((split + 101))
+xdotool mousemove --window "$window" $((split + 1)) 300
+sleep 0.2
+xdotool mousedown 1
+sleep 0.2
+for x in $(seq $((split + 11)) 10 "$target"); do
+    xdotool mousemove --window "$window" "$x" 300
+    sleep 0.03
+done
+sleep 0.2
+xdotool mouseup 1
+sleep 0.5
+screenshot
+moved=$(first_change 100 10)
+[ "$moved" -eq "$target" ] || fail "the splitter is at $moved after the drag, not at $target"
+close_editor
+grep -qx "DocViewManagerWidth = $((target - 4))" "$home/widget_history.txt" ||
+    fail "the dragged width $((target - 4)) is not in the widget history"
+
+# Run 2: a start-up script hides the output window.
+echo 'import editor
+editor.send_command("OutputWindow", "toggleHide")' >"$home/user_startup.py"
+start_editor
+screenshot
+[ "$(first_change 100 10)" -eq "$target" ] || fail "the splitter did not keep its dragged place"
+[ "$(last_row_of 700 "$edge")" -lt 100 ] || fail "the output window is still shown"
+expect_pixel 700 $((strip - 20)) "$background" "the documents where the output window was"
+close_editor
+grep -qx "OutputWindowHidden = 1" "$home/widget_history.txt" ||
+    fail "the hidden output window is not in the widget history"
+
+# Run 3: without the script it stays hidden.
+rm "$home/user_startup.py"
+start_editor
+screenshot
+[ "$(last_row_of 700 "$edge")" -lt 100 ] || fail "the output window came back after a restart"
+close_editor
+echo "PASS: layout shown, splitter dragged and remembered, output window hidden and remembered"
