@@ -1,5 +1,6 @@
 #include "app/MainLayout.h"
 
+#include "auxiliary/ProfileWindow.h"
 #include "core/Application.h"
 #include "core/StringHelpers.h"
 #include "gui/BlankWidget.h"
@@ -92,6 +93,10 @@ MainLayout::MainLayout(GuiManager& gui) {
 
     auto& statusBar = placeholder({"StatusBar", 13, false, false}, &root);
     root.AddChild(&statusBar);
+
+    auto& profileWindow = Make<ProfileWindow>();
+    profileWindow.SetParent(&gui);
+    gui.SetOverlay(&profileWindow);
 
     gui.SetMenuBar(&menuBar, nullptr);
     gui.SetFallbackFocus(&docManager);
