@@ -1,5 +1,6 @@
 #include "app/MainLayout.h"
 
+#include "auxiliary/ConfigView.h"
 #include "auxiliary/ProfileWindow.h"
 #include "core/Application.h"
 #include "core/StringHelpers.h"
@@ -84,11 +85,16 @@ MainLayout::MainLayout(GuiManager& gui) {
     output.SetHeight(200);
     root.AddChild(&output);
     const PlaceholderSpec tabs[] = {{"SearchResultsView", 200, true, true},
-                                    {"PythonOutput", 200, true, true},
-                                    {"SettingsView", 200, true, true}};
-    const char* labels[] = {"Search results", "Python", "Settings"};
+                                    {"PythonOutput", 200, true, true}};
+    const char* labels[] = {"Search results", "Python"};
     for (size_t i = 0; i < std::size(tabs); ++i)
         output.AddTab(&placeholder(tabs[i], &output), labels[i]);
+    // The settings view lists the store's settings; without a store a blank pane stands in.
+    if (g_app.prefsManager)
+        output.AddTab(&Make<ConfigView>(&output, *g_app.prefsManager, g_app.languageRegistry),
+                      "Settings");
+    else
+        output.AddTab(&placeholder({"SettingsView", 200, true, true}, &output), "Settings");
     output.AddTab(&Make<CommandHistory>(&output), "Commands");
 
     auto& statusBar = placeholder({"StatusBar", 13, false, false}, &root);

@@ -57,6 +57,10 @@ ProfileElement& ProfilerRoot() {
     return g_root;
 }
 
+void StartProfilerPeriodAt(double now) {
+    g_nextRollOver = now + 1.0;
+}
+
 bool RollOverProfiler(double now) {
     if (now < g_nextRollOver)
         return false;
@@ -90,7 +94,7 @@ void ResetProfilerForTests() {
     g_root.Clear();
     g_root.SetExpanded(true);
     g_current = &g_root;
-    g_nextRollOver = GetTimeSeconds() + 1.0;
+    StartProfilerPeriodAt(GetTimeSeconds());
     g_lastPeriodLength = 1.0;
     g_flush = false;
 }

@@ -25,6 +25,8 @@ public:
 // The root element, "Root", always expanded.
 ProfileElement& ProfilerRoot();
 
+// Starts the first period at now (start-up): the next roll-over is a second later.
+void StartProfilerPeriodAt(double now);
 // Closes the period when the clock has passed the next roll-over: the last period's length
 // becomes now minus the previous roll-over and the next roll-over is a second later. Called
 // once a frame by the frame loop; true when a period was closed.
