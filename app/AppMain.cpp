@@ -16,6 +16,7 @@
 #include "core/WidgetHistory.h"
 #include "document/BookmarksManager.h"
 #include "gui/GuiManager.h"
+#include "gui/GuiShortcutTarget.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "platform/Font.h"
 #include "platform/InputManager.h"
@@ -211,6 +212,11 @@ void BuildMainLayout() {
     gui.Install();
     CommandSender::RegisterReceiver(&gui);
     g_mainLayout = std::make_unique<MainLayout>(gui);
+    gui.SetShortcutDispatch([] {
+        static GuiShortcutTarget target;
+        if (g_keys && g_inputManager)
+            g_keys->Dispatch(*g_inputManager, target);
+    });
     if (Widget* statusBar = g_mainLayout->Find("StatusBar"))
         CommandSender::RegisterReceiver(statusBar);
     SetSeriousErrorQuitHandler([] { g_app.guiManager->RequestClose(); });

@@ -215,6 +215,11 @@ CommandResult ConfigView::ReceiveCommand(std::string_view sender, std::string_vi
         RequestRedraw();
     } else if (EqualsNoCase(command, "PageDown")) {
         ScrollBy(static_cast<float>(Height()));
+    } else if (EqualsNoCase(command, "Select")) {
+        const std::string_view name = arguments.value_or(std::string_view());
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (EqualsNoCase(m_rows[i].name, name))
+                Select(static_cast<int>(i));
     } else if (EqualsNoCase(command, "EditBoxReturn")) {
         CommitEdit();
     } else if (EqualsNoCase(command, "insert_text")) {

@@ -49,7 +49,8 @@ public:
     void CommitEdit();
 
     // "VScroll" n, "VScrollLine" n, "PageUp", "PageDown", "CursorUp"/"CursorDown" (move the
-    // selection), "EditBoxReturn", "insert_text" (to the box); anything else is null.
+    // selection), "Select" name (selects that row, for scripts), "EditBoxReturn", "insert_text"
+    // (to the box); anything else is null.
     CommandResult ReceiveCommand(std::string_view sender, std::string_view command,
                                  CommandArgs arguments) override;
     // The view's own name and the edit box's ("EditBox").

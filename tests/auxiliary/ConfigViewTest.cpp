@@ -302,6 +302,9 @@ TEST_F(ConfigViewTest, ClicksSelectThenEditAndCommandsScroll) {
     }
     EXPECT_EQ(m_view->Selected(), 0);
     EXPECT_FLOAT_EQ(m_view->ScrollTarget(), 0.0f);
+    EXPECT_EQ(m_view->ReceiveCommand("Script", "Select", std::string_view("tabsize.python")),
+              CommandResult::Nothing());
+    EXPECT_EQ(m_view->Selected(), RowOf("TabSize.Python"));
     EXPECT_TRUE(m_view->ReceiveCommand("test", "Frobnicate", {}).IsNull());
     EXPECT_EQ(m_view->GetWidgetByName("editbox"), &m_view->Box());
 }
