@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "document/DocumentEnvironment.h"
 #include "document/EditSettings.h"
+#include "gui/GuiManager.h"
 #include "platform/BitmapWriter.h"
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/LanguageRegistry.h"
@@ -207,6 +208,24 @@ TEST_F(ConfigViewTest, TypedValuesAreReadLikeTheSettingsFile) {
         EXPECT_EQ(Shown(c.row), c.shown);
     }
     EXPECT_FALSE(m_prefs.GetStringValue("MainFontName").has_value());
+}
+
+TEST_F(ConfigViewTest, ColoursTakeEffectAtOnce) {
+    GuiManager manager;
+    g_app.guiManager = &manager;
+    struct Case {
+        const char* text;
+        Colour frame;
+    };
+    // A component that is not a number reads as 0.
+    const Case cases[] = {{"10,200,30", {10, 200, 30, 255}}, {"red,7,8", {0, 7, 8, 255}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Edit("GuiFrameColour", c.text);
+        const Colour& frame = manager.GetColour(GuiColour::Frame);
+        EXPECT_EQ(ToPixel(frame), ToPixel(c.frame));
+    }
+    g_app.guiManager = nullptr;
 }
 
 TEST_F(ConfigViewTest, ASyntaxFileValueIsOverriddenByClearingTheRow) {
