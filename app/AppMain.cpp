@@ -6,12 +6,15 @@
 #include "app/HandOverReceiver.h"
 #include "app/TerminationWatchdog.h"
 #include "app/MainLayout.h"
+#include "auxiliary/ConfigView.h"
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/CommandSender.h"
 #include "core/ErrorReport.h"
 #include "core/FileUpdateWatcher.h"
 #include "core/PrefsManager.h"
+#include "core/Profiler.h"
+#include "core/StringHelpers.h"
 #include "core/WidgetHistory.h"
 #include "document/BookmarksManager.h"
 #include "gui/GuiManager.h"
@@ -149,31 +152,49 @@ void CreateInputManager() {
     g_inputManager = g_input.get();
 }
 
-// One font from a name setting and a size setting; the defaults when there are no settings.
-std::unique_ptr<Font> CreateFont(const char* nameSetting, const char* defaultName,
-                                 const char* sizeSetting, int defaultSize, bool fixedPitch) {
+// Makes the font from a name setting and a size setting; the defaults when there are no
+// settings. A null name (cleared in the settings view) means the default face.
+void ApplyFontSettings(Font& font, const char* nameSetting, const char* defaultName,
+                       const char* sizeSetting, int defaultSize, bool fixedPitch) {
     std::string name = defaultName;
     int size = defaultSize;
     if (const PrefsManager* prefs = g_app.prefsManager) {
         name = prefs->GetStringValue(nameSetting).value_or(defaultName);
         size = prefs->GetInt(sizeSetting);
     }
-    auto font = std::make_unique<Font>();
-    font->Create(name, size, fixedPitch);
-    return font;
+    font.Create(name, size, fixedPitch);
+}
+
+void ApplyPropFont() {
+    ApplyFontSettings(*g_propFontObject, "PropFontName", "Tahoma", "PropFontSize", 8, false);
+}
+
+void ApplyMainFont() {
+    ApplyFontSettings(*g_mainFontObject, "MainFontName", "Courier", "MainFontSize", 10, true);
 }
 
 // The proportional interface font from "PropFontName" and "PropFontSize", then the fixed-pitch
-// main font from "MainFontName" and "MainFontSize".
+// main font from "MainFontName" and "MainFontSize". A change to one of them in the settings
+// view remakes that font at once.
 void CreateFonts() {
-    g_propFontObject = CreateFont("PropFontName", "Tahoma", "PropFontSize", 8, false);
+    g_propFontObject = std::make_unique<Font>();
+    ApplyPropFont();
     g_app.propFont = g_propFontObject.get();
-    g_mainFontObject = CreateFont("MainFontName", "Courier", "MainFontSize", 10, true);
+    g_mainFontObject = std::make_unique<Font>();
+    ApplyMainFont();
     g_mainFont = g_mainFontObject.get();
+    ConfigView::SetChangeHandler([](std::string_view name) {
+        if (StartsWithNoCase(name, "PropFont"))
+            ApplyPropFont();
+        else if (StartsWithNoCase(name, "MainFont"))
+            ApplyMainFont();
+    });
 }
 
 // The profiler's next roll-over: now plus one second.
-void StartProfilerPeriod() {}
+void StartProfilerPeriod() {
+    StartProfilerPeriodAt(GetTimeSeconds());
+}
 
 // The GUI manager, root of the widget tree; its close-requested and quit flags start false.
 void CreateGuiManager() {

@@ -8,9 +8,11 @@
 #include "document/DocumentServices.h"
 #include "document/PrintService.h"
 #include "gui/LoadProgress.h"
+#include "gui/StatusBar.h"
 #include "platform/Clipboard.h"
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/LanguageRegistry.h"
+#include "views/CommandLine.h"
 #include "views/StartupDocument.h"
 
 #include <string>
@@ -66,6 +68,24 @@ private:
 
 class AppDocumentServices : public DocumentServices {
 public:
+    void ShowMessage(std::string_view text) override {
+        if (g_app.statusBar)
+            g_app.statusBar->ShowMessage(text);
+        else
+            DocumentServices::ShowMessage(text);
+    }
+    void ShowError(std::string_view text) override {
+        if (g_app.statusBar)
+            g_app.statusBar->ShowError(text);
+        else
+            DocumentServices::ShowError(text);
+    }
+    // "Goto line:" and the other questions of the document commands.
+    void TakeInput(std::string_view prompt, std::string_view initialText,
+                   std::string_view replyObject, std::string_view replyCommand) override {
+        AskOnCommandLine(prompt, initialText, replyObject, replyCommand);
+    }
+
     std::optional<std::string> GetClipboardText() override {
         std::string text = ::GetClipboardText();
         if (text.empty())

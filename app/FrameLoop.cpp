@@ -10,6 +10,7 @@
 #include "core/ErrorReport.h"
 #include "core/FileUpdateWatcher.h"
 #include "core/FrameWake.h"
+#include "core/Profiler.h"
 #include "gui/GuiManager.h"
 #include "platform/FrameCounter.h"
 #include "platform/InputManager.h"
@@ -78,7 +79,9 @@ void AdvanceWidgetTree() {
 void PollDebugger() {}
 
 // When the clock has passed the profiler's next roll-over: close the period that ended.
-void RollOverProfiler() {}
+void RollOverProfilerPeriod() {
+    RollOverProfiler(GetTimeSeconds());
+}
 
 // Whether the left mouse button is held in this frame (from the input manager's snapshot).
 bool LeftButtonHeld() {
@@ -87,6 +90,7 @@ bool LeftButtonHeld() {
 
 // Draws the whole widget tree into the surface (the GUI manager's Render).
 void DrawWidgetTree() {
+    ProfileScope section("Render");
     g_app.guiManager->Render();
 }
 
@@ -94,6 +98,7 @@ void DrawWidgetTree() {
 void ShowSurface() {
     if (!g_app.mainWindow)
         return;
+    ProfileScope section("Flip");
     g_app.mainWindow->Flip(GetSurface());
     CountFrame();
     LatencyTrace::NoteFrameShown();
@@ -110,18 +115,26 @@ void MeasureFrameTime() {
 
 } // namespace
 
-// The profiler's sections ("InputManagerAdvance", "Debugger", "Render", "Flip") wrap the steps
-// named after them once the profiler exists.
+// The profiler's sections wrap the steps named after them; "Sleep" is the wait for events.
 void AdvanceFrame() {
-    if (g_inputManager)
+    if (g_inputManager) {
+        ProfileScope section("InputManagerAdvance");
         AdvanceInputAndWindowEvents();
-    CommandSender::ProcessQueuedCommands();
+    }
+    {
+        ProfileScope section("Commands");
+        CommandSender::ProcessQueuedCommands();
+    }
     MeasureFrameTime();
-    if (g_app.guiManager)
+    if (g_app.guiManager) {
+        ProfileScope section("Advance");
         AdvanceWidgetTree();
-    if (g_debugger)
+    }
+    if (g_debugger) {
+        ProfileScope section("Debugger");
         PollDebugger();
-    RollOverProfiler();
+    }
+    RollOverProfilerPeriod();
 }
 
 void RenderFrame() {
@@ -151,8 +164,10 @@ void WaitForNextFrame() {
     if (!window)
         return;
     const double seconds = SecondsUntilNextFrame();
-    if (seconds > 0.0)
+    if (seconds > 0.0) {
+        ProfileScope section("Sleep");
         window->WaitForEvents(seconds);
+    }
     // What arrived meanwhile goes to the input manager now, as a window procedure would take it
     // when it comes, so that the next frame publishes it at once: a key is handled and shown by
     // the first frame after it, not the second.

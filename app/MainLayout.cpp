@@ -2,6 +2,8 @@
 
 #include "app/DocViewContextMenu.h"
 
+#include "auxiliary/ConfigView.h"
+#include "auxiliary/ProfileWindow.h"
 #include "core/Application.h"
 #include "core/CommandSender.h"
 #include "core/StringHelpers.h"
@@ -17,6 +19,8 @@
 #include "platform/MainWindow.h"
 #include "views/DocView.h"
 #include "views/DocViewManager.h"
+#include "views/CommandHistory.h"
+#include "views/CommandLine.h"
 
 namespace {
 
@@ -31,15 +35,6 @@ struct PlaceholderSpec {
     int size; // along the parent's axis
     bool resizable;
     bool canTakeFocus;
-};
-
-// Holds the place of the command history view, which records every routed command; the router
-// insists on finding one, so this one takes each command and keeps nothing until the view exists.
-class CommandHistoryPlaceholder : public BlankWidget, public CommandRecorder {
-public:
-    CommandHistoryPlaceholder(Widget* parent, int width)
-        : BlankWidget("CommandHistory", parent, width) {}
-    void Record(std::string_view, std::string_view, std::string_view, CommandArgs) override {}
 };
 
 void ApplySpec(Widget& widget, const PlaceholderSpec& spec) {
@@ -91,27 +86,32 @@ MainLayout::MainLayout(GuiManager& gui) {
     auto& findBar = placeholder({"FindBar", 48, false, true}, &docInner);
     findBar.SetHiddenState(HiddenState::Hidden);
     docInner.AddChild(&findBar);
-    auto& commandLine =
-        placeholder({"CommandLine", InterfaceLineHeight() + 7, false, true}, &docAndCommand);
-    commandLine.SetHiddenState(HiddenState::Hidden);
+    auto& commandLine = Make<CommandLine>(&docAndCommand);
     docAndCommand.AddChild(&commandLine);
 
     auto& output = Make<ContainerTabbed>("OutputWindow", &root, 0);
     output.SetHeight(200);
     root.AddChild(&output);
     const PlaceholderSpec tabs[] = {{"SearchResultsView", 200, true, true},
-                                    {"PythonOutput", 200, true, true},
-                                    {"SettingsView", 200, true, true}};
-    const char* labels[] = {"Search results", "Python", "Settings"};
+                                    {"PythonOutput", 200, true, true}};
+    const char* labels[] = {"Search results", "Python"};
     for (size_t i = 0; i < std::size(tabs); ++i)
         output.AddTab(&placeholder(tabs[i], &output), labels[i]);
-    auto& commands = Make<CommandHistoryPlaceholder>(&output, 200);
-    ApplySpec(commands, {"CommandHistory", 200, true, true});
-    output.AddTab(&commands, "Commands");
+    // The settings view lists the store's settings; without a store a blank pane stands in.
+    if (g_app.prefsManager)
+        output.AddTab(&Make<ConfigView>(&output, *g_app.prefsManager, g_app.languageRegistry),
+                      "Settings");
+    else
+        output.AddTab(&placeholder({"SettingsView", 200, true, true}, &output), "Settings");
+    output.AddTab(&Make<CommandHistory>(&output), "Commands");
 
     auto& statusBar = Make<StatusBar>(&root, 0);
     m_statusBar = &statusBar;
     root.AddChild(&statusBar);
+
+    auto& profileWindow = Make<ProfileWindow>();
+    profileWindow.SetParent(&gui);
+    gui.SetOverlay(&profileWindow);
 
     gui.SetMenuBar(&menuBar, &menuBar);
     gui.SetFallbackFocus(&docManager);

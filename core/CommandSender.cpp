@@ -26,6 +26,18 @@ std::vector<CommandReceiver*>& Registry() {
 
 WidgetDirectory* g_widgetDirectory = nullptr;
 
+// Commands run on the main thread only, so a plain counter is enough.
+int g_depth = 0;
+
+// Counts one routed command for as long as it is recorded and runs, on every path out.
+class DepthScope {
+public:
+    DepthScope() { ++g_depth; }
+    ~DepthScope() { --g_depth; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+};
+
 // Re-entrant: the queued commands run while the lock is held, and one of them may queue more.
 std::recursive_mutex g_queueLock;
 std::deque<QueuedCommand> g_queue;
@@ -59,6 +71,7 @@ CommandResult SendCommand(std::string_view sender, std::string_view object,
     if (!receiver)
         return CommandResult::Null();
 
+    const DepthScope depth;
     // Every routed command is recorded before it runs, understood or not. Without a history
     // widget the command still runs, unrecorded.
     if (g_widgetDirectory) {
@@ -69,6 +82,10 @@ CommandResult SendCommand(std::string_view sender, std::string_view object,
             history->Record(sender, object, command, arguments);
     }
     return receiver->ReceiveCommand(sender, command, arguments);
+}
+
+int Depth() {
+    return g_depth;
 }
 
 void SendCommandAndFree(std::string_view sender, std::string_view object, std::string_view command,

@@ -39,6 +39,11 @@ void SetWidgetDirectory(WidgetDirectory* directory);
 CommandResult SendCommand(std::string_view sender, std::string_view object,
                           std::string_view command, CommandArgs arguments = std::nullopt);
 
+// How many SendCommand calls are running: 1 while the outermost one records and runs its command,
+// 2 for a command that command sends in turn, and so on; 0 outside any. The macro recorder keeps
+// only depth-one commands, the ones the user caused directly.
+int Depth();
+
 // For callers that do not want the result: the result's text is released with it.
 void SendCommandAndFree(std::string_view sender, std::string_view object, std::string_view command,
                         CommandArgs arguments = std::nullopt);

@@ -179,6 +179,9 @@ Widget* GuiManager::GetWidgetByName(std::string_view name) {
     if (m_focused && m_focused != this)
         if (Widget* found = m_focused->GetWidgetByName(name))
             return found;
+    if (m_overlay)
+        if (Widget* found = m_overlay->GetWidgetByName(name))
+            return found;
     return m_root ? m_root->GetWidgetByName(name) : nullptr;
 }
 
@@ -294,6 +297,8 @@ void GuiManager::Advance() {
             m_menuBar->Advance();
         else if (m_root)
             m_root->Advance();
+        if (m_overlay && !m_overlay->IsHidden())
+            m_overlay->Advance();
     }
     if (m_quit && m_onQuit)
         m_onQuit();

@@ -50,7 +50,8 @@ public:
     }
     // Run in the frame that decided to quit: the document manager records the open files.
     void SetQuitHook(std::function<void()> onQuit) { m_onQuit = std::move(onQuit); }
-    // The widget under the frame loop's profile overlay; rendered after the tree, never advanced.
+    // A widget drawn over the tree (the profile overlay): found by name, advanced after the tree
+    // and rendered after it while it is shown. It is no part of the tree.
     void SetOverlay(Widget* overlay) { m_overlay = overlay; }
 
     // Close and quit. A close request (the window's close button, "Exit", a serious error

@@ -13,9 +13,12 @@
 #include "platform/BitmapWriter.h"
 #include "platform/InputManager.h"
 #include "platform/PinnedFonts.h"
+#include "platform/ResourceManager.h"
 #include "platform/Surface.h"
 #include "views/DocView.h"
 #include "views/DocViewManager.h"
+#include "views/CommandHistory.h"
+#include "views/CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,8 @@ protected:
         m_input = std::make_unique<InputManager>();
         g_inputManager = m_input.get();
         SetTimeCounterForTests([this] { return m_now; });
+        static ResourceManager resources(SCRIVLET_SOURCE_DIR "/data");
+        g_resourceManager = &resources;
         CommandSender::ResetForTests();
         Build();
     }
@@ -48,6 +53,7 @@ protected:
         CommandSender::ResetForTests();
         SetTimeCounterForTests({});
         g_inputManager = nullptr;
+        g_resourceManager = nullptr;
         g_app.widgetHistory = nullptr;
     }
     void Build() {
@@ -252,6 +258,60 @@ TEST_F(MainLayoutTest, PictureOfTheMainLayout) {
     EXPECT_EQ(GetSurface().GetPixel(docs.X() + 20, docs.Y() + 20), background);
     EXPECT_EQ(GetSurface().GetPixel(640, output.Y() - 2), frame);
     EXPECT_EQ(GetSurface().GetPixel(640, output.Y() + 20), background);
+}
+
+TEST_F(MainLayoutTest, TheCommandLineAndTheCommandsTabAreTheRealWidgetsAndRecordEveryCommand) {
+    auto* commandLine = dynamic_cast<CommandLine*>(&W("CommandLine"));
+    auto* history = dynamic_cast<CommandHistory*>(&W("CommandHistory"));
+    ASSERT_NE(commandLine, nullptr);
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(m_gui->GetCommandHistory(), history);
+    const int before = history->Count();
+    CommandSender::SendCommand("test", "CommandHistory", "ToggleMacroRecording");
+    EXPECT_EQ(history->Count(), before + 1);
+    EXPECT_TRUE(IsMacroRecording());
+    // The edit box is found by name while the command line holds the focus.
+    ASSERT_TRUE(AskOnCommandLine("Name:", "", "GuiManager", "Nothing"));
+    EXPECT_EQ(Focused(), "CommandLine");
+    EXPECT_EQ(m_gui->GetWidgetByName("EditBox"), &commandLine->Box());
+}
+
+// The picture of the command line asking for a line and the Commands tab with its rows, for people
+// to look at (build/command-line.bmp).
+TEST_F(MainLayoutTest, PictureOfTheCommandLineAndTheCommandsTab) {
+    CommandSender::SendCommand("test", "OutputWindow", "toggleHide");
+    if (W("OutputWindow").IsHidden())
+        CommandSender::SendCommand("test", "OutputWindow", "toggleHide");
+    m_gui->Show("CommandHistory");
+    CommandSender::SendCommand("Keyboard shortcut", "CommandHistory", "ToggleMacroRecording");
+    CommandSender::SendCommand("Script", "StatusBar", "ShowMessage", std::string_view("100% done"));
+    CommandSender::SendCommand("MenuItem", "GuiManager", "MoveFocusDown");
+    ASSERT_TRUE(AskOnCommandLine("Goto line:", "", "CurrentDoc", "GotoLine"));
+    for (char c : std::string("1234"))
+        CommandSender::SendCommand("KeyboardShortcutManager", "CommandLine", "insert_text",
+                                   std::string_view(&c, 1));
+    for (int i = 0; i < 10; ++i) {
+        Step();
+        m_gui->SetRect(0, 0, 1280, 800); // the window's layout of each frame
+    }
+    GetSurface().Fill(0);
+    m_gui->Render();
+    std::string error;
+    ASSERT_TRUE(WriteSurfaceBitmap(GetSurface(), SCRIVLET_BINARY_DIR "/command-line.bmp", error))
+        << error;
+    Widget& commandLine = W("CommandLine");
+    EXPECT_FALSE(commandLine.IsHidden());
+    EXPECT_GT(commandLine.Width(), 100);
+    EXPECT_GT(commandLine.Y(), W("Untitled").Y());
+    Widget& history = W("CommandHistory");
+    EXPECT_FALSE(history.IsHidden());
+    // Text was drawn on the first row of the Commands tab.
+    const uint32_t text = ToPixel(m_gui->GetColour(GuiColour::TextNormal));
+    int textPixels = 0;
+    for (int y = history.Y(); y < history.Y() + 14; ++y)
+        for (int x = history.X(); x < history.X() + 300; ++x)
+            textPixels += GetSurface().GetPixel(x, y) == text;
+    EXPECT_GT(textPixels, 20);
 }
 
 } // namespace

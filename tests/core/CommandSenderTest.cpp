@@ -43,9 +43,11 @@ public:
     void Record(std::string_view, std::string_view object, std::string_view command,
                 CommandArgs) override {
         recorded.push_back(std::string(object) + "." + std::string(command));
+        depths.push_back(CommandSender::Depth());
     }
     std::vector<CommandReceiver*> widgets;
     std::vector<std::string> recorded;
+    std::vector<int> depths;
 };
 
 class CommandSenderTest : public ::testing::Test {
@@ -144,6 +146,19 @@ TEST_F(CommandSenderTest, NestedCommandsAreRoutedAndRecordedWhenSent) {
     EXPECT_EQ(result.Text(), "outer(Target:Inner)");
     EXPECT_EQ(target.received, std::vector<std::string>{"Inner(x=1)"});
     EXPECT_EQ(tree.recorded, (std::vector<std::string>{"Forwarder.Forward", "Target.Inner"}));
+}
+
+TEST_F(CommandSenderTest, DepthCountsTheRoutedCommandsRunningAndFallsBackAfterwards) {
+    ForwardingReceiver forwarder("Forwarder");
+    EchoReceiver target("Target");
+    CommandSender::RegisterReceiver(&forwarder);
+    tree.widgets.push_back(&target);
+    EXPECT_EQ(CommandSender::Depth(), 0);
+    CommandSender::SendCommand("Script", "Forwarder", "Forward", std::string_view("x=1"));
+    CommandSender::SendCommand("Script", "Target", "Direct");
+    CommandSender::SendCommand("Script", "Nobody", "Lost");
+    EXPECT_EQ(tree.depths, (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(CommandSender::Depth(), 0);
 }
 
 TEST_F(CommandSenderTest, MissingHistoryIsASeriousErrorAndTheCommandStillRuns) {

@@ -253,6 +253,25 @@ TEST_F(GuiManagerTest, OnlyTheMenuBarIsAdvancedWhileItHasTheFocusOnlyTheDialogWh
     EXPECT_EQ(Manager().OpenDialog(), nullptr);
 }
 
+TEST_F(GuiManagerTest, TheOverlayIsFoundByNameAndAdvancedOnlyWhileShown) {
+    Pane overlay("ProfileWindow", false);
+    overlay.SetHiddenState(HiddenState::Hidden);
+    Manager().SetOverlay(&overlay);
+    EXPECT_EQ(Manager().GetWidgetByName("profilewindow"), &overlay);
+    struct Frame {
+        HiddenState state;
+        int advanced;
+    };
+    const Frame frames[] = {
+        {HiddenState::Hidden, 0}, {HiddenState::Visible, 1}, {HiddenState::Hidden, 1}};
+    for (const Frame& frame : frames) {
+        overlay.SetHiddenState(frame.state);
+        Step();
+        EXPECT_EQ(overlay.advanced, frame.advanced);
+    }
+    Manager().SetOverlay(nullptr);
+}
+
 TEST_F(GuiManagerTest, ShortcutsAreDispatchedOnlyWithoutADialog) {
     int dispatched = 0;
     Manager().SetShortcutDispatch([&dispatched] { ++dispatched; });

@@ -1,0 +1,62 @@
+// Draws the settings view with 300 rows on screen (the settings with one row each for 40
+// languages on the per-language ones) and prints the median time of one drawing beside the goal
+// of 0.5 ms and the time of merely clearing the same area.
+#include "auxiliary/ConfigView.h"
+#include "bench/BenchSupport.h"
+#include "core/Application.h"
+#include "core/PrefsManager.h"
+#include "platform/Font.h"
+#include "platform/ResourceManager.h"
+#include "platform/Surface.h"
+#include "syntax/HighlighterLanguage.h"
+#include "syntax/LanguageRegistry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+int main() {
+    // The same DejaVu faces as the tests, so the figures do not depend on the installed fonts.
+    setenv("FONTCONFIG_FILE", SCRIVLET_SOURCE_DIR "/tests/platform/fonts.conf", 1);
+    Font font;
+    if (!font.Create("Tahoma", 8, false))
+        return 1;
+    g_app.propFont = &font;
+    ResourceManager resources(SCRIVLET_SOURCE_DIR "/data");
+    g_resourceManager = &resources;
+
+    PrefsManager prefs;
+    LanguageRegistry languages;
+    for (int i = 0; i < 40; ++i) {
+        auto language = std::make_unique<HighlighterLanguage>();
+        language->SetName("Language" + std::to_string(i));
+        languages.Add(std::move(language));
+    }
+    ConfigView view(nullptr, prefs, &languages);
+    const int rows = static_cast<int>(view.Rows().size());
+    const int height = rows * view.RowHeight() + 4;
+    Surface& surface = GetSurface();
+    surface.Resize(800, height);
+    view.SetRect(0, 0, 800, height);
+    view.Advance();
+    for (int frame = 0; frame < 20; ++frame)
+        view.Render();
+
+    std::vector<double> render;
+    std::vector<double> clear;
+    for (int frame = 0; frame < 200; ++frame) {
+        BenchClock::time_point start = BenchClock::now();
+        surface.Fill(0);
+        clear.push_back(MillisecondsSince(start));
+        start = BenchClock::now();
+        view.Render();
+        render.push_back(MillisecondsSince(start));
+    }
+    std::printf("settings view, %d rows on an 800 x %d surface, median of 200 drawings\n", rows,
+                height);
+    std::printf("  %-36s %7.3f ms   (goal: at most 0.5 ms)\n", "ours: the view drawn",
+                Median(render));
+    std::printf("  %-36s %7.3f ms\n", "peer: clearing the same surface", Median(clear));
+    return 0;
+}

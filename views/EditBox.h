@@ -1,0 +1,98 @@
+#pragma once
+
+#include "gui/Widget.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The one-line text entry of the command line (and later the find bar, the console's input and the
+// settings view's value): at most 4096 bytes with a caret and a selection, drawn in the interface
+// font and scrolled sideways to keep the caret in view, with mouse placement, double-click word
+// selection, the clipboard, and the last ten entered lines kept in the widget history under
+// "<owner name><box name>0".."9" so they survive restarts.
+//
+// An edit box belongs to its owner (its parent), which calls AdvanceBox and RenderBox from its own
+// Advance and Render and hands it the commands it does not answer itself; the tree never advances
+// or draws it. Enter sends "EditBoxReturn" from "EditBox" to the owner.
+//
+// The text is the user's bytes: nothing typed is ever read as a format or an escape.
+class EditBox : public Widget {
+public:
+    static constexpr int kMaxLength = 4096;
+    static constexpr int kHistorySize = 10;
+
+    EditBox(std::string_view name, Widget* owner);
+
+    // Presets the text (the initial text of a prompt): stores the old text in the history when it
+    // was edited, replaces it, selects it all and stores the new one at once.
+    void SetText(std::string_view text);
+    // Appends the text to the history when it was edited since it last went there, unless the
+    // newest entry is the same; the oldest goes beyond ten. Saved to the widget history.
+    void AddToHistory();
+
+    const std::string& Text() const { return m_text; }
+    int Cursor() const { return m_cursor; }
+    int Anchor() const { return m_anchor; }
+    bool HasSelection() const { return m_cursor != m_anchor; }
+    std::string_view Selection() const;
+    int Scroll() const { return m_scroll; }
+    const std::vector<std::string>& History() const { return m_history; }
+    int HistoryPosition() const { return m_historyPosition; }
+    bool IsCaretShown() const { return m_caretShown; }
+    // The history key: the owner's name followed by the box's ("CommandLineEditBox").
+    const std::string& HistoryKey() const { return m_historyKey; }
+
+    // "cursor..." moves (select=true extends), "cut", "copy", "insert_text", "paste", "delete",
+    // "DeleteNextWord", "DeletePrevWord", "selectAll", "HistoryPrev", "HistoryNext". Everything
+    // answers "nothing" except an unknown "cursor" word (null).
+    CommandResult ReceiveCommand(std::string_view sender, std::string_view command,
+                                 CommandArgs arguments) override;
+
+    // The tree does neither; the owner calls the two below.
+    void Advance() override {}
+    void Render() override {}
+
+    // Caret blink, the context menu and the mouse. Reads the frame's input snapshot.
+    void AdvanceBox();
+    // Draws the text, the selection and the caret; active says the owner types into this box.
+    // Keeps the caret in view, so the scroll may change here as the text is measured.
+    void RenderBox(bool active);
+
+    // The first k with width(k) beyond the mouse's distance from the text's start, or the length.
+    int PositionAt(int mouseX) const;
+
+    // Opens the Cut / Copy / Paste menu of a box at a surface position. Installed by whoever owns
+    // the menus; until then the right button and the menu key do nothing.
+    using ContextMenuOpener = std::function<void(EditBox& box, int x, int y)>;
+    static void SetContextMenuOpener(ContextMenuOpener opener);
+
+private:
+    void SetCursor(int position, bool extend);
+    void Type(char c);
+    void InsertText(std::string_view text);
+    void Delete();
+    void DeleteSelection();
+    void WordLeft(bool extend);
+    void WordRight(bool extend);
+    void Copy() const;
+    void SaveHistory() const;
+    void LoadHistory();
+    bool OwnerFocused() const;
+    int WidthOf(int count) const;
+    void SelectWordAt(int position);
+
+    double m_caretBlinkTime = 0.0;
+    bool m_caretShown = false;
+    std::string m_text;
+    bool m_changed = false;
+    std::string m_historyKey;
+    int m_cursor = 0;
+    int m_anchor = 0;
+    int m_scroll = 0;
+    bool m_dragging = false;
+    std::vector<std::string> m_history;
+    int m_historyPosition = -1;
+    bool m_doubleClickLock = false;
+};
