@@ -24,11 +24,6 @@
 
 namespace {
 
-// One interface text line; the bars are sized from it.
-int InterfaceLineHeight() {
-    return g_app.propFont ? g_app.propFont->Height() : 13;
-}
-
 // A pane that holds the place of a view of a later step: its size and its flags are the view's.
 struct PlaceholderSpec {
     const char* name;
