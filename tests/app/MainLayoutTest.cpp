@@ -302,7 +302,7 @@ TEST_F(MainLayoutTest, PictureOfTheCommandLineAndTheCommandsTab) {
     Widget& commandLine = W("CommandLine");
     EXPECT_FALSE(commandLine.IsHidden());
     EXPECT_GT(commandLine.Width(), 100);
-    EXPECT_GT(commandLine.Y(), W("Untitled").Y());
+    EXPECT_GT(commandLine.Y(), W("DocContainerInner").Y());
     Widget& history = W("CommandHistory");
     EXPECT_FALSE(history.IsHidden());
     // Text was drawn on the first row of the Commands tab.

@@ -48,7 +48,7 @@ cd "$work"
 window=""
 SCRIVLET_TRACE_LATENCY="$work/trace" "$scrivlet" >"$work/editor.out" 2>"$work/editor.err" &
 editor=$!
-window=$(timeout 20 xdotool search --sync --name '^Scrivlet$' | head -n 1)
+window=$(timeout 20 xdotool search --sync --name '^Scrivlet( - |$)' | head -n 1)
 [ -n "$window" ] || fail "no window titled Scrivlet appeared (a null font name must not end it)"
 for _ in $(seq 100); do
     grep -q "first-frame" "$work/trace" 2>/dev/null && break
