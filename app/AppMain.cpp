@@ -19,8 +19,11 @@
 #include "platform/MainWindow.h"
 #include "platform/ResourceManager.h"
 #include "platform/TerminationSignals.h"
+#include "scripting/CurrentViewDocuments.h"
+#include "scripting/Debugger.h"
 #include "scripting/PythonInterface.h"
 #include "syntax/LanguageRegistry.h"
+#include "views/GutterMarks.h"
 
 #include <atomic>
 #include <chrono>
@@ -45,6 +48,8 @@ std::unique_ptr<Font> g_mainFontObject;
 std::unique_ptr<LanguageRegistry> g_languages;
 std::unique_ptr<BookmarksManager> g_bookmarks;
 std::unique_ptr<PythonInterface> g_python;
+std::unique_ptr<CurrentViewDocuments> g_debuggedDocuments;
+std::unique_ptr<Debugger> g_debuggerObject;
 
 // The loop runs until quit is requested; once the GUI manager exists, its quit flag (set at the
 // Advance after a close request) is what ends it. Until then the window's close button requests
@@ -165,8 +170,18 @@ void CreateBookmarks() {
     g_bookmarksManager = g_bookmarks.get();
 }
 
-// The "Debugger" receiver, which creates the breakpoints manager ("breakpoints.txt").
-void CreateDebugger() {}
+// The "Debugger" receiver, which creates the breakpoints manager ("breakpoints.txt"); the
+// document views draw its breakpoints and program counter. Until the document manager exists
+// the program counter is shown in the current document view.
+void CreateDebugger() {
+    g_debuggedDocuments = std::make_unique<CurrentViewDocuments>();
+    g_debuggerObject =
+        std::make_unique<Debugger>(*g_debuggedDocuments, HomeFilePath("breakpoints.txt"));
+    CommandSender::RegisterReceiver(g_debuggerObject.get());
+    CommandSender::RegisterReceiver(&g_debuggerObject->Breakpoints());
+    g_debugger = g_debuggerObject.get();
+    SetGutterMarks(g_debugger);
+}
 
 // The file update watcher thread. Failure to start it is the serious error
 // "FileUpdateWatcher::Initialise couldn't create thread".
@@ -248,8 +263,17 @@ void SaveBookmarks() {
         g_bookmarksManager->SaveBookmarks();
 }
 
-// "breakpoints.txt".
-void SaveBreakpoints() {}
+// A program still being debugged is ended with its process group.
+void EndDebugging() {
+    if (g_debugger)
+        g_debugger->EndSession();
+}
+
+// "breakpoints.txt", leaving out the files whose breakpoints were not touched for a year.
+void SaveBreakpoints() {
+    if (g_debugger)
+        g_debugger->Breakpoints().SaveBreakpoints();
+}
 
 // "recent_files.txt", oldest first.
 void SaveRecentFiles() {}
@@ -261,6 +285,7 @@ void ShutDown() {
         DebugPrint("Ending on %s\n", TerminationSignalName());
         SaveRecoverySnapshot();
     }
+    EndDebugging();
     SaveWindowPlacement();
     SavePreferences();
     SaveWidgetHistory();
