@@ -307,6 +307,31 @@ TEST_F(RealBackEndTest, TheUsersBuildCommandAndProgramSettingAreUsed) {
               Arguments{"Debugger: the build ended with status 3"});
 }
 
+TEST_F(RealBackEndTest, PauseStopsARunningCProgramInItsOwnSource) {
+    const std::string source = folder.Write("spin.c", "#include <unistd.h>\n"
+                                                      "int main(void) {\n"
+                                                      "    for (;;)\n"
+                                                      "        usleep(1000);\n"
+                                                      "}\n");
+    const std::string build = "gcc -g -O0 -o '" + folder / "spin" + "' '" + source + "'";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    OpenProgram(source, "C");
+    Send("Run");
+    now += Debugger::kPollSeconds;
+    debugger.Poll();
+    EXPECT_EQ(debugger.State(), DebuggerState::Running);
+    Send("Pause");
+    ASSERT_TRUE(PollUntilPaused()) << h.console.Text();
+    // Stopped inside the C library, the program counter is the nearest line of the program.
+    EXPECT_EQ(debugger.CurrentFile(), source);
+    EXPECT_TRUE(debugger.CurrentLine() == 2 || debugger.CurrentLine() == 3)
+        << debugger.CurrentLine();
+    Send("Go");
+    now += Debugger::kPollSeconds;
+    debugger.Poll();
+    EXPECT_EQ(debugger.State(), DebuggerState::Running);
+}
+
 // Whether a process is gone (a zombie waiting for its parent counts as gone).
 bool ProcessGone(int pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
