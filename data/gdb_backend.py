@@ -127,10 +127,15 @@ class GdbSession:
                            % program.decode("latin-1"))
         self.terminal, self.terminal_end = os.openpty()
         os.set_blocking(self.terminal, False)
-        self.process = subprocess.Popen(
-            [gdb, "--interpreter=mi2", "--quiet", "--nx", "--args", program],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=folder,
-            start_new_session=True)
+        try:
+            self.process = subprocess.Popen(
+                [gdb, "--interpreter=mi2", "--quiet", "--nx", "--args", program],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                cwd=folder, start_new_session=True)
+        except OSError:
+            os.close(self.terminal)
+            os.close(self.terminal_end)
+            raise
         os.set_blocking(self.process.stdout.fileno(), False)
         self.incoming = b""
         self.running = False

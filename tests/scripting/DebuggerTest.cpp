@@ -305,6 +305,16 @@ TEST_F(RealBackEndTest, TheUsersBuildCommandAndProgramSettingAreUsed) {
     Send("Attach");
     EXPECT_EQ(h.statusBar.ArgumentsOf("ShowError"),
               Arguments{"Debugger: the build ended with status 3"});
+
+    ASSERT_TRUE(h.Run("DEBUG_BUILD_COMMAND = None\nDEBUG_GDB = '/no/such/gdb'\n"));
+    h.Clear();
+    OpenProgram(source, "C");
+    Send("Attach");
+    ASSERT_TRUE(h.Run("DEBUG_GDB = 'gdb'\n"));
+    EXPECT_EQ(h.statusBar.ArgumentsOf("ShowError"),
+              Arguments{"Debugger: couldn't start /no/such/gdb (No such file or directory)"});
+    EXPECT_EQ(h.Call("IsRunning"), CommandResult::Value("0"));
+    EXPECT_EQ(h.Call("GetPc"), CommandResult::Nothing());
 }
 
 TEST_F(RealBackEndTest, PauseStopsARunningCProgramInItsOwnSource) {
