@@ -215,13 +215,13 @@ def _data_module(name):
     import sys
 
     if name not in sys.modules:
-        spec = importlib.util.spec_from_file_location(name, "%s/%s.py" % (_data_folder, name))
-        module = importlib.util.module_from_spec(spec)
+        found = importlib.util.spec_from_file_location(name, "%s/%s.py" % (_data_folder, name))
+        module = importlib.util.module_from_spec(found)
         sys.modules[name] = module
         # The data folder may be read-only, and is shipped without compiled files.
         writes, sys.dont_write_bytecode = sys.dont_write_bytecode, True
         try:
-            spec.loader.exec_module(module)
+            found.loader.exec_module(module)
         finally:
             sys.dont_write_bytecode = writes
     return sys.modules[name]
