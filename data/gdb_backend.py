@@ -271,12 +271,15 @@ class GdbSession:
         self.moving.clear()
         frame = values.get("frame", {})
         if not self._take_frame(frame):
-            # Stopped where there is no source (inside a library): show the nearest caller that
-            # has some.
+            # Stopped where there is no source to show (inside a library): show the nearest
+            # caller that has some.
             self.frames_token = self.send(b"-stack-list-frames")
 
     def _take_frame(self, frame):
         if not isinstance(frame, dict) or "fullname" not in frame or "line" not in frame:
+            return False
+        # A library's debug information names sources that are not on this machine.
+        if not os.path.isfile(frame["fullname"]):
             return False
         self.pc = frame["fullname"] + b"@%d" % (int(frame["line"]) - 1)
         return True
