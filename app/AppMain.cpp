@@ -6,6 +6,7 @@
 #include "app/HandOverReceiver.h"
 #include "app/TerminationWatchdog.h"
 #include "app/MainLayout.h"
+#include "app/ManagedDocuments.h"
 #include "auxiliary/ConfigView.h"
 #include "core/Application.h"
 #include "core/Clock.h"
@@ -28,10 +29,12 @@
 #include "platform/MainWindow.h"
 #include "platform/ResourceManager.h"
 #include "platform/TerminationSignals.h"
+#include "scripting/Debugger.h"
 #include "scripting/PythonInterface.h"
 #include "syntax/LanguageRegistry.h"
 #include "views/DocViewManager.h"
 #include "views/RecentFiles.h"
+#include "views/GutterMarks.h"
 
 #include <atomic>
 #include <cstdio>
@@ -57,6 +60,8 @@ std::unique_ptr<BookmarksManager> g_bookmarks;
 std::unique_ptr<PythonInterface> g_python;
 std::unique_ptr<GuiManager> g_guiManagerObject;
 std::unique_ptr<MainLayout> g_mainLayout;
+std::unique_ptr<ManagedDocuments> g_debuggedDocuments;
+std::unique_ptr<Debugger> g_debuggerObject;
 
 // The loop runs until quit is requested; once the GUI manager exists, its quit flag (set at the
 // Advance after a close request) is what ends it. Until then the window's close button requests
@@ -218,8 +223,19 @@ void CreateBookmarks() {
     g_bookmarksManager = g_bookmarks.get();
 }
 
-// The "Debugger" receiver, which creates the breakpoints manager ("breakpoints.txt").
-void CreateDebugger() {}
+// The "Debugger" receiver, which creates the breakpoints manager ("breakpoints.txt"); the
+// document views draw its breakpoints and program counter, whose file the document manager
+// shows.
+void CreateDebugger() {
+    g_debuggedDocuments = std::make_unique<ManagedDocuments>(
+        []() -> DocViewManager* { return g_mainLayout ? &g_mainLayout->DocManager() : nullptr; });
+    g_debuggerObject =
+        std::make_unique<Debugger>(*g_debuggedDocuments, HomeFilePath("breakpoints.txt"));
+    CommandSender::RegisterReceiver(g_debuggerObject.get());
+    CommandSender::RegisterReceiver(&g_debuggerObject->Breakpoints());
+    g_debugger = g_debuggerObject.get();
+    SetGutterMarks(g_debugger);
+}
 
 // The file update watcher thread. Failure to start it is the serious error
 // "FileUpdateWatcher::Initialise couldn't create thread".
@@ -331,8 +347,17 @@ void SaveBookmarks() {
         g_bookmarksManager->SaveBookmarks();
 }
 
-// "breakpoints.txt".
-void SaveBreakpoints() {}
+// A program still being debugged is ended with its process group.
+void EndDebugging() {
+    if (g_debugger)
+        g_debugger->EndSession();
+}
+
+// "breakpoints.txt", leaving out the files whose breakpoints were not touched for a year.
+void SaveBreakpoints() {
+    if (g_debugger)
+        g_debugger->Breakpoints().SaveBreakpoints();
+}
 
 // "recent_files.txt", oldest first.
 void SaveRecentFiles() {
@@ -348,6 +373,7 @@ void ShutDown() {
     }
     // The loop has ended: nothing is left to close, so a serious error quits at once again.
     SetSeriousErrorQuitHandler({});
+    EndDebugging();
     SaveWindowPlacement();
     SavePreferences();
     SaveWidgetHistory();

@@ -17,6 +17,7 @@
 #include "platform/KeyNames.h"
 #include "platform/MainWindow.h"
 #include "platform/Surface.h"
+#include "scripting/Debugger.h"
 
 #include <cstdlib>
 #include <optional>
@@ -76,7 +77,9 @@ void AdvanceWidgetTree() {
 
 // While the debugger is attached, at most once a second: ask the back end whether the script
 // runs and refresh the current position.
-void PollDebugger() {}
+void PollDebugger() {
+    g_debugger->Poll();
+}
 
 // When the clock has passed the profiler's next roll-over: close the period that ended.
 void RollOverProfilerPeriod() {

@@ -182,20 +182,66 @@ def EvaluateSelection():
 
 
 # ---------------------------------------------------------------------------------------------
-# Debugger back-end: debugs the current document as a Python program
+# Debugger back ends: debug the current document's program
 #
 # The editor's debugger front-end sends Attach, Detach, Pause, Go, Step, Run, IsRunning, GetPc
-# and SetBreakpoint to "Script". These run the program in a separate Python process under
-# debug_driver.py (beside this file), which pauses it at its first line, at breakpoints, after a
-# step and on Pause. The program's output reaches the console whenever the front-end polls.
-# Set DEBUG_PYTHON in user_startup.py to debug with another interpreter; replace these functions
-# there to debug something else entirely.
+# and SetBreakpoint to "Script". Attach picks the back end by the current document's language:
+# C and C++ programs run under gdb (gdb_backend.py beside this file), anything else as a Python
+# program in a separate Python process under debug_driver.py. Either pauses the program at its
+# first line (at main for C), at breakpoints, after a step and on Pause; what the program prints
+# reaches the console whenever the front-end polls. A program still running when the session
+# ends (Detach, or the editor exiting) is killed with its process group.
+#
+# Settings (change them in user_startup.py):
+#   DEBUG_PYTHON         the interpreter that runs Python programs
+#   DEBUG_GDB            the gdb to run
+#   DEBUG_BUILD_COMMAND  a shell command that builds the C/C++ program, run in the document's
+#                        folder before each session (None: build nothing)
+#   DEBUG_PROGRAM        the executable to debug, relative to the document's folder (None: the
+#                        document's path without its extension)
+# Replace the functions below there to debug something else entirely.
 
 DEBUG_PYTHON = "python3"
+DEBUG_GDB = "gdb"
+DEBUG_BUILD_COMMAND = None
+DEBUG_PROGRAM = None
+_GDB_LANGUAGES = ("C", "C++")
 _data_folder = __file__.rpartition("/")[0] or "."
 
 
+def _data_module(name):
+    """A module of the data folder (loaded once, on first use)."""
+    import importlib.util
+    import sys
+
+    if name not in sys.modules:
+        found = importlib.util.spec_from_file_location(name, "%s/%s.py" % (_data_folder, name))
+        module = importlib.util.module_from_spec(found)
+        sys.modules[name] = module
+        # The data folder may be read-only, and is shipped without compiled files.
+        writes, sys.dont_write_bytecode = sys.dont_write_bytecode, True
+        try:
+            found.loader.exec_module(module)
+        finally:
+            sys.dont_write_bytecode = writes
+    return sys.modules[name]
+
+
+def _kill_group(process):
+    """Kills a child started in a session of its own, with everything it started."""
+    import os
+    import signal
+
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except OSError:
+        pass
+    process.wait()
+
+
 class _DebugSession:
+    """A Python program under debug_driver.py."""
+
     def __init__(self, program):
         import os
         import subprocess
@@ -207,7 +253,7 @@ class _DebugSession:
              str(self.control_read), str(self.events_write), program],
             pass_fds=(self.control_read, self.events_write), stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-            cwd=program.rpartition(b"/")[0] or b".")
+            cwd=program.rpartition(b"/")[0] or b".", start_new_session=True)
         os.close(self.control_read)
         os.close(self.events_write)
         os.set_blocking(self.events_read, False)
@@ -224,6 +270,26 @@ class _DebugSession:
             os.write(self.control_write, line + b"\n")
         except OSError:
             pass
+
+    def set_breakpoint(self, path, line):
+        self.command(b"break %d %s" % (line, path))
+
+    def go(self):
+        self.running = True
+        self.command(b"go")
+
+    def step(self):
+        self.running = True
+        self.command(b"step")
+        # The front-end asks for the new position right after this returns.
+        self.pump(wait=2.0)
+
+    def pause(self):
+        import signal
+
+        if self.running and not self.ended:
+            self.process.send_signal(signal.SIGINT)
+            self.pump(wait=1.0)
 
     def pump(self, wait=0.0):
         """Takes what the program printed and what it reported; waits up to `wait` seconds for a
@@ -287,8 +353,7 @@ class _DebugSession:
         import os
 
         if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+            _kill_group(self.process)
         self._forward_output()
         for fd in (self.control_write, self.events_read):
             try:
@@ -308,8 +373,29 @@ def _paused_session():
     return None if _session.running or _session.ended else _session
 
 
+def _start_session(program):
+    if doc("GetHighlighter") in _GDB_LANGUAGES:
+        backend = _data_module("gdb_backend")
+        try:
+            return backend.GdbSession(
+                program, lambda text: print(text, end=""), gdb=DEBUG_GDB,
+                build_command=to_bytes(DEBUG_BUILD_COMMAND) if DEBUG_BUILD_COMMAND else None,
+                program=to_bytes(DEBUG_PROGRAM) if DEBUG_PROGRAM else None)
+        except backend.GdbError as error:
+            show_error(str(error))
+            return None
+        except OSError as error:
+            show_error("Debugger: couldn't start %s (%s)" % (DEBUG_GDB, error.strerror))
+            return None
+    try:
+        return _DebugSession(program)
+    except OSError as error:
+        show_error("Debugger: couldn't start %s (%s)" % (DEBUG_PYTHON, error.strerror))
+        return None
+
+
 def Attach():
-    """Starts the current document as a program, paused at its first line."""
+    """Starts the current document's program, paused at its first line."""
     global _session
     if _session is not None and not _session.ended:
         return
@@ -318,12 +404,9 @@ def Attach():
     if not program:
         show_error("Debugger: the current document has no file name")
         return
-    try:
-        _session = _DebugSession(to_bytes(program))
-    except OSError as error:
-        show_error("Debugger: couldn't start %s (%s)" % (DEBUG_PYTHON, error.strerror))
-        return
-    _session.pump(wait=5.0)
+    _session = _start_session(to_bytes(program))
+    if _session is not None:
+        _session.pump(wait=10.0)
 
 
 def Detach():
@@ -337,7 +420,7 @@ def SetBreakpoint(where):
     """where is "<file>:<0-based line>"; taken at the program's next pause."""
     path, _, line = where.rpartition(":")
     if _session is not None and path and line.isdigit():
-        _session.command(b"break " + line.encode() + b" " + to_bytes(path))
+        _session.set_breakpoint(to_bytes(path), int(line))
 
 
 def Run():
@@ -347,25 +430,18 @@ def Run():
 def Go():
     session = _paused_session()
     if session is not None:
-        session.running = True
-        session.command(b"go")
+        session.go()
 
 
 def Step():
     session = _paused_session()
     if session is not None:
-        session.running = True
-        session.command(b"step")
-        # The front-end asks for the new position right after this returns.
-        session.pump(wait=2.0)
+        session.step()
 
 
 def Pause():
-    import signal
-
-    if _session is not None and _session.running and not _session.ended:
-        _session.process.send_signal(signal.SIGINT)
-        _session.pump(wait=1.0)
+    if _session is not None:
+        _session.pause()
 
 
 def IsRunning():

@@ -142,6 +142,8 @@ CommandResult DocumentCommands::GetCommand(std::string_view word) {
         return CommandResult::Value(EditSettings::For(m_document).tabsAsSpaces ? "1" : "0");
     if (EqualsNoCase(word, "TabSize"))
         return CommandResult::Value(IntToString(EditSettings::TabSize(m_document)));
+    if (EqualsNoCase(word, "Highlighter"))
+        return CommandResult::Value(m_document.GetLanguage());
     return CommandResult::Nothing();
 }
 

@@ -5,6 +5,8 @@
 #include "core/CommandSender.h"
 #include "core/FrameWake.h"
 #include "gui/GuiManager.h"
+#include "scripting/CurrentViewDocuments.h"
+#include "scripting/Debugger.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,32 @@ TEST(RequestRedrawTest, ClearsTheRenderCounter) {
     g_renderCounter = 17;
     RequestRedraw();
     EXPECT_EQ(g_renderCounter, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameLoopTest, FramesPollTheAttachedDebuggerOnceASecond) {
+    Recorder script("Script");
+    CommandSender::RegisterReceiver(&script);
+    CurrentViewDocuments documents;
+    double now = 10.0;
+    Debugger debugger(documents, {}, [&now] { return now; });
+    g_debugger = &debugger;
+    AdvanceFrame();
+    EXPECT_TRUE(script.received.empty());
+
+    debugger.Attach();
+    script.received.clear();
+    for (const double step : {0.0, 0.5, 0.25, 0.25, 0.5, 0.5}) {
+        now += step;
+        AdvanceFrame();
+    }
+    g_debugger = nullptr;
+    EXPECT_EQ(script.received, (std::vector<std::string>{"Debugger:IsRunning", "Debugger:GetPc",
+                                                         "Debugger:IsRunning", "Debugger:GetPc",
+                                                         "Debugger:IsRunning", "Debugger:GetPc"}));
 }
 
 } // namespace
