@@ -3,6 +3,7 @@
 // advanced and drawn), and drawing the list of 1,000 entries. Prints each figure beside its limit.
 // Usage: bench_docmanager [FOLDER] (the files go to a new folder under FOLDER, default /tmp)
 #include "bench/BenchSupport.h"
+#include "bench/ViewBenchSetup.h"
 #include "core/Application.h"
 #include "core/PrefsManager.h"
 #include "document/DocumentEnvironment.h"
@@ -76,24 +77,9 @@ double Percentile95(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("FONTCONFIG_FILE", SCRIVLET_SOURCE_DIR "/tests/platform/fonts.conf", 0);
-    static Font mainFont;
-    static Font propFont;
-    if (!propFont.Create("Tahoma", 8, false) || !mainFont.Create("Courier", 10, true))
-        return 1;
-    g_mainFont = &mainFont;
-    g_app.propFont = &propFont;
-    static ResourceManager resources(SCRIVLET_SOURCE_DIR "/data");
-    g_resourceManager = &resources;
-    static InputManager input;
-    g_inputManager = &input;
-    static PrefsManager prefs;
-    g_app.prefsManager = &prefs;
-    static LanguageRegistry languages = LoadSyntaxLanguages(SCRIVLET_SOURCE_DIR "/data", &prefs);
-    g_app.languageRegistry = &languages;
     static LanguageEnvironment environment;
-    SetDocumentEnvironment(&environment);
-    GetSurface().Resize(1920, 1080);
+    if (!SetUpViewBench(environment))
+        return 1;
 
     std::string pattern = std::string(argc > 1 ? argv[1] : "/tmp") + "/bench-docmanager-XXXXXX";
     if (!mkdtemp(pattern.data()))
@@ -124,7 +110,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 300; ++i) {
         const BenchClock::time_point start = BenchClock::now();
         manager->ReceiveCommand("bench", i % 2 ? "CursorDown" : "PrevDoc", std::nullopt);
-        input.Advance();
+        g_inputManager->Advance();
         manager->Advance();
         container.Advance();
         container.Render();

@@ -6,6 +6,7 @@
 // second, each frame advanced and rendered, and prints the slowest frame beside its limit.
 // Usage: bench_docview FILE
 #include "bench/BenchSupport.h"
+#include "bench/ViewBenchSetup.h"
 #include "core/Application.h"
 #include "core/PrefsManager.h"
 #include "document/Document.h"
@@ -78,24 +79,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_docview FILE\n");
         return 2;
     }
-    setenv("FONTCONFIG_FILE", SCRIVLET_SOURCE_DIR "/tests/platform/fonts.conf", 0);
-    static Font mainFont;
-    static Font propFont;
-    if (!propFont.Create("Tahoma", 8, false) || !mainFont.Create("Courier", 10, true))
-        return 1;
-    g_mainFont = &mainFont;
-    g_app.propFont = &propFont;
-    static ResourceManager resources(SCRIVLET_SOURCE_DIR "/data");
-    g_resourceManager = &resources;
-    static InputManager input;
-    g_inputManager = &input;
-    static PrefsManager prefs;
-    g_app.prefsManager = &prefs;
-    static LanguageRegistry languages = LoadSyntaxLanguages(SCRIVLET_SOURCE_DIR "/data", &prefs);
-    g_app.languageRegistry = &languages;
     static LanguageEnvironment environment;
-    SetDocumentEnvironment(&environment);
-    GetSurface().Resize(1920, 1080);
+    if (!SetUpViewBench(environment))
+        return 1;
 
     DocView view(nullptr);
     const double loadStart = Seconds();
