@@ -10,17 +10,7 @@ set -u
 scrivlet=$1
 send_close=$2
 data=$3
-work=$(mktemp -d /tmp/scrivlet-menus-XXXXXX)
-source "$(dirname "$0")/../../scripts/xvfb.sh"
-xvfb_pid=""
-editor=""
-cleanup() {
-    [ -n "$editor" ] && kill -9 "$editor" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    [ -n "${KEEP_SHOT:-}" ] && cp "$work/shot.png" "$KEEP_SHOT"
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/session.sh"
 fail() {
     echo "FAIL: $*"
     echo "--- editor's standard error:"
@@ -30,17 +20,7 @@ fail() {
     exit 1
 }
 
-start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "Xvfb did not start"
-export DISPLAY="$xvfb_display"
-export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-home="$XDG_CONFIG_HOME/Scrivlet"
-mkdir -p "$home" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf 'MainWindowLeft = 10\nMainWindowTop = 10\nMainWindowWidth = 1000\nMainWindowHeight = 700\nMainWindowMaximised = 0\n' \
-    >"$home/widget_history.txt"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-cd "$work"
+start_session menus
 
 # The test's receivers: two functions of the user's start-up script, called by commands to
 # "Script", append a word to a file.
