@@ -89,6 +89,9 @@ void EditBox::AddToHistory() {
 
 void EditBox::SetText(std::string_view text) {
     AddToHistory();
+    m_undo.clear();
+    m_redo.clear();
+    m_lastEdit = EditKind::Other;
     m_text.assign(text.substr(0, kMaxLength));
     m_changed = true;
     m_anchor = 0;
@@ -111,6 +114,37 @@ void EditBox::SetCursor(int position, bool extend) {
     m_caretBlinkTime = 0.0;
     m_caretShown = false;
     RequestRedraw();
+}
+
+template <typename Change> void EditBox::Edit(EditKind kind, Change&& change) {
+    Snapshot before{m_text, m_cursor, m_anchor};
+    change();
+    if (m_text == before.text)
+        return;
+    const bool continues = kind != EditKind::Other && kind == m_lastEdit &&
+                           before.cursor == m_lastEditEnd && before.cursor == before.anchor;
+    if (!continues) {
+        m_undo.push_back(std::move(before));
+        if (static_cast<int>(m_undo.size()) > kMaxUndoSteps)
+            m_undo.erase(m_undo.begin());
+    }
+    m_redo.clear();
+    m_lastEdit = kind;
+    m_lastEditEnd = m_cursor;
+}
+
+// Moves the newest step of from back into the box, keeping the box's present state in to.
+void EditBox::Restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
+    m_lastEdit = EditKind::Other;
+    if (from.empty())
+        return;
+    to.push_back({m_text, m_cursor, m_anchor});
+    Snapshot step = std::move(from.back());
+    from.pop_back();
+    m_text = std::move(step.text);
+    m_changed = true;
+    m_anchor = step.anchor;
+    SetCursor(step.cursor, true);
 }
 
 void EditBox::WordLeft(bool extend) {
@@ -178,12 +212,14 @@ void EditBox::Type(char c) {
     switch (c) {
     case kKeyBackspace:
         m_changed = true;
-        if (HasSelection()) {
-            DeleteSelection();
-        } else if (m_cursor > 0) {
-            m_text.erase(static_cast<size_t>(m_cursor - 1), 1);
-            SetCursor(m_cursor - 1, false);
-        }
+        Edit(HasSelection() ? EditKind::Other : EditKind::Erasing, [this] {
+            if (HasSelection()) {
+                DeleteSelection();
+            } else if (m_cursor > 0) {
+                m_text.erase(static_cast<size_t>(m_cursor - 1), 1);
+                SetCursor(m_cursor - 1, false);
+            }
+        });
         return;
     case kKeyTab:
     case kKeyDelete:
@@ -197,9 +233,11 @@ void EditBox::Type(char c) {
         return;
     default:
         m_changed = true;
-        if (HasSelection())
-            DeleteSelection();
-        InsertText(std::string_view(&c, 1));
+        Edit(HasSelection() ? EditKind::Other : EditKind::Typing, [this, c] {
+            if (HasSelection())
+                DeleteSelection();
+            InsertText(std::string_view(&c, 1));
+        });
         return;
     }
 }
@@ -214,6 +252,7 @@ CommandResult EditBox::ReceiveCommand(std::string_view, std::string_view command
     if (StartsWithNoCase(command, "cursor")) {
         const std::string_view movement = command.substr(6);
         const bool extend = GetArgFlag(arguments, "select");
+        m_lastEdit = EditKind::Other;
         if (EqualsNoCase(movement, "left"))
             SetCursor(m_cursor - 1, extend);
         else if (EqualsNoCase(movement, "right"))
@@ -234,7 +273,7 @@ CommandResult EditBox::ReceiveCommand(std::string_view, std::string_view command
     if (EqualsNoCase(command, "cut")) {
         if (HasSelection()) {
             Copy();
-            Delete();
+            Edit(EditKind::Other, [this] { Delete(); });
         }
     } else if (EqualsNoCase(command, "copy")) {
         Copy();
@@ -242,34 +281,48 @@ CommandResult EditBox::ReceiveCommand(std::string_view, std::string_view command
         if (arguments && !arguments->empty())
             Type(arguments->front());
     } else if (EqualsNoCase(command, "paste")) {
-        if (HasSelection())
-            Delete();
-        if (const std::optional<std::string> clip = GetDocumentServices().GetClipboardText()) {
-            m_changed = true;
-            InsertText(*clip);
-        }
+        Edit(EditKind::Other, [this] {
+            if (HasSelection())
+                Delete();
+            if (const std::optional<std::string> clip = GetDocumentServices().GetClipboardText()) {
+                m_changed = true;
+                InsertText(*clip);
+            }
+        });
     } else if (EqualsNoCase(command, "delete")) {
-        Delete();
+        Edit(EditKind::Other, [this] { Delete(); });
     } else if (EqualsNoCase(command, "DeleteNextWord")) {
-        WordRight(true);
-        Delete();
+        Edit(EditKind::Other, [this] {
+            WordRight(true);
+            Delete();
+        });
     } else if (EqualsNoCase(command, "DeletePrevWord")) {
-        WordLeft(true);
-        Delete();
+        Edit(EditKind::Other, [this] {
+            WordLeft(true);
+            Delete();
+        });
+    } else if (EqualsNoCase(command, "undo")) {
+        Restore(m_undo, m_redo);
+    } else if (EqualsNoCase(command, "redo")) {
+        Restore(m_redo, m_undo);
     } else if (EqualsNoCase(command, "selectAll")) {
         m_anchor = 0;
         SetCursor(static_cast<int>(m_text.size()), true);
     } else if (EqualsNoCase(command, "HistoryPrev")) {
         AddToHistory();
         if (m_historyPosition > 0) {
-            m_text = m_history[static_cast<size_t>(--m_historyPosition)];
-            SetCursor(static_cast<int>(m_text.size()), false);
+            Edit(EditKind::Other, [this] {
+                m_text = m_history[static_cast<size_t>(--m_historyPosition)];
+                SetCursor(static_cast<int>(m_text.size()), false);
+            });
         }
     } else if (EqualsNoCase(command, "HistoryNext")) {
         AddToHistory();
         if (m_historyPosition < static_cast<int>(m_history.size()) - 1) {
-            m_text = m_history[static_cast<size_t>(++m_historyPosition)];
-            SetCursor(static_cast<int>(m_text.size()), false);
+            Edit(EditKind::Other, [this] {
+                m_text = m_history[static_cast<size_t>(++m_historyPosition)];
+                SetCursor(static_cast<int>(m_text.size()), false);
+            });
         }
     }
     return CommandResult::Nothing();
@@ -355,6 +408,7 @@ void EditBox::AdvanceBox() {
             if (input.LeftDoubleClick()) {
                 SelectWordAt(PositionAt(input.MouseX()));
             } else if (left.wentDown) {
+                m_lastEdit = EditKind::Other;
                 SetCursor(PositionAt(input.MouseX()), g_keyHeld[kKeyShift] != 0);
                 m_dragging = true;
             } else if (left.held) {

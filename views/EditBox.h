@@ -10,8 +10,8 @@
 // The one-line text entry of the command line (and later the find bar, the console's input and the
 // settings view's value): at most 4096 bytes with a caret and a selection, drawn in the interface
 // font and scrolled sideways to keep the caret in view, with mouse placement, double-click word
-// selection, the clipboard, and the last ten entered lines kept in the widget history under
-// "<owner name><box name>0".."9" so they survive restarts.
+// selection, the clipboard, undo and redo of its edits, and the last ten entered lines kept in the
+// widget history under "<owner name><box name>0".."9" so they survive restarts.
 //
 // An edit box belongs to its owner (its parent), which calls AdvanceBox and RenderBox from its own
 // Advance and Render and hands it the commands it does not answer itself; the tree never advances
@@ -26,7 +26,8 @@ public:
     EditBox(std::string_view name, Widget* owner);
 
     // Presets the text (the initial text of a prompt): stores the old text in the history when it
-    // was edited, replaces it, selects it all and stores the new one at once.
+    // was edited, replaces it, selects it all and stores the new one at once. The undo steps of
+    // the old text are forgotten.
     void SetText(std::string_view text);
     // Appends the text to the history when it was edited since it last went there, unless the
     // newest entry is the same; the oldest goes beyond ten. Saved to the widget history.
@@ -45,8 +46,9 @@ public:
     const std::string& HistoryKey() const { return m_historyKey; }
 
     // "cursor..." moves (select=true extends), "cut", "copy", "insert_text", "paste", "delete",
-    // "DeleteNextWord", "DeletePrevWord", "selectAll", "HistoryPrev", "HistoryNext". Everything
-    // answers "nothing" except an unknown "cursor" word (null).
+    // "DeleteNextWord", "DeletePrevWord", "selectAll", "HistoryPrev", "HistoryNext", "undo",
+    // "redo". Everything answers "nothing" except an unknown "cursor" word (null). Characters typed
+    // one after another (or erased one after another with Backspace) undo as one step.
     CommandResult ReceiveCommand(std::string_view sender, std::string_view command,
                                  CommandArgs arguments) override;
 
@@ -68,7 +70,21 @@ public:
     using ContextMenuOpener = std::function<void(EditBox& box, int x, int y)>;
     static void SetContextMenuOpener(ContextMenuOpener opener);
 
+    static constexpr int kMaxUndoSteps = 100;
+
 private:
+    // What an edit was, for joining a run of typed or erased characters into one undo step.
+    enum class EditKind { Other, Typing, Erasing };
+    struct Snapshot {
+        std::string text;
+        int cursor = 0;
+        int anchor = 0;
+    };
+    // Runs change; when it changed the text, the text before it becomes an undo step (or joins the
+    // step of the run it continues) and the redo steps are dropped.
+    template <typename Change> void Edit(EditKind kind, Change&& change);
+    void Restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
+
     void SetCursor(int position, bool extend);
     void Type(char c);
     void InsertText(std::string_view text);
@@ -95,4 +111,8 @@ private:
     std::vector<std::string> m_history;
     int m_historyPosition = -1;
     bool m_doubleClickLock = false;
+    std::vector<Snapshot> m_undo;
+    std::vector<Snapshot> m_redo;
+    EditKind m_lastEdit = EditKind::Other;
+    int m_lastEditEnd = -1; // the caret after the last edit, where a run of typing goes on
 };

@@ -71,7 +71,7 @@ inline const std::map<std::string, std::set<std::string>>& CommandVocabulary() {
         {"editbox",
          {"cursorleft", "cursorright", "cursorhome", "cursorend", "cursorwordleft",
           "cursorwordright", "historyprev", "historynext", "delete", "deleteprevword",
-          "deletenextword", "cut", "copy", "paste", "selectall"}},
+          "deletenextword", "cut", "copy", "paste", "selectall", "undo", "redo"}},
         {"searchresultsview",
          {"showresult", "nextresult", "cursorup", "cursordown", "cursorleft", "cursorright",
           "cursorhome", "cursorend", "cursortop", "cursorbottom", "cursorwordleft",
