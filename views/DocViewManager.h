@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,6 +156,13 @@ private:
     void StartSaveDialog(int index, bool copy, FileDialogRequest::Then then);
     void StartOpenDialog(const std::string& folder);
     void ApplyDialogAnswer(const FileDialogAnswer& answer);
+    // Without a dialog program the file name is asked for on the command line, starting from the
+    // request's folder or proposed path; the typed name comes back as "PathFromCommandLine".
+    void AskForPathOnCommandLine(FileDialogRequest request);
+    void ApplyPathFromCommandLine(std::string_view typed);
+    // Once the command line no longer asks for this manager (Escape, its close gadget), the
+    // request is forgotten, so that no later answer is taken for it.
+    void DropAbandonedCommandLineRequest();
     void ShowStatus(std::string_view text, bool error) const;
 
     // DocViewManagerList.cpp
@@ -194,5 +202,8 @@ private:
     int m_anchorRow = -1;
     std::string m_openedFilesPath;
     FileDialogs m_dialogs;
+    // The request the command line is asking about; the bar holds one question at a time, so a
+    // newer question replaces it.
+    std::optional<FileDialogRequest> m_commandLineRequest;
     std::function<void()> m_closeMenus;
 };

@@ -3,11 +3,13 @@
 #include "views/DocViewManager.h"
 
 #include "core/Application.h"
+#include "core/FilePath.h"
 #include "core/StringHelpers.h"
 #include "document/Document.h"
 #include "document/DocumentServices.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiServices.h"
+#include "views/CommandLine.h"
 #include "views/DocView.h"
 
 #include <algorithm>
@@ -154,6 +156,10 @@ CommandResult DocViewManager::ReceiveCommand(std::string_view sender, std::strin
         SaveAll();
         return done;
     }
+    if (is("PathFromCommandLine")) {
+        ApplyPathFromCommandLine(argument);
+        return done;
+    }
     if (is("GiveFocusToDoc")) {
         if (DocView* view = CurrentView())
             Gui().SetFocus(view);
@@ -198,21 +204,17 @@ std::string DocViewManager::AnchorFolder() const {
 // --- Dialogs ---------------------------------------------------------------------------------
 
 void DocViewManager::StartOpenDialog(const std::string& folder) {
-    if (FileDialogProgram().empty() && !FileDialogs::HasRunnerForTests()) {
-        ShowStatus("No file dialog: install zenity (or kdialog) to choose files", true);
-        return;
-    }
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
     request.start = folder;
+    if (FileDialogProgram().empty() && !FileDialogs::HasRunnerForTests()) {
+        AskForPathOnCommandLine(std::move(request));
+        return;
+    }
     m_dialogs.Start(std::move(request));
 }
 
 void DocViewManager::StartSaveDialog(int index, bool copy, FileDialogRequest::Then then) {
-    if (FileDialogProgram().empty() && !FileDialogs::HasRunnerForTests()) {
-        ShowStatus("No file dialog: install zenity (or kdialog) to choose a file name", true);
-        return;
-    }
     FileDialogRequest request;
     request.kind = copy ? FileDialogRequest::Kind::SaveACopy : FileDialogRequest::Kind::SaveAs;
     request.documentId = m_documents[static_cast<size_t>(index)].id;
@@ -226,7 +228,50 @@ void DocViewManager::StartSaveDialog(int index, bool copy, FileDialogRequest::Th
         folder = DocumentAt(previous).GetPathDirectory();
     }
     request.start = folder.empty() ? std::string() : folder + name;
+    if (FileDialogProgram().empty() && !FileDialogs::HasRunnerForTests()) {
+        AskForPathOnCommandLine(std::move(request));
+        return;
+    }
     m_dialogs.Start(std::move(request));
+}
+
+void DocViewManager::AskForPathOnCommandLine(FileDialogRequest request) {
+    const char* prompt = request.kind == FileDialogRequest::Kind::Open     ? "Open file:"
+                         : request.kind == FileDialogRequest::Kind::SaveAs ? "Save as:"
+                                                                           : "Save a copy as:";
+    // A refusal ("Already waiting for input") is in the status bar already.
+    if (AskOnCommandLine(prompt, request.start, Name(), "PathFromCommandLine"))
+        m_commandLineRequest = std::move(request);
+    else if (!Gui().FindWidget("CommandLine"))
+        ShowStatus("No file dialog: install zenity (or kdialog) to choose files", true);
+}
+
+void DocViewManager::DropAbandonedCommandLineRequest() {
+    if (!m_commandLineRequest)
+        return;
+    const auto* line = dynamic_cast<const CommandLine*>(Gui().FindWidget("CommandLine"));
+    if (!line || !line->IsWaiting() || !EqualsNoCase(line->ReplyObject(), Name()))
+        m_commandLineRequest.reset();
+}
+
+// The typed name is taken as it is (file names are bytes); a relative one is taken against the
+// folder the question started in. An empty answer is a cancelled dialog.
+void DocViewManager::ApplyPathFromCommandLine(std::string_view typed) {
+    if (!m_commandLineRequest)
+        return;
+    FileDialogAnswer answer{std::move(*m_commandLineRequest), {}};
+    m_commandLineRequest.reset();
+    if (typed.empty()) {
+        answer.result.outcome = FileDialogResult::Outcome::Cancelled;
+    } else {
+        const std::string& start = answer.request.start;
+        std::string folder = start.substr(0, start.rfind('/') + 1);
+        if (folder.empty())
+            folder = FilePath::CurrentFolder();
+        answer.result.outcome = FileDialogResult::Outcome::Chosen;
+        answer.result.paths.push_back(FilePath::Normalise(typed, folder));
+    }
+    ApplyDialogAnswer(answer);
 }
 
 void DocViewManager::TakeDialogAnswers() {

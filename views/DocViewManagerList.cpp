@@ -141,6 +141,7 @@ void DocViewManager::Advance() {
     if (g_app.guiManager && g_app.guiManager->IsQuitting())
         RunExitCheck();
     TakeDialogAnswers();
+    DropAbandonedCommandLineRequest();
     if (DocumentCount() == 0 && m_container && m_container->IndexOf(&m_blank) < 0) {
         ShowInContainer(&m_blank);
         Gui().SetFocus(this);
