@@ -28,3 +28,66 @@ start_session() {
     unset SDL_VIDEODRIVER WAYLAND_DISPLAY
     cd "$work" || fail "no work folder"
 }
+
+# The editor's window and the helpers that drive it. start_editor [ARGS...] starts $scrivlet with
+# the latency trace and waits for its titled window ($window) and first frame; close_editor
+# presses the close button through $send_close and waits for the editor to end with 18.
+window=""
+start_editor() {
+    rm -f "$work/trace"
+    SCRIVLET_TRACE_LATENCY="$work/trace" "$scrivlet" "$@" >>"$work/editor.out" 2>"$work/editor.err" &
+    editor=$!
+    window=$(timeout 20 xdotool search --sync --name '^Scrivlet( - |$)' | head -n 1)
+    [ -n "$window" ] || fail "no window titled Scrivlet appeared"
+    for _ in $(seq 100); do
+        grep -q "first-frame" "$work/trace" 2>/dev/null && break
+        sleep 0.1
+    done
+    grep -q "first-frame" "$work/trace" || fail "no frame was shown"
+    sleep 0.5 # an idle frame after the layout settled
+}
+wait_for_exit() {
+    for _ in $(seq 100); do
+        kill -0 "$editor" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$editor" 2>/dev/null && fail "the editor did not end"
+    wait "$editor"
+    local code=$?
+    editor=""
+    [ "$code" -eq 18 ] || fail "the editor exited with $code, not 18"
+}
+close_editor() {
+    "$send_close" "$window" || fail "could not send the close request"
+    wait_for_exit
+}
+# chord KEY...: the keys pressed in order and released in reverse, a few frames apart, so that the
+# editor sees the modifiers held when the last key goes down.
+chord() {
+    local key
+    for key in "$@"; do
+        xdotool keydown "$key"
+        sleep 0.05
+    done
+    sleep 0.1
+    for ((i = $#; i >= 1; i--)); do
+        xdotool keyup "${!i}"
+        sleep 0.05
+    done
+}
+# screenshot: the window's pixels in $work/shot.png and as raw RGB in $work/shot.rgb, $width
+# pixels a row; pixel X Y: "r,g,b" of the last screenshot.
+width=0
+screenshot() {
+    import -window "$window" "$work/shot.png" || fail "no screenshot"
+    width=$(identify -format '%w' "$work/shot.png")
+    convert "$work/shot.png" -depth 8 "rgb:$work/shot.rgb" || fail "no screenshot"
+}
+pixel() {
+    python3 -c '
+import sys
+x, y = int(sys.argv[2]), int(sys.argv[3])
+with open(sys.argv[1], "rb") as f:
+    f.seek((y * int(sys.argv[4]) + x) * 3)
+    print(",".join(str(b) for b in f.read(3)))' "$work/shot.rgb" "$1" "$2" "$width"
+}
