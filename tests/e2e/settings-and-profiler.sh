@@ -1,25 +1,17 @@
 #!/usr/bin/env bash
 # The settings tab and the profiler's overlay on a real X server. The settings file has a cleared
 # main font name ("null"), which must start with the default face. F6 shows the profile window
-# (its white panel covers the layout) and F6 again hides it. In the "Settings" tab, a click on the
-# selected "TabSize" row opens the edit box; "7" and Return store it, and local_settings.txt holds
-# "TabSize = 7" after closing, with the user's comment kept.
+# (its white panel covers the layout) and F6 again hides it. The start-up script selects the
+# "TabSize" row; the keys reach the "Settings" tab as a user would without the mouse (Alt+Down
+# into the output window, Alt+Right along its tabs), Return opens the edit box on the row, "7" and
+# Return store it, and local_settings.txt holds "TabSize = 7" after closing, with the user's
+# comment kept. A document of the run shows the new tab size at once (read back by a script).
 # Usage: settings-and-profiler.sh <scrivlet> <send_close_request>   (KEEP_SHOT=file.png keeps the
 # last screenshot)
 set -u
 scrivlet=$1
 send_close=$2
-work=$(mktemp -d /tmp/scrivlet-settings-XXXXXX)
-source "$(dirname "$0")/../../scripts/xvfb.sh"
-xvfb_pid=""
-editor=""
-cleanup() {
-    [ -n "$editor" ] && kill -9 "$editor" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    [ -n "${KEEP_SHOT:-}" ] && cp "$work/shot.png" "$KEEP_SHOT"
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/session.sh"
 fail() {
     echo "FAIL: $*"
     echo "--- editor's standard error:"
@@ -29,41 +21,21 @@ fail() {
     exit 1
 }
 
-start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "Xvfb did not start"
-export DISPLAY="$xvfb_display"
-export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-home="$XDG_CONFIG_HOME/Scrivlet"
-mkdir -p "$home" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf 'MainWindowLeft = 10\nMainWindowTop = 10\nMainWindowWidth = 1000\nMainWindowHeight = 700\nMainWindowMaximised = 0\nOutputWindowHeight = 300\n' \
-    >"$home/widget_history.txt"
+start_session settings
+printf 'OutputWindowHeight = 300\n' >>"$home/widget_history.txt"
 printf '# kept by the user\nMainFontName = null\nTabSize = 4\n' >"$home/local_settings.txt"
-# The start-up script selects "TabSize" in the settings view.
-echo 'import editor
-editor.send_command("SettingsView", "Select", "TabSize")' >"$home/user_startup.py"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-cd "$work"
+# The start-up script selects "TabSize" in the settings view; Ctrl+Shift+F12 writes the current
+# document's tab size to $work/tabsize.
+cat >"$home/user_startup.py" <<PY
+import editor
+editor.send_command("SettingsView", "Select", "TabSize")
 
-window=""
-SCRIVLET_TRACE_LATENCY="$work/trace" "$scrivlet" >"$work/editor.out" 2>"$work/editor.err" &
-editor=$!
-window=$(timeout 20 xdotool search --sync --name '^Scrivlet( - |$)' | head -n 1)
-[ -n "$window" ] || fail "no window titled Scrivlet appeared (a null font name must not end it)"
-for _ in $(seq 100); do
-    grep -q "first-frame" "$work/trace" 2>/dev/null && break
-    sleep 0.1
-done
-grep -q "first-frame" "$work/trace" || fail "no frame was shown"
-sleep 0.5
+def ReportTabSize():
+    open("$work/tabsize", "w").write(editor.send_command("CurrentDoc", "GetTabSize"))
+PY
+echo 'key=Ctrl+Shift+F12 object=Script command=ReportTabSize focus=global' >"$home/user_keys_config.txt"
 
-width=0
-screenshot() {
-    import -window "$window" "$work/shot.png" || fail "no screenshot"
-    width=$(identify -format '%w' "$work/shot.png")
-    convert "$work/shot.png" -depth 8 "rgb:$work/shot.rgb" || fail "no screenshot"
-}
-# count COLOUR X0 Y0 X1 Y1: pixels of that colour in the rectangle.
+# count COLOUR X0 Y0 X1 Y1: pixels of that colour in the rectangle of the last screenshot.
 count() {
     python3 -c '
 import sys
@@ -73,25 +45,18 @@ data = open(sys.argv[1], "rb").read()
 print(sum(data[(y * w + x) * 3:(y * w + x) * 3 + 3] == want
           for y in range(y0, y1) for x in range(x0, x1)))' "$work/shot.rgb" "$1" "$2" "$3" "$4" "$5" "$width"
 }
-# selected_row X Y0 Y1: the middle row of the first run of selection fill in column X.
-selected_row() {
-    python3 -c '
-import sys
-x, y0, y1, w = (int(v) for v in sys.argv[2:6])
-data = open(sys.argv[1], "rb").read()
-rows = [y for y in range(y0, y1) if data[(y * w + x) * 3:(y * w + x) * 3 + 3] != bytes((50, 50, 50))]
-print(rows[len(rows) // 2] if rows else -1)' "$work/shot.rgb" "$1" "$2" "$3" "$width"
+tab_size() {
+    rm -f "$work/tabsize"
+    chord ctrl shift F12
+    for _ in $(seq 50); do
+        [ -s "$work/tabsize" ] && break
+        sleep 0.1
+    done
+    cat "$work/tabsize" 2>/dev/null
 }
 
-# click_at X Y: a press and a release in separate frames, as a user clicks.
-click_at() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.2
-    xdotool mousedown 1
-    sleep 0.2
-    xdotool mouseup 1
-    sleep 0.3
-}
+start_editor
+xdotool windowfocus --sync "$window"
 
 # The overlay sits at (300, 100), 330 wide.
 screenshot
@@ -108,29 +73,24 @@ screenshot
 hidden=$(count 255,255,255 300 100 630 130)
 [ "$hidden" -lt 200 ] || fail "F6 again did not hide the profile window ($hidden white pixels)"
 
-# A click on the "Settings" label of the output window's tab strip brings the view to the front.
-click_at 192 668
+[ "$(tab_size)" = 4 ] || fail "the document does not start with the tab size of the file"
+# From the document down into the output window's first tab, then right to the third, "Settings".
+chord alt Down
 sleep 0.3
-screenshot
-# The selected row is the only fill between the names and the values of the settings view.
-row=$(selected_row 280 380 690)
-[ "$row" -gt 0 ] || fail "no selected row in the settings view"
-click_at 100 "$row"
-xdotool type --window "$window" 7
+chord alt Right
+sleep 0.3
+chord alt Right
+sleep 0.3
+xdotool key --delay 80 Return
+sleep 0.3
+xdotool type --delay 60 7
 sleep 0.2
-xdotool key --window "$window" Return
+xdotool key --delay 80 Return
 sleep 0.5
+screenshot
+[ "$(tab_size)" = 7 ] || fail "the document's tab size did not become 7 at once"
 
-"$send_close" "$window" || fail "could not send the close request"
-for _ in $(seq 100); do
-    kill -0 "$editor" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$editor" 2>/dev/null && fail "the editor did not end after the close request"
-wait "$editor"
-code=$?
-editor=""
-[ "$code" -eq 18 ] || fail "the editor exited with $code, not 18"
+close_editor
 grep -qx "TabSize = 7" "$home/local_settings.txt" || fail "TabSize = 7 is not in local_settings.txt"
 grep -qx "# kept by the user" "$home/local_settings.txt" || fail "the user's comment was lost"
-echo "PASS: null font name started, F6 showed and hid the profiler, TabSize edited and saved"
+echo "PASS: null font name started, F6 showed and hid the profiler, TabSize edited by keys and saved"
