@@ -51,6 +51,28 @@ inline uint32_t Blend(uint32_t target, uint32_t colour, uint32_t coverage) {
     return (redBlue & 0xFF00FF) | (green & 0x00FF00);
 }
 
+// The 256 blends of one text colour into one background colour. Text is nearly always drawn on
+// a plain background, so a pixel of that background takes its blend from the table instead of
+// computing it; the table is made again only when either colour changes.
+struct BlendTable {
+    uint32_t background = 0;
+    uint32_t colour = 0;
+    bool made = false;
+    std::array<uint32_t, 256> pixels{};
+
+    void MakeFor(uint32_t newBackground, uint32_t newColour) {
+        background = newBackground;
+        colour = newColour;
+        made = true;
+        pixels[0] = background;
+        for (uint32_t a = 1; a < 255; ++a)
+            pixels[a] = Blend(background, colour, a);
+        pixels[255] = colour;
+    }
+};
+
+thread_local BlendTable t_blendTable;
+
 } // namespace
 
 struct Font::Face {
@@ -171,6 +193,10 @@ int Font::DrawRun(int x, int y, std::string_view run) {
     const int areaRight = area.x + area.width;
     const int areaBottom = area.y + area.height;
     const uint32_t colour = ToPixel(surface.TextColour());
+    BlendTable& table = t_blendTable;
+    if (table.made && table.colour != colour)
+        table.made = false;
+    bool checked = false;
     const int baseline = y + m_ascent;
     int pen = x;
     for (const char byte : run) {
@@ -186,12 +212,21 @@ int Font::DrawRun(int x, int y, std::string_view run) {
             uint32_t* target = surface.Row(row) + x0;
             const uint8_t* coverage =
                 glyph.coverage.data() + static_cast<size_t>(row - top) * glyph.width + (x0 - left);
+            // The run's background is taken from the first pixel it covers.
+            if (!checked && x0 < x1) {
+                checked = true;
+                if (!table.made || *target != table.background)
+                    table.MakeFor(*target, colour);
+            }
             for (int column = x0; column < x1; ++column, ++target, ++coverage) {
                 const uint32_t a = *coverage;
-                if (a == 255)
+                const uint32_t pixel = *target;
+                if (pixel == table.background)
+                    *target = table.pixels[a];
+                else if (a == 255)
                     *target = colour;
                 else if (a != 0)
-                    *target = Blend(*target, colour, a);
+                    *target = Blend(pixel, colour, a);
             }
         }
     }

@@ -223,3 +223,65 @@ TEST_F(FontTest, AProportionalMainFontIsMeasuredPerRun) {
 }
 
 } // namespace
+
+namespace {
+
+// Text over backgrounds of two colours gives, pixel for pixel, what it gives over either colour
+// alone: a glyph's blend depends only on the pixel under it, whatever was drawn before.
+TEST_F(FontTest, TextBlendsIntoEachPixelsOwnBackground) {
+    constexpr uint32_t kFirst = 0x203040;
+    constexpr uint32_t kSecond = 0xC08010;
+    struct Pattern {
+        const char* name;
+        bool (*second)(int x, int y); // whether the pixel starts in the second colour
+    };
+    const Pattern patterns[] = {
+        {"left and right halves", [](int x, int) { return x >= 23; }},
+        {"rows in turn", [](int, int y) { return y % 2 == 1; }},
+        {"a chequer board", [](int x, int y) { return (x + y) % 2 == 1; }},
+        {"one pixel of the second colour", [](int x, int y) { return x == 9 && y == 8; }},
+    };
+    const Colour colours[] = {kWhite, {200, 30, 60}};
+    Surface& surface = GetSurface();
+    const auto drawOn = [&](const Colour& colour, auto&& second) {
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x)
+                surface.Row(y)[x] = second(x, y) ? kSecond : kFirst;
+        SetTextColour(colour);
+        DrawTextSimple(PropFont(), 2, 2, "Wgy@ab");
+        DrawTextSimple(MainFont(), 2, 18, "Wgy@ab");
+        return Snapshot();
+    };
+    for (const Colour& colour : colours) {
+        const std::vector<uint32_t> overFirst = drawOn(colour, [](int, int) { return false; });
+        const std::vector<uint32_t> overSecond = drawOn(colour, [](int, int) { return true; });
+        for (const Pattern& p : patterns) {
+            SCOPED_TRACE(p.name);
+            const std::vector<uint32_t> mixed = drawOn(colour, p.second);
+            int wrong = 0;
+            for (int y = 0; y < surface.Height(); ++y)
+                for (int x = 0; x < surface.Width(); ++x) {
+                    const size_t i = static_cast<size_t>(y) * surface.Width() + x;
+                    wrong += mixed[i] != (p.second(x, y) ? overSecond[i] : overFirst[i]);
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+// A colour blended into itself stays that colour, also right after text of another colour.
+TEST_F(FontTest, TextOfTheBackgroundsOwnColourChangesNoPixel) {
+    Surface& surface = GetSurface();
+    SetTextColour(kWhite);
+    DrawTextSimple(PropFont(), 2, 2, "Wgy@ab");
+    const Colour red{200, 30, 60};
+    surface.Fill(ToPixel(red));
+    SetTextColour(red);
+    DrawTextSimple(PropFont(), 2, 2, "Wgy@ab");
+    int changed = 0;
+    for (uint32_t pixel : Snapshot())
+        changed += pixel != ToPixel(red);
+    EXPECT_EQ(changed, 0);
+}
+
+} // namespace
