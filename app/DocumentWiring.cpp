@@ -1,6 +1,7 @@
 #include "app/DocumentWiring.h"
 
 #include "app/FrameLoop.h"
+#include "auxiliary/PrintProgressBox.h"
 #include "auxiliary/Printer.h"
 #include "core/Application.h"
 #include "core/FileUpdateWatcher.h"
@@ -107,9 +108,14 @@ public:
 void InstallDocumentWiring() {
     static AppDocumentEnvironment environment;
     static AppDocumentServices services;
-    // The document's "Print" command prints through this one printer (its progress is watched
-    // once the progress dialog exists).
+    // The document's "Print" command prints through this one printer; a long job shows its
+    // progress box, which runs whole frames and lets Escape stop it.
     static Printer printer;
+    static PrintProgressBox printProgress([] {
+        AdvanceFrame();
+        RenderFrame();
+    });
+    printer.SetProgress(&printProgress);
     SetDocumentEnvironment(&environment);
     SetDocumentServices(&services);
     SetPrintService(&printer);

@@ -118,6 +118,8 @@ int Printer::BeginPrintJob(const std::string& jobName, int lineCount) {
     m_layout = std::make_unique<PageLayout>(
         PageMetrics{paper.width, paper.height, open.canvas.CharWidth(), open.canvas.LineHeight()});
     m_job = std::move(job);
+    if (m_progress != nullptr)
+        m_progress->PrintingStarted(jobName);
     return kOk;
 }
 

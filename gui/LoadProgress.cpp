@@ -5,7 +5,8 @@
 
 #include <string>
 
-LoadProgress::LoadProgress(std::function<void()> runFrame) : m_runFrame(std::move(runFrame)) {}
+LoadProgress::LoadProgress(std::function<void()> runFrame, std::string action)
+    : m_runFrame(std::move(runFrame)), m_action(std::move(action)) {}
 
 LoadProgress::~LoadProgress() {
     End();
@@ -18,7 +19,7 @@ bool LoadProgress::Continue(std::string_view path, int percent, double secondsSo
         return true;
     if (!m_dialog) {
         m_dialog = std::make_unique<ModalDialog>(nullptr);
-        m_dialog->AddLine("Opening '" + std::string(path) + "'");
+        m_dialog->AddLine(m_action + " '" + std::string(path) + "'");
         m_dialog->AddLine("Press Escape to cancel");
         Gui().OpenModal(m_dialog.get());
     }

@@ -4,19 +4,20 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
-// The progress box of a long file load. The loader calls Continue between its slices: once the
-// load has run for 0.2 seconds a modal dialog "Opening '<path>'" / "Press Escape to cancel" comes
-// up, and from then on, about every 0.2 seconds, it shows the percentage and runs one frame so the
-// screen stays alive. Escape (pressed in the last frame) cancels. End takes the box down and gives
-// the focus back.
+// The progress box of a long file load (or of another long job named by its action, such as
+// "Printing"). The loader calls Continue between its slices: once the load has run for 0.2
+// seconds a modal dialog "Opening '<path>'" / "Press Escape to cancel" comes up, and from then on,
+// about every 0.2 seconds, it shows the percentage and runs one frame so the screen stays alive.
+// Escape (pressed in the last frame) cancels. End takes the box down and gives the focus back.
 class LoadProgress {
 public:
     static constexpr double kInterval = 0.2;
 
-    // runFrame advances and renders one frame of the editor.
-    explicit LoadProgress(std::function<void()> runFrame);
+    // runFrame advances and renders one frame of the editor; action starts the box's first line.
+    explicit LoadProgress(std::function<void()> runFrame, std::string action = "Opening");
     ~LoadProgress();
 
     LoadProgress(const LoadProgress&) = delete;
@@ -31,6 +32,7 @@ public:
 
 private:
     std::function<void()> m_runFrame;
+    std::string m_action;
     std::unique_ptr<ModalDialog> m_dialog;
     double m_nextFrame = kInterval;
 };
