@@ -8,16 +8,7 @@
 set -u
 scrivlet=$1
 send_close=$2
-work=$(mktemp -d /tmp/scrivlet-e2e-XXXXXX)
-source "$(dirname "$0")/../../scripts/xvfb.sh"
-xvfb_pid=""
-editor=""
-cleanup() {
-    [ -n "$editor" ] && kill -9 "$editor" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/session.sh"
 fail() {
     echo "FAIL: $*"
     echo "--- editor's standard error:"
@@ -27,16 +18,10 @@ fail() {
     exit 1
 }
 
-start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "Xvfb did not start"
-export DISPLAY="$xvfb_display"
-export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-home="$XDG_CONFIG_HOME/Scrivlet"
-mkdir -p "$home" "$XDG_RUNTIME_DIR" "$work/bin" "$work/docs"
-chmod 700 "$XDG_RUNTIME_DIR"
+start_session docs
+mkdir -p "$work/bin" "$work/docs"
 printf 'MainWindowWidth = 800\nMainWindowHeight = 600\nMainWindowMaximised = 0\n' \
     >"$home/widget_history.txt"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 
 one="$work/docs/one.txt"
 two="$work/docs/two.txt"
@@ -60,52 +45,13 @@ wait_title() {
     done
     fail "the title is '$(title)', not '$1'"
 }
-# A message box of the editor is a real window titled "Scrivlet" (the main window's title names
-# the document); Return presses its first button (OK, Yes), Escape its last (Cancel).
-answer_box() {
-    local box=""
-    for _ in $(seq 100); do
-        box=$(xwininfo -root -tree | awk '/"Scrivlet": / {print $1; exit}')
-        [ -n "$box" ] && break
-        sleep 0.1
-    done
-    [ -n "$box" ] || fail "no message box appeared ($2)"
-    sleep 0.3
-    xdotool key --window "$box" "$1"
-    for _ in $(seq 50); do
-        xwininfo -root -tree | grep -q '"Scrivlet": ' || return 0
-        sleep 0.1
-    done
-    fail "the message box stayed open ($2)"
-}
-start_editor() {
-    cd "$work"
-    "$scrivlet" >>"$work/editor.out" 2>"$work/editor.err" &
-    editor=$!
-    window=$(timeout 20 xdotool search --sync --name '^Scrivlet - ' | head -n 1)
-    [ -n "$window" ] || fail "no editor window appeared"
-    for _ in $(seq 100); do
-        grep -q "StartTime was" "$work/editor.err" && break
-        sleep 0.1
-    done
-    xdotool windowfocus --sync "$window"
-}
-close_editor() {
+# Asks the editor to close without waiting for it: the questions come first.
+request_close() {
     "$send_close" "$window" || fail "could not send the close request"
-}
-wait_for_exit() {
-    for _ in $(seq 100); do
-        kill -0 "$editor" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$editor" 2>/dev/null && fail "the editor did not end"
-    wait "$editor"
-    local code=$?
-    editor=""
-    [ "$code" -eq 18 ] || fail "the editor exited with $code, not 18"
 }
 
 start_editor
+xdotool windowfocus --sync "$window"
 wait_title "Scrivlet - [*** Untitled ***/001]"
 xdotool key --delay 80 ctrl+o
 wait_title "Scrivlet - [$two]"
@@ -137,12 +83,12 @@ wait "$second" || fail "the second launch did not get the running editor's reply
 wait_title "Scrivlet - [$one]"
 
 # Closing: Cancel keeps the editor and the changes, Yes saves two.txt and ends the editor.
-close_editor
+request_close
 answer_box Escape "the save question, cancelled"
 sleep 0.5
 kill -0 "$editor" 2>/dev/null || fail "Cancel did not keep the editor open"
 wait_title "Scrivlet - [$two *]"
-close_editor
+request_close
 answer_box Return "the save question, answered Yes"
 wait_for_exit
 [ "$(cat "$two")" = "$(printf 'hello a\nb\nc')" ] || fail "two.txt holds '$(cat "$two")'"
@@ -153,9 +99,9 @@ grep -qxF "$one, 0" "$home/opened_files.prj" && grep -qxF "$two, 2" "$home/opene
 # The restart shows the most recently used file; closing at once keeps the lines as they were.
 cp "$home/opened_files.prj" "$work/opened.before"
 start_editor
+xdotool windowfocus --sync "$window"
 wait_title "Scrivlet - [$two]"
 close_editor
-wait_for_exit
 cmp -s "$home/opened_files.prj" "$work/opened.before" ||
     fail "after the restart opened_files.prj is $(cat "$home/opened_files.prj")"
 echo "PASS: dialog, edits, switching, Ctrl+S, reload question, exit questions, restart"

@@ -2,7 +2,9 @@
 # script has defined fail(). start_session NAME makes the work folder ($work), starts a private
 # Xvfb at 1280x1024, points the editor's per-user and runtime folders into $work ($home is the
 # settings folder), places the window at (10, 10), 1000 x 700, and kills the editor ($editor) and
-# Xvfb at exit (KEEP_SHOT=file.png keeps the last screenshot).
+# Xvfb at exit (KEEP_SHOT=file.png keeps the last screenshot). Below it: starting and closing the
+# editor (the script sets $scrivlet and $send_close), key chords, screenshots read by pixel, and
+# answering the editor's message boxes.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 xvfb_pid=""
 editor=""
@@ -90,4 +92,40 @@ x, y = int(sys.argv[2]), int(sys.argv[3])
 with open(sys.argv[1], "rb") as f:
     f.seek((y * int(sys.argv[4]) + x) * 3)
     print(",".join(str(b) for b in f.read(3)))' "$work/shot.rgb" "$1" "$2" "$width"
+}
+# expect_pixel X Y COLOUR WHAT: fails unless the pixel has the colour.
+expect_pixel() {
+    local got
+    got=$(pixel "$1" "$2")
+    [ "$got" = "$3" ] || fail "$4: pixel ($1, $2) is $got, not $3"
+}
+# first_change Y FROM: the first x at or after FROM on row Y whose colour is not the dark table's
+# window background (50, 50, 50).
+first_change() {
+    python3 -c '
+import sys
+y, x, w = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+data = open(sys.argv[1], "rb").read()
+while x < w and data[(y * w + x) * 3:(y * w + x) * 3 + 3] == bytes((50, 50, 50)):
+    x += 1
+print(x)' "$work/shot.rgb" "$1" "$2" "$width"
+}
+# answer_box KEY WHAT: a message box of the editor is a real window titled "Scrivlet" (the main
+# window's title names the document); the key answers it (Return presses its first button, OK or
+# Yes; Escape its last, Cancel), and the box must go away. WHAT names the box in failures.
+answer_box() {
+    local box=""
+    for _ in $(seq 100); do
+        box=$(xwininfo -root -tree | awk '/"Scrivlet": / {print $1; exit}')
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no message box appeared ($2)"
+    sleep 0.3
+    xdotool key --window "$box" "$1"
+    for _ in $(seq 50); do
+        xwininfo -root -tree | grep -q '"Scrivlet": ' || return 0
+        sleep 0.1
+    done
+    fail "the message box stayed open ($2)"
 }

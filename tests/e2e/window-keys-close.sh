@@ -7,16 +7,7 @@
 set -u
 scrivlet=$1
 send_close=$2
-work=$(mktemp -d /tmp/scrivlet-e2e-XXXXXX)
-source "$(dirname "$0")/../../scripts/xvfb.sh"
-xvfb_pid=""
-editor=""
-cleanup() {
-    [ -n "$editor" ] && kill -9 "$editor" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/session.sh"
 fail() {
     echo "FAIL: $*"
     echo "--- editor's standard error:"
@@ -24,20 +15,14 @@ fail() {
     exit 1
 }
 
-start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "Xvfb did not start"
-export DISPLAY="$xvfb_display"
-export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME/Scrivlet" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+start_session window
 printf 'MainWindowWidth = 700\nMainWindowHeight = 500\nMainWindowMaximised = 0\n' \
-    >"$XDG_CONFIG_HOME/Scrivlet/widget_history.txt"
+    >"$home/widget_history.txt"
 # Bookmarks are read at start-up and written at shutdown: a path with a space and a "#" comes
 # back as it was, a record untouched for more than a year does not.
 fresh_bookmarks="/home/me/my notes/#1.txt $(date +%s) 3 7 "
 printf '%s\n/old.txt %s 2 \n' "$fresh_bookmarks" "$(($(date +%s) - 31557600 - 60))" \
-    >"$XDG_CONFIG_HOME/Scrivlet/bookmarks.txt"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+    >"$home/bookmarks.txt"
 # The key typed below goes into the untitled document; the exit asks to save it, and the save
 # dialog (a fake zenity) names the file.
 mkdir -p "$work/bin"
@@ -45,20 +30,11 @@ printf '#!/usr/bin/env bash\necho "%s/typed.txt"\n' "$work" >"$work/bin/zenity"
 chmod +x "$work/bin/zenity"
 export PATH="$work/bin:$PATH"
 
-cd "$work"
-SCRIVLET_TRACE_INPUT=1 "$scrivlet" >"$work/editor.out" 2>"$work/editor.err" &
-editor=$!
-
-window=$(timeout 20 xdotool search --sync --name '^Scrivlet - ' | head -n 1)
-[ -n "$window" ] || fail "no window titled Scrivlet appeared"
+SCRIVLET_TRACE_INPUT=1 start_editor
 info=$(xwininfo -id "$window")
 grep -q "Map State: IsViewable" <<<"$info" || fail "the window is not shown"
 grep -q "Width: 700" <<<"$info" && grep -q "Height: 500" <<<"$info" ||
     fail "the window is not 700 x 500 as the widget history says: $info"
-for _ in $(seq 100); do
-    grep -q "StartTime was" "$work/editor.err" && break
-    sleep 0.1
-done
 
 xdotool windowfocus --sync "$window"
 xdotool key --delay 50 a Escape
@@ -80,30 +56,13 @@ grep -qF "Opening '$work/handed over.txt' handed over" "$work/editor.err" ||
     fail "the running editor did not receive the file's absolute path"
 
 "$send_close" "$window" || fail "could not send the close request"
-# The question about the typed-into untitled document is a window titled "Scrivlet"; Return
-# answers Yes.
-box=""
-for _ in $(seq 100); do
-    box=$(xwininfo -root -tree | awk '/"Scrivlet": / {print $1; exit}')
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || fail "the editor did not ask to save the typed-into document"
-sleep 0.3
-xdotool key --window "$box" Return
-for _ in $(seq 100); do
-    kill -0 "$editor" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$editor" 2>/dev/null && fail "the editor did not end after the close request"
-wait "$editor"
-code=$?
-editor=""
-[ "$code" -eq 18 ] || fail "the editor exited with $code, not 18"
+# The question about the typed-into untitled document: Yes.
+answer_box Return "the question about the typed-into document"
+wait_for_exit
 [ "$(cat "$work/typed.txt")" = "a" ] || fail "the typed key was not saved: $(cat "$work/typed.txt")"
-grep -q "MainWindowMaximised = 0" "$XDG_CONFIG_HOME/Scrivlet/widget_history.txt" ||
+grep -q "MainWindowMaximised = 0" "$home/widget_history.txt" ||
     fail "the widget history was not saved"
-[ -s "$XDG_CONFIG_HOME/Scrivlet/local_settings.txt" ] || fail "the settings were not saved"
-[ "$(cat "$XDG_CONFIG_HOME/Scrivlet/bookmarks.txt")" = "$fresh_bookmarks" ] ||
-    fail "bookmarks.txt was not kept as it was, less the year-old record: $(cat -A "$XDG_CONFIG_HOME/Scrivlet/bookmarks.txt")"
+[ -s "$home/local_settings.txt" ] || fail "the settings were not saved"
+[ "$(cat "$home/bookmarks.txt")" = "$fresh_bookmarks" ] ||
+    fail "bookmarks.txt was not kept as it was, less the year-old record: $(cat -A "$home/bookmarks.txt")"
 echo "PASS: window shown, keys received, file handed over, closed cleanly"
