@@ -26,63 +26,6 @@ background="50,50,50"
 frame="142,142,142"
 edge="120,120,120" # frame shade 1: the window's top and left lines, the tab strip's line
 
-window=""
-start_editor() {
-    rm -f "$work/trace"
-    SCRIVLET_TRACE_LATENCY="$work/trace" "$scrivlet" >"$work/editor.out" 2>"$work/editor.err" &
-    editor=$!
-    window=$(timeout 20 xdotool search --sync --name '^Scrivlet - ' | head -n 1)
-    [ -n "$window" ] || fail "no window titled Scrivlet appeared"
-    for _ in $(seq 100); do
-        grep -q "first-frame" "$work/trace" 2>/dev/null && break
-        sleep 0.1
-    done
-    grep -q "first-frame" "$work/trace" || fail "no frame was shown"
-    sleep 0.5 # an idle frame after the layout settled
-}
-close_editor() {
-    "$send_close" "$window" || fail "could not send the close request"
-    for _ in $(seq 100); do
-        kill -0 "$editor" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$editor" 2>/dev/null && fail "the editor did not end after the close request"
-    wait "$editor"
-    local code=$?
-    editor=""
-    [ "$code" -eq 18 ] || fail "the editor exited with $code, not 18"
-}
-# The window's pixels as raw RGB; $width pixels a row.
-width=0
-screenshot() {
-    import -window "$window" "$work/shot.png" || fail "no screenshot"
-    width=$(identify -format '%w' "$work/shot.png")
-    convert "$work/shot.png" -depth 8 "rgb:$work/shot.rgb" || fail "no screenshot"
-}
-# pixel X Y: "r,g,b" of the last screenshot.
-pixel() {
-    python3 -c '
-import sys
-x, y = int(sys.argv[2]), int(sys.argv[3])
-with open(sys.argv[1], "rb") as f:
-    f.seek((y * int(sys.argv[4]) + x) * 3)
-    print(",".join(str(b) for b in f.read(3)))' "$work/shot.rgb" "$1" "$2" "$width"
-}
-expect_pixel() {
-    local got
-    got=$(pixel "$1" "$2")
-    [ "$got" = "$3" ] || fail "$4: pixel ($1, $2) is $got, not $3"
-}
-# first_change Y FROM: the first x at or after FROM on row Y whose colour is not the background.
-first_change() {
-    python3 -c '
-import sys
-y, x, w = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-data = open(sys.argv[1], "rb").read()
-while x < w and data[(y * w + x) * 3:(y * w + x) * 3 + 3] == bytes((50, 50, 50)):
-    x += 1
-print(x)' "$work/shot.rgb" "$1" "$2" "$width"
-}
 # last_row_of X COLOUR: the largest y in column X that has the colour, or -1.
 last_row_of() {
     python3 -c '

@@ -38,75 +38,11 @@ background="50,50,50"
 frame="142,142,142"
 marker="255,120,120"
 
-window=""
-start_editor() {
-    rm -f "$work/trace"
-    SCRIVLET_TRACE_LATENCY="$work/trace" "$scrivlet" >"$work/editor.out" 2>"$work/editor.err" &
-    editor=$!
-    window=$(timeout 20 xdotool search --sync --name '^Scrivlet( - |$)' | head -n 1)
-    [ -n "$window" ] || fail "no window titled Scrivlet appeared"
-    for _ in $(seq 100); do
-        grep -q "first-frame" "$work/trace" 2>/dev/null && break
-        sleep 0.1
-    done
-    grep -q "first-frame" "$work/trace" || fail "no frame was shown"
-    sleep 0.5
+# A screenshot a frame after the input.
+settled_screenshot() {
+    sleep 0.4
+    screenshot
 }
-close_editor() {
-    "$send_close" "$window" || fail "could not send the close request"
-    for _ in $(seq 100); do
-        kill -0 "$editor" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$editor" 2>/dev/null && fail "the editor did not end after the close request"
-    wait "$editor"
-    editor=""
-}
-width=0
-screenshot() {
-    sleep 0.4 # a frame after the input
-    import -window "$window" "$work/shot.png" || fail "no screenshot"
-    width=$(identify -format '%w' "$work/shot.png")
-    convert "$work/shot.png" -depth 8 "rgb:$work/shot.rgb" || fail "no screenshot"
-}
-pixel() {
-    python3 -c '
-import sys
-x, y = int(sys.argv[2]), int(sys.argv[3])
-with open(sys.argv[1], "rb") as f:
-    f.seek((y * int(sys.argv[4]) + x) * 3)
-    print(",".join(str(b) for b in f.read(3)))' "$work/shot.rgb" "$1" "$2" "$width"
-}
-expect_pixel() {
-    local got
-    got=$(pixel "$1" "$2")
-    [ "$got" = "$3" ] || fail "$4: pixel ($1, $2) is $got, not $3"
-}
-# first_change Y FROM: the first x at or after FROM on row Y that is not the background.
-first_change() {
-    python3 -c '
-import sys
-y, x, w = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-data = open(sys.argv[1], "rb").read()
-while x < w and data[(y * w + x) * 3:(y * w + x) * 3 + 3] == bytes((50, 50, 50)):
-    x += 1
-print(x)' "$work/shot.rgb" "$1" "$2" "$width"
-}
-# chord KEY...: each key goes down, then all come up in reverse order, a few frames apart (the
-# editor reads the modifiers held when it reads a frame's keys, as a person's fingers do).
-chord() {
-    local key
-    for key in "$@"; do
-        xdotool keydown "$key"
-        sleep 0.05
-    done
-    sleep 0.1
-    for ((i = $#; i >= 1; i--)); do
-        xdotool keyup "${!i}"
-        sleep 0.05
-    done
-}
-# A press and a release a few frames apart (the editor reads the buttons once a frame).
 click() {
     xdotool mousedown "$1"
     sleep 0.1
@@ -122,7 +58,7 @@ recorded() {
 
 start_editor
 xdotool windowfocus --sync "$window"
-screenshot
+settled_screenshot
 # Inside the File menu once it is dropped: on the document list now.
 expect_pixel 100 60 "$background" "the document list before any menu"
 split=$(first_change 100 10)
@@ -130,7 +66,7 @@ expect_pixel $((split + 4)) 100 "$marker" "the focus marker left of the document
 
 # Alt+F, then Down to the last item of the File menu, which is the user's, and Enter.
 chord alt f
-screenshot
+settled_screenshot
 expect_pixel 100 60 "$frame" "the File menu dropped by Alt+F"
 items=$(grep -E '^menu=File ' "$data/config_menus.txt" | grep -vic 'label=separator')
 for _ in $(seq "$items"); do
@@ -138,7 +74,7 @@ for _ in $(seq "$items"); do
 done
 xdotool key --delay 60 Return
 recorded menu || fail "Down and Enter in the File menu did not send the user's item's command"
-screenshot
+settled_screenshot
 expect_pixel 100 60 "$background" "the File menu closed after the choice"
 expect_pixel $((split + 4)) 100 "$marker" "the focus back on the document view"
 
@@ -150,13 +86,13 @@ recorded key || fail "the key of user_keys_config.txt did not send its command"
 xdotool mousemove --window "$window" 600 300
 sleep 0.2
 click 3
-screenshot
+settled_screenshot
 expect_pixel 596 330 "$frame" "the document's context menu"
 # A click on the document list closes it, and the focus stays on the document.
 xdotool mousemove --window "$window" 100 300
 sleep 0.2
 click 1
-screenshot
+settled_screenshot
 expect_pixel 596 330 "$background" "the context menu closed by the click outside"
 [ "$(pixel "$split" 100)" != "$marker" ] || fail "the click outside the menu moved the focus"
 expect_pixel $((split + 4)) 100 "$marker" "the focus still on the document after the click outside"
