@@ -113,6 +113,10 @@ bool ParseHeader(std::string_view bytes, size_t& pos, RecoveryInfo& info) {
 
 } // namespace
 
+bool RecoveryInfo::FileChangedSince() const {
+    return !untitled && FileExists(path) && GetFileModTime(path) != modTime;
+}
+
 bool RecoveryFile::Write(const std::string& file, const RecoveryInfo& info, const LineStore& lines,
                          std::string* error) {
     AtomicFileWriter out(file);

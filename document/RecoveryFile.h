@@ -17,6 +17,9 @@ struct RecoveryInfo {
     TextPosition caret;
     // The modification time of the file the text was loaded from (FileTime); 0 when none.
     int64_t modTime = 0;
+
+    // The file exists and was changed (or made) after the snapshot was taken.
+    bool FileChangedSince() const;
 };
 
 // One recovery snapshot on the disk: a short header (a line each: the path, whether it is

@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "core/FileSystem.h"
 #include "document/Document.h"
 #include "document/LineStore.h"
 #include "document/RecoveryFile.h"
@@ -286,6 +287,30 @@ TEST_F(RecoveryKeeperTest, EverythingTypedIsOnTheDiskAfterSnapshotAllNow) {
     a.Cursor().x = 0;
     keeper.SnapshotAllNow({&a});
     EXPECT_EQ(RecoveryFile::Read(folder / "s1")->info.caret, (TextPosition{0, 1}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RecoveryFileTest, AFileChangedAfterTheSnapshotIsToldApart) {
+    TempFolder folder;
+    const std::string file = folder.Write("kept.txt", "text");
+    const int64_t time = GetFileModTime(file);
+    struct Case {
+        const char* name;
+        RecoveryInfo info;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"unchanged", {file, false, LineEnding::Unix, {}, time}, false},
+        {"changed since", {file, false, LineEnding::Unix, {}, time - 1000}, true},
+        {"made since", {file, false, LineEnding::Unix, {}, 0}, true},
+        {"gone", {folder / "gone.txt", false, LineEnding::Unix, {}, time}, false},
+        {"untitled", {"*** Untitled ***/001", true, LineEnding::Unix, {}, 0}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.info.FileChangedSince(), c.changed) << c.name;
 }
 
 } // namespace
