@@ -4,9 +4,10 @@
 #include "app/DocumentWiring.h"
 #include "app/FrameLoop.h"
 #include "app/HandOverReceiver.h"
-#include "app/TerminationWatchdog.h"
 #include "app/MainLayout.h"
 #include "app/ManagedDocuments.h"
+#include "app/TerminationWatchdog.h"
+#include "app/UnsavedWorkRecovery.h"
 #include "auxiliary/ConfigView.h"
 #include "core/Application.h"
 #include "core/Clock.h"
@@ -33,8 +34,8 @@
 #include "scripting/PythonInterface.h"
 #include "syntax/LanguageRegistry.h"
 #include "views/DocViewManager.h"
-#include "views/RecentFiles.h"
 #include "views/GutterMarks.h"
+#include "views/RecentFiles.h"
 
 #include <atomic>
 #include <cstdio>
@@ -66,8 +67,8 @@ std::unique_ptr<Debugger> g_debuggerObject;
 // The loop runs until quit is requested; once the GUI manager exists, its quit flag (set at the
 // Advance after a close request) is what ends it. Until then the window's close button requests
 // quit directly; without a window nothing could ever ask to quit, so start-up is followed by
-// shutdown at once instead of spinning forever. A termination signal (SIGINT, SIGTERM) ends the
-// loop at once, without asking about anything.
+// shutdown at once instead of spinning forever. A termination signal (SIGINT, SIGTERM, SIGHUP) ends
+// the loop at once, without asking about anything.
 bool QuitRequested() {
     if (g_quitRequested || TerminationRequested())
         return true;
@@ -272,7 +273,8 @@ void BuildMainLayout() {
 }
 
 // Reopens the previous run's files when "LoadPreviousFilesOnStartup" is not 0, opens the file
-// of the command line, and makes a new untitled document when none is current.
+// of the command line, reopens the unsaved work of editors that are gone, and makes a new untitled
+// document when none is current.
 void OpenStartupDocuments(const std::optional<std::string>& fileName) {
     DocViewManager& manager = g_mainLayout->DocManager();
     manager.SetOpenedFilesPath(HomeFilePath("opened_files.prj"));
@@ -280,6 +282,7 @@ void OpenStartupDocuments(const std::optional<std::string>& fileName) {
         manager.ReopenOpenedFiles(HomeFilePath("opened_files.prj"));
     if (fileName)
         manager.OpenAndMakeCurrent(*fileName);
+    RecoverUnsavedWork(manager);
     if (!manager.CurrentView())
         manager.NewPlaceholderDocument();
 }
@@ -319,9 +322,13 @@ bool StartUp(const std::optional<std::string>& fileName, bool runUserStartup) {
 // Shutdown steps, in this order. The list of open files was already written in the frame that
 // decided to quit.
 
-// A termination signal ends the editor without asking about unsaved documents: this is where
-// the document manager keeps them in its recovery snapshot, before the usual saves.
-void SaveRecoverySnapshot() {}
+// A termination signal ends the editor without asking about unsaved documents, and so does a
+// close with "HotExit" on: their recovery snapshots are brought up to date and kept for the next
+// start. After an ordinary close the user has decided about each, and the snapshots go.
+void SaveRecoverySnapshot() {
+    const bool hotExit = g_app.prefsManager && g_app.prefsManager->GetInt("HotExit") != 0;
+    EndRecovery(TerminationRequested() || hotExit, hotExit && !TerminationRequested());
+}
 
 // "MainWindowMaximised" into the widget history: 1 when the window is maximised, else 0.
 void SaveWindowPlacement() {
@@ -367,10 +374,9 @@ void SaveRecentFiles() {
 // Runs on the main thread, or on the termination watchdog's thread while a script that would not
 // stop is held at a line boundary.
 void ShutDown() {
-    if (TerminationRequested()) {
+    if (TerminationRequested())
         DebugPrint("Ending on %s\n", TerminationSignalName());
-        SaveRecoverySnapshot();
-    }
+    SaveRecoverySnapshot();
     // The loop has ended: nothing is left to close, so a serious error quits at once again.
     SetSeriousErrorQuitHandler({});
     EndDebugging();
@@ -396,6 +402,7 @@ bool AppMain(const std::optional<std::string>& fileName, bool runUserStartup) {
     const bool started = StartUp(fileName, runUserStartup);
     while (started && !QuitRequested()) {
         AdvanceFrame();
+        KeepRecoverySnapshots();
         RenderFrame();
         // Where the loop would yield for a millisecond it sleeps until there is work (the
         // profiler's "Sleep" section).

@@ -29,7 +29,7 @@ int RunEntryPoint(int argc, char** argv) {
     // The editor talks to child processes and peers through pipes and sockets; one that goes away
     // must give a write error, never end the editor with unsaved documents.
     std::signal(SIGPIPE, SIG_IGN);
-    // SIGINT and SIGTERM end the editor in order, first stopping a script that runs.
+    // SIGINT, SIGTERM and SIGHUP end the editor in order, first stopping a script that runs.
     InstallTerminationSignalHandlers(InterruptRunningScript);
     // Boxes go to the desktop from the start (standard error when there is none to show them on);
     // they belong to the main window once it exists.

@@ -2,7 +2,8 @@
 
 #include <functional>
 
-// Ends the editor in order when a termination signal (SIGINT, SIGTERM) is not answered in time.
+// Ends the editor in order when a termination signal (SIGINT, SIGTERM, SIGHUP) is not
+// answered in time.
 // The signal interrupts a running script; normally the frame loop then sees the request and
 // shuts down. When the main thread has not begun shutting down kStopTime after the signal (a
 // script that swallows KeyboardInterrupt), this watchdog's thread holds the interpreter, so the

@@ -52,6 +52,11 @@ PrefsManager::PrefsManager() : CommandReceiver("LocalSettings") {
     DefineString("MainFontName", "Courier");
     DefineInt("LoadPreviousFilesOnStartup", 1, 0, 1, false);
     DefineFloat(kScrollRate, 1.0);
+    // HotExit 1: closing the editor keeps the unsaved documents for the next start instead of
+    // asking about them. RecoverySnapshotDelay: seconds from a document's change to its recovery
+    // snapshot.
+    DefineInt("HotExit", 0, 0, 1, false);
+    DefineFloat("RecoverySnapshotDelay", 2.0);
     for (const char* colour :
          {"GuiWindowBackgroundColour", "GuiFrameColour", "GuiTextColourNormal",
           "GuiTextColourComment", "GuiTextColourKeyword", "GuiTextColourString",

@@ -140,6 +140,12 @@ public:
     DocumentCursor& Cursor() { return m_cursor; }
     const DocumentCursor& Cursor() const { return m_cursor; }
     int64_t GetModTime() const { return m_modTime; }
+    // Recovery snapshots: the lines, copied for next to nothing (LineStore::SharedCopy), the
+    // count of changes made to them, and the time of the file a recovered text came from, after
+    // which a file changed since counts as changed on disk.
+    LineStore ShareLines() const { return m_lines.SharedCopy(); }
+    uint64_t ChangeCount() const { return m_lines.ChangeCount(); }
+    void SetModTime(int64_t time) { m_modTime = time; }
 
 private:
     struct Deleted {

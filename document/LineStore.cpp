@@ -85,6 +85,7 @@ void LineStore::InsertChar(int x, int y, char c) {
 }
 
 void LineStore::InsertText(int x, int y, std::string_view text) {
+    ++m_changeCount;
     const Place place = Locate(y);
     if (place.chunk < 0 || x < 0 || x > LineLength(y) || text.empty())
         return;
@@ -96,6 +97,7 @@ void LineStore::InsertText(int x, int y, std::string_view text) {
 }
 
 void LineStore::EraseChar(int x, int y) {
+    ++m_changeCount;
     const Place place = Locate(y);
     if (place.chunk < 0 || x < 0 || x >= LineLength(y))
         return;
@@ -105,6 +107,7 @@ void LineStore::EraseChar(int x, int y) {
 }
 
 void LineStore::EraseText(int x, int y, int count) {
+    ++m_changeCount;
     const Place place = Locate(y);
     if (place.chunk < 0 || x < 0 || count <= 0)
         return;
@@ -128,6 +131,7 @@ void LineStore::EraseLinesOfChunk(Chunk& chunk, int line, int count) {
 }
 
 void LineStore::EraseLines(int first, int count) {
+    ++m_changeCount;
     const Place place = Locate(first);
     count = std::min(count, m_lineCount - first);
     if (place.chunk < 0 || count <= 0 || count >= m_lineCount)
@@ -171,6 +175,7 @@ size_t LineStore::FindLineBreak(std::string_view text, size_t from) {
 }
 
 void LineStore::InsertLinesAfter(int y, std::string_view text) {
+    ++m_changeCount;
     const Place place = Locate(y);
     if (place.chunk < 0)
         return;
@@ -225,6 +230,7 @@ void LineStore::InsertLinesAfter(int y, std::string_view text) {
 }
 
 void LineStore::SplitLine(int x, int y) {
+    ++m_changeCount;
     const Place place = Locate(y);
     if (place.chunk < 0 || x < 0 || x > LineLength(y))
         return;
@@ -238,6 +244,7 @@ void LineStore::SplitLine(int x, int y) {
 }
 
 void LineStore::JoinWithNext(int y) {
+    ++m_changeCount;
     const Place place = Locate(y);
     if (place.chunk < 0 || y + 1 >= m_lineCount)
         return;
@@ -295,6 +302,7 @@ void LineStore::SplitChunkIfLarge(int index) {
 }
 
 void LineStore::Clear() {
+    ++m_changeCount;
     m_chunks.clear();
     m_block.reset();
     m_blockSize = 0;
@@ -311,7 +319,7 @@ void LineStore::CloseLastChunk() {
         return;
     // The offsets move to a table of their exact size; the roomy one they were gathered in is
     // kept for the next chunk, so that building costs one allocation a chunk.
-    std::vector<uint32_t>& starts = m_chunks.back().starts;
+    std::vector<uint32_t>& starts = m_chunks.back().starts.Edit();
     std::vector<uint32_t> exact(starts.begin(), starts.end());
     m_spareStarts = std::move(starts);
     m_spareStarts.clear();
@@ -330,7 +338,7 @@ void LineStore::AddChunk(Chunk chunk) {
 void LineStore::ReserveForAppending(size_t bytes) {
     if (bytes == 0 || !m_chunks.empty())
         return;
-    m_block = std::make_unique_for_overwrite<char[]>(bytes);
+    m_block = std::make_shared_for_overwrite<char[]>(bytes);
     m_blockSize = bytes;
     m_blockUsed = 0;
     m_appendingToBlock = true;
@@ -345,6 +353,7 @@ void LineStore::ReserveForAppending(size_t bytes) {
 }
 
 void LineStore::AppendEmptyLine() {
+    ++m_changeCount;
     if (m_chunks.empty() || m_chunks.back().Size() >= kChunkBytes) {
         CloseLastChunk();
         Chunk chunk;
@@ -360,6 +369,7 @@ void LineStore::AppendEmptyLine() {
 }
 
 void LineStore::AppendToLastLine(std::string_view bytes) {
+    ++m_changeCount;
     Chunk& last = m_chunks.back();
     if (last.borrowed != nullptr && m_appendingToBlock) {
         if (m_blockUsed + bytes.size() <= m_blockSize) {
@@ -377,7 +387,7 @@ void LineStore::AppendToLastLine(std::string_view bytes) {
         const size_t start = last.starts.back();
         Chunk chunk;
         chunk.owned.reserve(std::max(kChunkBytes, last.owned.size() - start + bytes.size()));
-        chunk.owned.assign(last.owned, start);
+        chunk.owned.assign(last.owned.Get(), start);
         last.owned.resize(start);
         last.starts.pop_back();
         --m_lineCount;
@@ -390,6 +400,7 @@ void LineStore::AppendToLastLine(std::string_view bytes) {
 }
 
 void LineStore::TrimLastLine(size_t count) {
+    ++m_changeCount;
     Chunk& chunk = m_chunks.back();
     count = std::min(count, chunk.Size() - chunk.starts.back());
     if (chunk.borrowed != nullptr && m_appendingToBlock) {
@@ -417,6 +428,14 @@ void LineStore::FinishAppending() {
     m_spareStarts = {};
     if (!m_chunks.empty() && m_chunks.back().owned.capacity() > 2 * m_chunks.back().owned.size())
         m_chunks.back().owned.shrink_to_fit();
+}
+
+LineStore LineStore::SharedCopy() const {
+    LineStore copy(*this);
+    // Only this store may go on filling the loading block.
+    copy.m_appendingToBlock = false;
+    copy.m_spareStarts = {};
+    return copy;
 }
 
 LineStore::Span LineStore::GetSpan(int index) const {

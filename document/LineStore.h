@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CopyOnWrite.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,12 +18,16 @@
 //
 // A file being read goes into one block of memory sized for it, which the chunks then point into
 // (few page faults, no copying); a chunk takes a copy of its bytes the first time it changes.
+// The chunks' bytes and offsets are shared with the store's copies (SharedCopy) until they change,
+// so a copy for another thread costs a reference count a chunk.
 //
 // Every chunk holds at least one line. The store itself may be empty (while a file loads); the
 // document keeps at least one line in it.
 class LineStore {
 public:
     LineStore();
+    LineStore(LineStore&&) noexcept = default;
+    LineStore& operator=(LineStore&&) noexcept = default;
 
     int LineCount() const { return m_lineCount; }
     // The line's bytes; valid until the next change to the store.
@@ -48,6 +54,14 @@ public:
     void JoinWithNext(int y);
     // Removes every line (the store is then empty).
     void Clear();
+
+    // A copy of the text that costs next to nothing to take: both stores share every chunk
+    // until one of them changes it. The copy may be read on another thread while this store
+    // goes on changing; it never reads or writes what this store's next edits touch.
+    LineStore SharedCopy() const;
+    // Goes up with every change to the text, so that a change since some moment is seen by
+    // comparing two numbers.
+    uint64_t ChangeCount() const { return m_changeCount; }
 
     // Building at the end, as a file is read: room for about `bytes` bytes of text (optional),
     // a new empty last line, and bytes added to it.
@@ -76,17 +90,19 @@ public:
     int SpanOfLine(int y) const { return Locate(y).chunk; }
 
 private:
+    LineStore(const LineStore&) = default;
+
     struct Chunk {
         // The bytes are either `owned` or, until the chunk first changes, `borrowedSize` bytes of
         // the loading block from `borrowed`.
-        std::string owned;
+        CopyOnWrite<std::string> owned;
         const char* borrowed = nullptr;
         size_t borrowedSize = 0;
-        std::vector<uint32_t> starts;
+        CopyOnWrite<std::vector<uint32_t>> starts;
 
         std::string_view Text() const {
             return borrowed != nullptr ? std::string_view(borrowed, borrowedSize)
-                                       : std::string_view(owned);
+                                       : std::string_view(owned.Get());
         }
         size_t Size() const { return borrowed != nullptr ? borrowedSize : owned.size(); }
         std::string& Own() {
@@ -95,7 +111,7 @@ private:
                 borrowed = nullptr;
                 borrowedSize = 0;
             }
-            return owned;
+            return owned.Edit();
         }
         int LineCount() const { return static_cast<int>(starts.size()); }
         size_t LineEnd(int i) const {
@@ -118,7 +134,7 @@ private:
 
     std::vector<Chunk> m_chunks;
     // The block a file was read into, and how much of it is used while reading goes on.
-    std::unique_ptr<char[]> m_block;
+    std::shared_ptr<char[]> m_block;
     size_t m_blockSize = 0;
     size_t m_blockUsed = 0;
     bool m_appendingToBlock = false;
@@ -128,4 +144,5 @@ private:
     mutable std::vector<int> m_firstLine;
     mutable int m_validThrough = -1;
     mutable int m_lastChunk = 0;
+    uint64_t m_changeCount = 0;
 };

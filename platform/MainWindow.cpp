@@ -167,7 +167,7 @@ bool MainWindow::Create(int left, int top, int clientWidth, int clientHeight, st
                 "SDL_VIDEODRIVER=offscreen runs without one)";
         return false;
     }
-    // The editor handles SIGINT and SIGTERM itself (TerminationSignals.h).
+    // The editor handles SIGINT, SIGTERM and SIGHUP itself (TerminationSignals.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

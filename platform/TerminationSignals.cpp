@@ -55,6 +55,8 @@ void InstallTerminationSignalHandlers(ScriptInterruptFunction interruptScript) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // The session ending (logout, a closed terminal) sends SIGHUP.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 bool TerminationRequested() {
@@ -71,6 +73,8 @@ const char* TerminationSignalName() {
         return "SIGINT";
     case SIGTERM:
         return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
     default:
         return "no signal";
     }

@@ -17,6 +17,7 @@
 
 class Document;
 class DocView;
+struct RecoveryInfo;
 class SplitContainer;
 
 // Owns every open document (each as its DocView), decides which one is current, and is the only
@@ -32,8 +33,9 @@ class SplitContainer;
 // added, removed and found by object, never by name.
 //
 // DocViewManager is spread over DocViewManager.cpp (documents: open, close, reload, save),
-// DocViewManagerCommands.cpp (the command table and the dialogs) and DocViewManagerList.cpp
-// (the list: rows, mouse, menus, scrolling, title, exit check, drawing).
+// DocViewManagerCommands.cpp (the command table and the dialogs), DocViewManagerList.cpp
+// (the list: rows, mouse, menus, scrolling, title, exit check, drawing) and
+// DocViewManagerRecovery.cpp (recovered documents).
 class DocViewManager : public Widget, public FileOpenEventHandler {
 public:
     static constexpr std::string_view kUntitledPrefix = "*** Untitled ***/";
@@ -99,6 +101,11 @@ public:
     // first file opened replaces unless it was typed into.
     void ReopenOpenedFiles(const std::string& filePath);
     void NewPlaceholderDocument();
+    // Start-up: the text of a recovery snapshot, reopened as a modified document. A file's text
+    // replaces what the file holds as one undoable step, and the document counts as changed on
+    // disk when the file changed after the snapshot; an untitled document keeps its name when
+    // it is free. The document, or null.
+    Document* OpenRecovered(const RecoveryInfo& info, std::string_view text);
     // Writes the open files, least recently used first; also called when the editor exits.
     void SaveOpenedFiles() const;
     // Where the open files are recorded (empty: nowhere).
@@ -123,7 +130,7 @@ public:
 
     // --- Exit ----------------------------------------------------------------------------------
     // Runs while the GUI manager's quit flag is set: asks about every modified document in turn,
-    // showing each first; clears the flag to stay open.
+    // showing each first; clears the flag to stay open. Asks nothing when "HotExit" is on.
     void RunExitCheck();
 
     // --- Dialogs -------------------------------------------------------------------------------

@@ -333,6 +333,10 @@ void DocViewManager::DeclineNoMore() {
 }
 
 void DocViewManager::RunExitCheck() {
+    // With hot exit on, the unsaved documents are kept for the next start (their recovery
+    // snapshots are written as the editor ends) instead of asked about.
+    if (g_app.prefsManager && g_app.prefsManager->GetInt("HotExit") != 0)
+        return;
     GuiManager* gui = g_app.guiManager;
     bool cancelled = false;
     for (int i = 0; i < DocumentCount() && !cancelled; ++i) {

@@ -30,6 +30,8 @@ TEST(PrefsManagerTest, EverySettingHasItsDefault) {
         {"MainFontName", "Courier", PrefsItemType::String, false},
         {"LoadPreviousFilesOnStartup", "1", PrefsItemType::Int, false},
         {"ScrollRate", "1.00", PrefsItemType::Float, false},
+        {"HotExit", "0", PrefsItemType::Int, false},
+        {"RecoverySnapshotDelay", "2.00", PrefsItemType::Float, false},
         {"GuiWindowBackgroundColour", "null", PrefsItemType::String, false},
         {"GuiFrameColour", "null", PrefsItemType::String, false},
         {"GuiTextColourNormal", "null", PrefsItemType::String, false},

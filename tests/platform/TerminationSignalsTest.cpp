@@ -32,6 +32,7 @@ TEST(TerminationSignals, ASignalOnAnyThreadIsRecordedAndInterruptsOnTheMainThrea
         {SIGTERM, "SIGTERM", true},
         {SIGINT, "SIGINT", true},
         {SIGTERM, "SIGTERM", false},
+        {SIGHUP, "SIGHUP", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.fromOtherThread ? " on another thread" : ""));
@@ -56,6 +57,7 @@ TEST(TerminationSignals, ASignalOnAnyThreadIsRecordedAndInterruptsOnTheMainThrea
     ResetTerminationRequestForTests();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
 }
 
 } // namespace
