@@ -82,9 +82,10 @@ std::optional<DirectoryEntry> DirectoryWalker::GetNextItem() {
             return entry;
         std::string folder = JoinPath(m_current->folder, entry.name);
         struct stat status {};
-        if (stat(folder.c_str(), &status) != 0)
+        if (stat(folder.c_str(), &status) != 0) {
+            m_skippedReasons.push_back(ListingError(errno));
             m_skipped.push_back(std::move(folder));
-        else if (m_entered.insert({status.st_dev, status.st_ino}).second)
+        } else if (m_entered.insert({status.st_dev, status.st_ino}).second)
             m_pending.push_back(std::move(folder));
     }
     return std::nullopt;
@@ -102,6 +103,7 @@ void DirectoryWalker::NextLevel() {
             m_current = std::move(level);
             return;
         }
+        m_skippedReasons.push_back(level.error);
         m_skipped.push_back(std::move(folder));
     }
 }
