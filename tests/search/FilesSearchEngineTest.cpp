@@ -1,6 +1,7 @@
 #include "search/FilesSearchEngine.h"
 
 #include "core/FileOperations.h"
+#include "document/DocumentServices.h"
 #include "search/RecordingSink.h"
 #include "support/TempFolder.h"
 
@@ -57,6 +58,21 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// The status bar's messages, as the engine shows them without a window.
+class StatusRecorder : public DocumentServices {
+public:
+    StatusRecorder() { m_previous = SetDocumentServices(this); }
+    ~StatusRecorder() override { SetDocumentServices(m_previous); }
+    void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+    void ShowError(std::string_view text) override { errors.emplace_back(text); }
+
+    std::vector<std::string> messages;
+    std::vector<std::string> errors;
+
+private:
+    DocumentServices* m_previous;
+};
 
 class FilesSearchEngineTest : public ::testing::Test {
 protected:
@@ -136,10 +152,15 @@ TEST_F(FilesSearchEngineTest, FiltersChooseTheFilesAndTheSummaryCountsThem) {
 // error is the line before the header.
 TEST_F(FilesSearchEngineTest, NothingStartsOnABadFilterPatternOrFolder) {
     m_folder.Write("a.txt", "key");
+    StatusRecorder status;
     EXPECT_FALSE(m_engine.Start(Find(m_folder.Path(), "key", "?.txt")));
     FilesSearchRequest badPattern = Find(m_folder.Path(), "a(b");
     badPattern.options.regex = true;
     EXPECT_FALSE(m_engine.Start(badPattern));
+    ASSERT_EQ(status.errors.size(), 2u);
+    EXPECT_EQ(status.errors[0], "File name filter doesn't compile (glob was ?.txt)");
+    EXPECT_EQ(status.errors[1].rfind("Regular expression compilation failed at offset 3", 0), 0u)
+        << status.errors[1];
     EXPECT_EQ(m_sink.clears, 0);
     EXPECT_FALSE(m_engine.IsRunning());
 
