@@ -1,5 +1,7 @@
 #include "core/MappedFile.h"
 
+#include "core/MappingArena.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,7 +21,7 @@ void MappedFile::Close() {
     m_mapped = false;
 }
 
-bool MappedFile::Open(const std::string& path) {
+bool MappedFile::Open(const std::string& path, MappingArena* arena) {
     Close();
     m_error.clear();
     // Without O_NONBLOCK, opening a pipe that replaced the file waits for a writer.
@@ -44,6 +46,14 @@ bool MappedFile::Open(const std::string& path) {
         return true;
     }
     const auto size = static_cast<size_t>(status.st_size);
+    if (arena != nullptr) {
+        if (const char* placed = arena->Map(fd, size)) {
+            close(fd);
+            m_data = placed;
+            m_size = size;
+            return true;
+        }
+    }
     void* const data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     const int error = errno;
     // The mapping keeps its own reference to the file.

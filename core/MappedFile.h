@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+class MappingArena;
+
 // A whole regular file seen read-only through a memory mapping, so that a search reads it without
 // copying it. An empty file opens with no mapping and no bytes. Anything that is not a regular
 // file (a folder, a pipe, a device) is refused before it could block a reader.
@@ -18,8 +20,10 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    // Maps the file, closing one mapped before. False with Error() set when it cannot be.
-    bool Open(const std::string& path);
+    // Maps the file, closing one mapped before. False with Error() set when it cannot be. With an
+    // arena the mapping is placed there when it fits, and the arena releases it (see
+    // MappingArena).
+    bool Open(const std::string& path, MappingArena* arena = nullptr);
     void Close();
 
     std::string_view Bytes() const { return {m_data, m_size}; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class DocViewManager;
+class MappingArena;
 class ResultsSink;
 
 // Find and replace in files. The main thread walks the folder (or the open documents), filters
@@ -99,7 +100,7 @@ private:
 
     // FilesSearchWorker.cpp
     void WorkerLoop();
-    void Work(Job& job, const RegexPattern& pattern) const;
+    void Work(Job& job, const RegexPattern& pattern, MappingArena& arena) const;
     void Replace(Job& job, const RegexPattern& pattern, std::string_view bytes) const;
 
     ResultsSink* m_sink;

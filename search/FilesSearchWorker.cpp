@@ -6,6 +6,7 @@
 #include "core/AtomicFileWriter.h"
 #include "core/FrameWake.h"
 #include "core/MappedFile.h"
+#include "core/MappingArena.h"
 #include "search/FileReplacer.h"
 #include "search/FileSearcher.h"
 
@@ -17,6 +18,9 @@ namespace {
 
 // A file with a NUL byte this near its start is taken for binary.
 constexpr size_t kBinaryProbe = 8192;
+// Each worker's stretch of address space, emptied when less than kArenaFile bytes are left.
+constexpr size_t kArenaSize = size_t{64} << 20;
+constexpr size_t kArenaFile = size_t{1} << 20;
 
 bool LooksBinary(std::string_view bytes) {
     return std::memchr(bytes.data(), 0, std::min(bytes.size(), kBinaryProbe)) != nullptr;
@@ -27,6 +31,9 @@ bool LooksBinary(std::string_view bytes) {
 void FilesSearchEngine::WorkerLoop() {
     const std::unique_ptr<RegexPattern> pattern =
         CompilePatternForFiles(m_request.findText, m_request.options);
+    // Files are mapped side by side and released together; a file that does not fit in what is
+    // left is mapped on its own.
+    MappingArena arena(kArenaSize);
     for (;;) {
         Job* job = nullptr;
         {
@@ -38,7 +45,7 @@ void FilesSearchEngine::WorkerLoop() {
             m_pending.pop_front();
         }
         if (pattern)
-            Work(*job, *pattern);
+            Work(*job, *pattern, arena);
         else
             job->outcome = Job::Outcome::MatchError;
         job->done.store(true, std::memory_order_release);
@@ -46,9 +53,12 @@ void FilesSearchEngine::WorkerLoop() {
     }
 }
 
-void FilesSearchEngine::Work(Job& job, const RegexPattern& pattern) const {
+void FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, MappingArena& arena) const {
+    // The arena's earlier files are all done with: it may be emptied before this one.
+    if (arena.Used() > arena.Capacity() - kArenaFile)
+        arena.Reset();
     MappedFile file;
-    if (!file.Open(job.path)) {
+    if (!file.Open(job.path, &arena)) {
         job.outcome = Job::Outcome::OpenFailed;
         job.reason = file.Error();
         return;
