@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 
@@ -53,6 +54,14 @@ double CpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The calling thread's own CPU time: a step that took long on the wall clock while its thread
+// was waiting for a processor (the machine is shared) is told apart from one that worked long.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -90,11 +99,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     double longest = 0.0;
+    double longestCpu = 0.0; // the main thread's CPU time in the longest step
     long steps = 0;
     while (engine.IsRunning()) {
         const double before = Seconds();
+        const double beforeCpu = ThreadCpuSeconds();
         engine.Advance();
-        longest = std::max(longest, Seconds() - before);
+        const double step = Seconds() - before;
+        if (step > longest) {
+            longest = step;
+            longestCpu = ThreadCpuSeconds() - beforeCpu;
+        }
         ++steps;
         if (!engine.IsRunning())
             break;
@@ -108,8 +123,8 @@ int main(int argc, char** argv) {
     }
     const double wall = Seconds() - start;
     const double cpu = CpuSeconds() - cpuStart;
-    std::printf("wall=%.3f cpu=%.3f longest_step_ms=%.2f steps=%ld lines=%ld\n", wall, cpu,
-                longest * 1000.0, steps, sink.count);
+    std::printf("wall=%.3f cpu=%.3f longest_step_ms=%.2f its_cpu_ms=%.2f steps=%ld lines=%ld\n",
+                wall, cpu, longest * 1000.0, longestCpu * 1000.0, steps, sink.count);
     for (const std::string& line : sink.lines)
         std::printf("  | %s\n", line.c_str());
     return 0;

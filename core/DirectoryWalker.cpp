@@ -61,6 +61,12 @@ DirectoryWalker::Level DirectoryWalker::List(std::string folder) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
+        // The listing's own type spares a status call for every plain file and folder; links
+        // (followed) and file systems that give no type are asked.
+        if (entry->d_type == DT_REG || entry->d_type == DT_DIR) {
+            level.entries.push_back({name, entry->d_type == DT_DIR});
+            continue;
+        }
         struct stat status {};
         if (fstatat(dirfd(dir.get()), entry->d_name, &status, 0) != 0)
             continue;

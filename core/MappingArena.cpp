@@ -36,7 +36,9 @@ const char* MappingArena::Map(int fd, size_t size) {
     if (m_base == nullptr || pages > m_size - m_used)
         return nullptr;
     void* const at = m_base + m_used;
-    void* const data = mmap(at, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0);
+    // Populated at once: the file is about to be read from end to end, and one call maps its
+    // pages more cheaply than a fault every few pages.
+    void* const data = mmap(at, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0);
     if (data == MAP_FAILED)
         return nullptr;
     m_used += pages;
