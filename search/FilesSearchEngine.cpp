@@ -9,6 +9,7 @@
 #include "core/FrameWake.h"
 #include "document/Document.h"
 #include "document/DocumentServices.h"
+#include "gui/GuiServices.h"
 #include "gui/StatusBar.h"
 #include "search/FileFinderDirWalker.h"
 #include "search/FileFinderOpenFiles.h"
@@ -16,6 +17,7 @@
 #include "search/ResultsSink.h"
 #include "views/DocViewManager.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -23,6 +25,7 @@ namespace {
 // Files walked but not yet reported; the walk waits while this many are outstanding, so a slow
 // file cannot make the list of waiting results grow without end.
 constexpr size_t kMaxOutstanding = 512;
+constexpr int kReplaceWorkersPerCore = 4;
 
 void ShowStatus(std::string_view text, bool error) {
     if (StatusBar* bar = g_app.statusBar) {
@@ -50,10 +53,7 @@ double Seconds() {
 } // namespace
 
 FilesSearchEngine::FilesSearchEngine(ResultsSink* sink, DocViewManager* documents, int workers)
-    : m_sink(sink), m_documents(documents), m_workerCount(workers) {
-    if (m_workerCount <= 0)
-        m_workerCount = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
+    : m_sink(sink), m_documents(documents), m_workerCount(workers) {}
 
 FilesSearchEngine::~FilesSearchEngine() {
     EndWorkers();
@@ -89,6 +89,8 @@ bool FilesSearchEngine::Start(const FilesSearchRequest& request) {
     m_counters = {};
     m_order.clear();
 
+    // The results tab comes to the front (its containers show it along the way).
+    Gui().Show("SearchResultsView");
     m_sink->Clear();
     std::string header = request.replace ? "Replacing in " : "Searching in ";
     if (openFiles) {
@@ -321,7 +323,14 @@ void FilesSearchEngine::StartWorkers() {
     m_stop = false;
     m_closing = false;
     m_pending.clear();
-    for (int i = 0; i < m_workerCount; ++i)
+    int count = m_workerCount;
+    if (count <= 0) {
+        const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+        // A replacement waits for the disk at every file it flushes; more workers than cores
+        // keep the processors busy meanwhile, and the flushes of several files overlap.
+        count = m_request.replace ? kReplaceWorkersPerCore * cores : cores;
+    }
+    for (int i = 0; i < count; ++i)
         m_workers.emplace_back([this] { WorkerLoop(); });
 }
 

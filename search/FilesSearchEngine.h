@@ -31,7 +31,7 @@ class ResultsSink;
 class FilesSearchEngine : public FilesSearch {
 public:
     // `documents` (may be null) gives the open files and reloads them; `workers` 0 means one
-    // worker per core.
+    // worker per core for a search, four per core for a replacement (which waits for the disk).
     FilesSearchEngine(ResultsSink* sink, DocViewManager* documents, int workers = 0);
     ~FilesSearchEngine() override;
 

@@ -2,6 +2,7 @@
 
 #include "core/FileOperations.h"
 #include "document/DocumentServices.h"
+#include "gui/GuiServices.h"
 #include "search/RecordingSink.h"
 #include "support/TempFolder.h"
 
@@ -209,6 +210,26 @@ TEST_F(FilesSearchEngineTest, AFolderThatVanishesDuringTheWalk) {
               Join({"Searching in " + root + "/...", "Couldn't open file " + root + "/a.txt",
                     "Couldn't read folder " + root + "/sub: Path not found"},
                    Join(FindSummary(1, 1, 0, 0), {"Couldn't read 1 folders"})));
+}
+
+// The names the engine asks the GUI to show.
+class ShowRecorder : public DefaultGuiServices {
+public:
+    ShowRecorder() { SetGuiServices(this); }
+    ~ShowRecorder() override { SetGuiServices(nullptr); }
+    void Show(std::string_view name) override { shown.emplace_back(name); }
+
+    std::vector<std::string> shown;
+};
+
+TEST_F(FilesSearchEngineTest, AStartedSearchBringsTheResultsToTheFront) {
+    m_folder.Write("a.txt", "key");
+    StatusRecorder status;
+    ShowRecorder gui;
+    EXPECT_FALSE(m_engine.Start(Find(m_folder.Path(), "key", "[ch")));
+    EXPECT_TRUE(gui.shown.empty());
+    Run(Find(m_folder.Path(), "key"));
+    EXPECT_EQ(gui.shown, std::vector<std::string>{"SearchResultsView"});
 }
 
 // A NUL in the pattern searches binary files too.
