@@ -23,7 +23,9 @@ constexpr size_t kArenaSize = size_t{64} << 20;
 constexpr size_t kArenaFile = size_t{1} << 20;
 
 bool LooksBinary(std::string_view bytes) {
-    return std::memchr(bytes.data(), 0, std::min(bytes.size(), kBinaryProbe)) != nullptr;
+    // An empty file has no bytes and no address to look at.
+    return !bytes.empty() &&
+           std::memchr(bytes.data(), 0, std::min(bytes.size(), kBinaryProbe)) != nullptr;
 }
 
 } // namespace
