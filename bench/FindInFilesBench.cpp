@@ -5,8 +5,9 @@
 // the number of steps and the summary's counts.
 //
 //     bench_find_in_files find|replace <folder> <text> [regex] [caseless] [workers=N]
-//                         [replacement]
+//                         [nosync] [replacement]
 #include "bench/BenchSupport.h"
+#include "core/FileOperations.h"
 #include "core/FrameWake.h"
 #include "search/FilesSearchEngine.h"
 #include "search/ResultsSink.h"
@@ -54,6 +55,13 @@ double CpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// For the diagnostic figure "without the flushes": every file is written and renamed as usual,
+// but nothing waits for the disk.
+class NoSync : public FileOperations {
+public:
+    int Sync(int) override { return 0; }
+};
+
 // The calling thread's own CPU time: a step that took long on the wall clock while its thread
 // was waiting for a processor (the machine is shared) is told apart from one that worked long.
 double ThreadCpuSeconds() {
@@ -78,8 +86,11 @@ int main(int argc, char** argv) {
     request.filters = "*";
     request.options.matchCase = true;
     int workers = 0;
+    NoSync noSync;
     for (int i = 4; i < argc; ++i) {
-        if (std::strncmp(argv[i], "workers=", 8) == 0)
+        if (std::strcmp(argv[i], "nosync") == 0)
+            SetFileOperations(&noSync);
+        else if (std::strncmp(argv[i], "workers=", 8) == 0)
             workers = std::atoi(argv[i] + 8);
         else if (std::strcmp(argv[i], "regex") == 0)
             request.options.regex = true;

@@ -98,14 +98,17 @@ replace_line() {
     grep -rlF "$word" "$work/sed" > "$work/holders"
     sync
     local o s
-    o=$(ours replace "$work/ours" "$word" "$replacement")
+    o=$(ours replace "$work/ours" "$word" "$replacement" "$@")
     s=$(timed xargs -a "$work/holders" sed -i "s/$word/$replacement/g")
     echo "$o|$s"
 }
+unsynced=$(for i in 1 2 3; do replace_line nosync; done | sort -n | sed -n 2p)
 results=$(for i in 1 2 3; do replace_line; done | sort -n | sed -n 2p)
 same=$(diff -rq "$work/ours" "$work/sed" > /dev/null && echo "same bytes" || echo "DIFFERENT bytes")
 echo "  replace in $(wc -l < "$work/holders") files:"
 line "replace a literal (goal 2.0x)" "${results%|*}" "sed -i" "${results#*|}"
+line "  the same without flushes" "${unsynced%|*}" "sed -i" "${unsynced#*|}"
+echo "  (a diagnostic only: the editor always flushes a replaced file before it renames it)"
 echo "  the two copies hold $same afterwards (the last run)"
 echo "  (ours writes each file to a new file, flushes it to the disk and renames it over the old one; sed -i does not flush)"
 echo "  load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
