@@ -61,6 +61,12 @@ DirectoryWalker::Level DirectoryWalker::List(std::string folder) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
+        // The listing's own type spares a status call for every plain file and folder; links
+        // (followed) and file systems that give no type are asked.
+        if (entry->d_type == DT_REG || entry->d_type == DT_DIR) {
+            level.entries.push_back({name, entry->d_type == DT_DIR});
+            continue;
+        }
         struct stat status {};
         if (fstatat(dirfd(dir.get()), entry->d_name, &status, 0) != 0)
             continue;
@@ -82,9 +88,10 @@ std::optional<DirectoryEntry> DirectoryWalker::GetNextItem() {
             return entry;
         std::string folder = JoinPath(m_current->folder, entry.name);
         struct stat status {};
-        if (stat(folder.c_str(), &status) != 0)
+        if (stat(folder.c_str(), &status) != 0) {
+            m_skippedReasons.push_back(ListingError(errno));
             m_skipped.push_back(std::move(folder));
-        else if (m_entered.insert({status.st_dev, status.st_ino}).second)
+        } else if (m_entered.insert({status.st_dev, status.st_ino}).second)
             m_pending.push_back(std::move(folder));
     }
     return std::nullopt;
@@ -102,6 +109,7 @@ void DirectoryWalker::NextLevel() {
             m_current = std::move(level);
             return;
         }
+        m_skippedReasons.push_back(level.error);
         m_skipped.push_back(std::move(folder));
     }
 }

@@ -38,6 +38,8 @@ public:
     const std::string& ErrorText() const { return m_rootError; }
     // Subfolders that could not be listed during the walk; the walk goes on without them.
     const std::vector<std::string>& SkippedFolders() const { return m_skipped; }
+    // Why each of them could not be listed, in the same order ("Path not found" ...).
+    const std::vector<std::string>& SkippedReasons() const { return m_skippedReasons; }
 
 private:
     struct Level {
@@ -55,5 +57,6 @@ private:
     std::vector<std::string> m_pending;
     std::set<std::pair<uint64_t, uint64_t>> m_entered; // (device, inode) of every folder entered
     std::vector<std::string> m_skipped;
+    std::vector<std::string> m_skippedReasons;
     std::string m_rootError;
 };

@@ -105,12 +105,14 @@ TEST(DirectoryWalkerTest, AFolderThatVanishesIsSkippedAndTheWalkGoesOn) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"f", "b"}));
     EXPECT_EQ(walker.SkippedFolders(), std::vector<std::string>{folder / "s1"});
+    EXPECT_EQ(walker.SkippedReasons(), std::vector<std::string>{"Path not found"});
 
     DirectoryWalker early(folder.Path(), true);
     ASSERT_EQ(early.GetNextItem()->name, "f");
     std::filesystem::remove_all(folder / "s2"); // listed in the root, gone before it is entered
     EXPECT_FALSE(early.GetNextItem());
     EXPECT_EQ(early.SkippedFolders(), std::vector<std::string>{folder / "s2"});
+    EXPECT_EQ(early.SkippedReasons(), std::vector<std::string>{"Path not found"});
 }
 
 } // namespace

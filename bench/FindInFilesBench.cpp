@@ -1,0 +1,142 @@
+// Find or replace in files over a folder tree, driven like the editor's frame loop: the engine is
+// advanced once per frame, and between frames the loop sleeps until a worker wakes it or the
+// engine asks for the next frame at once. Prints one line of key=value figures: the wall time from
+// the start to the summary, the process's CPU time (main thread and workers), the longest step,
+// the number of steps and the summary's counts.
+//
+//     bench_find_in_files find|replace <folder> <text> [regex] [caseless] [workers=N]
+//                         [nosync] [replacement]
+#include "bench/BenchSupport.h"
+#include "core/FileOperations.h"
+#include "core/FrameWake.h"
+#include "search/FilesSearchEngine.h"
+#include "search/ResultsSink.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+namespace {
+
+// Keeps the count of lines and the last few (the summary).
+class PlainSink : public ResultsSink {
+public:
+    void Clear() override { lines.clear(); }
+    void AddLine(std::string_view text, const std::string*, int) override {
+        ++count;
+        lines.emplace_back(text);
+        if (lines.size() > 16)
+            lines.erase(lines.begin());
+    }
+    void CursorToTop() override {}
+
+    long count = 0;
+    std::vector<std::string> lines;
+};
+
+std::mutex g_mutex;
+std::condition_variable g_woken;
+bool g_wake = false;
+
+void Wake() {
+    {
+        std::lock_guard lock(g_mutex);
+        g_wake = true;
+    }
+    g_woken.notify_one();
+}
+
+double CpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// For the diagnostic figure "without the flushes": every file is written and renamed as usual,
+// but nothing waits for the disk.
+class NoSync : public FileOperations {
+public:
+    int Sync(int) override { return 0; }
+};
+
+// The calling thread's own CPU time: a step that took long on the wall clock while its thread
+// was waiting for a processor (the machine is shared) is told apart from one that worked long.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr,
+                     "usage: %s find|replace <folder> <text> [regex] [caseless] [replacement]\n",
+                     argv[0]);
+        return 2;
+    }
+    FilesSearchRequest request;
+    request.replace = std::strcmp(argv[1], "replace") == 0;
+    request.folder = argv[2];
+    request.findText = argv[3];
+    request.filters = "*";
+    request.options.matchCase = true;
+    int workers = 0;
+    NoSync noSync;
+    for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "nosync") == 0)
+            SetFileOperations(&noSync);
+        else if (std::strncmp(argv[i], "workers=", 8) == 0)
+            workers = std::atoi(argv[i] + 8);
+        else if (std::strcmp(argv[i], "regex") == 0)
+            request.options.regex = true;
+        else if (std::strcmp(argv[i], "caseless") == 0)
+            request.options.matchCase = false;
+        else
+            request.replaceText = argv[i];
+    }
+
+    SetFrameLoopWaker(&Wake);
+    PlainSink sink;
+    FilesSearchEngine engine(&sink, nullptr, workers);
+    const double cpuStart = CpuSeconds();
+    const double start = Seconds();
+    if (!engine.Start(request)) {
+        std::fprintf(stderr, "the search did not start\n");
+        return 1;
+    }
+    double longest = 0.0;
+    double longestCpu = 0.0; // the main thread's CPU time in the longest step
+    long steps = 0;
+    while (engine.IsRunning()) {
+        const double before = Seconds();
+        const double beforeCpu = ThreadCpuSeconds();
+        engine.Advance();
+        const double step = Seconds() - before;
+        if (step > longest) {
+            longest = step;
+            longestCpu = ThreadCpuSeconds() - beforeCpu;
+        }
+        ++steps;
+        if (!engine.IsRunning())
+            break;
+        // The frame loop's wait: a frame asked for at once runs at once, else a worker's wake-up
+        // (or, as a safety, 16 ms) starts the next one.
+        if (TakeFrameRequests() >= 0.0)
+            continue;
+        std::unique_lock lock(g_mutex);
+        g_woken.wait_for(lock, std::chrono::milliseconds(16), [] { return g_wake; });
+        g_wake = false;
+    }
+    const double wall = Seconds() - start;
+    const double cpu = CpuSeconds() - cpuStart;
+    std::printf("wall=%.3f cpu=%.3f longest_step_ms=%.2f its_cpu_ms=%.2f steps=%ld lines=%ld\n",
+                wall, cpu, longest * 1000.0, longestCpu * 1000.0, steps, sink.count);
+    for (const std::string& line : sink.lines)
+        std::printf("  | %s\n", line.c_str());
+    return 0;
+}

@@ -1,0 +1,193 @@
+#include "search/FileSearcher.h"
+#include "search/FileReplacer.h"
+#include "search/SearchPattern.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::unique_ptr<RegexPattern> Compile(const std::string& text, bool regex, bool matchCase = true) {
+    SearchOptions options;
+    options.regex = regex;
+    options.matchCase = matchCase;
+    auto pattern = CompilePatternForFiles(text, options);
+    EXPECT_TRUE(pattern) << text;
+    return pattern;
+}
+
+struct SearchCase {
+    std::string bytes;
+    std::string pattern;
+    bool regex;
+    std::vector<std::string> expected; // "line: text" for each match
+};
+
+class FileSearcherTest : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(FileSearcherTest, ListsEachMatchWithItsLine) {
+    const SearchCase& c = GetParam();
+    auto pattern = Compile(c.pattern, c.regex);
+    ASSERT_TRUE(pattern);
+    FileSearcher searcher(*pattern, false, c.bytes);
+    std::vector<std::string> found;
+    while (searcher.FindMatch() && found.size() < 100) {
+        const int line = searcher.LineNumber();
+        found.push_back(std::to_string(line) + ": " + std::string(searcher.LineText()));
+    }
+    EXPECT_EQ(searcher.Error(), 0);
+    EXPECT_EQ(found, c.expected) << c.pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileSearcherTest,
+    ::testing::Values(
+        // First and last line, the last without a line break.
+        SearchCase{"key one\nmiddle\nlast key", "key", false, {"1: key one", "3: last key"}},
+        // Several matches on one line give one entry each.
+        SearchCase{"a key, key and key\n",
+                   "key",
+                   false,
+                   {"1: a key, key and key", "1: a key, key and key", "1: a key, key and key"}},
+        // CR LF lines are shown without the CR.
+        SearchCase{"x\r\nkey\r\n", "key", false, {"2: key"}}, SearchCase{"", "key", false, {}},
+        SearchCase{"nothing here", "key", false, {}},
+        // A match across a line break belongs to the line of its last byte.
+        SearchCase{"one\ntwo\n", "e\\nt", true, {"2: two"}},
+        SearchCase{"one\ntwo\n", "one\\n", true, {"1: one"}},
+        // '^' and '$' stand at every line's start and end, CR LF or LF.
+        SearchCase{"xa\nbx\r\nxc", "^x", true, {"1: xa", "3: xc"}},
+        SearchCase{"xa\nbx\r\nxc", "x$", true, {"2: bx"}},
+        // A pattern that matches the empty string moves on: one match per place, no loop.
+        SearchCase{"ab\nc", "x*", true, {"1: ab", "1: ab", "1: ab", "2: c", "2: c"}},
+        // A NUL is a byte like any other.
+        SearchCase{"a\0key\0b\n"s, "key", false, {"1: a\0key\0b"s}},
+        SearchCase{"Key kEY\n", "(?i)key", true, {"1: Key kEY", "1: Key kEY"}}));
+
+TEST(FileSearcher, TheLineShownIsCutTo4096Bytes) {
+    const std::string line = std::string(5000, 'a') + "key" + std::string(5000, 'b');
+    auto pattern = Compile("key", false);
+    const std::string bytes = "first\n" + line + "\nlast";
+    FileSearcher searcher(*pattern, false, bytes);
+    ASSERT_TRUE(searcher.FindMatch());
+    EXPECT_EQ(searcher.LineNumber(), 2);
+    EXPECT_EQ(searcher.LineText(), line.substr(0, FileSearcher::kMaxLineText));
+}
+
+// "\b" and look-behind see the text before the place a search starts from.
+TEST(FileSearcher, WordBoundariesSeeTheTextBeforeTheStart) {
+    auto pattern = Compile("\\bab", true);
+    FileSearcher searcher(*pattern, false, "abab ab");
+    std::vector<int> starts;
+    while (searcher.FindMatch())
+        starts.push_back(searcher.MatchStart());
+    EXPECT_EQ(starts, (std::vector<int>{0, 5}));
+    auto whole = Compile("ab", false);
+    FileSearcher words(*whole, true, "abab ab");
+    starts.clear();
+    while (words.FindMatch())
+        starts.push_back(words.MatchStart());
+    EXPECT_EQ(starts, std::vector<int>{5});
+}
+
+struct NulCase {
+    std::string text;
+    bool regex;
+    bool mayMatchNul;
+};
+
+class PatternMayMatchNulTest : public ::testing::TestWithParam<NulCase> {};
+
+TEST_P(PatternMayMatchNulTest, SeesANulInTheText) {
+    const NulCase& c = GetParam();
+    EXPECT_EQ(PatternMayMatchNul(c.text, c.regex), c.mayMatchNul) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PatternMayMatchNulTest,
+    ::testing::Values(NulCase{"a\0b"s, false, true}, NulCase{"a\0b"s, true, true},
+                      NulCase{"\\0", false, false}, NulCase{"\\0", true, true},
+                      NulCase{"\\x00", true, true}, NulCase{"\\x{0}", true, true},
+                      NulCase{"\\c@", true, true}, NulCase{"\\x01", true, false},
+                      NulCase{"\\01", true, false}, NulCase{"\\\\0", true, false},
+                      NulCase{"\\\\\\0", true, true}, NulCase{"plain", true, false}));
+
+struct ReplaceCase {
+    std::string bytes;
+    std::string pattern;
+    bool regex;
+    std::string replacement;
+    std::string expected;
+    int count;
+};
+
+class FileReplacerTest : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(FileReplacerTest, WritesEveryUnmatchedByteUnchanged) {
+    const ReplaceCase& c = GetParam();
+    auto pattern = Compile(c.pattern, c.regex);
+    ASSERT_TRUE(pattern);
+    FileReplacer replacer(*pattern, false, c.replacement);
+    std::string out;
+    const int count = replacer.ReplaceAll(c.bytes, [&out](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
+    EXPECT_EQ(count, c.count) << c.pattern;
+    EXPECT_EQ(out, c.expected) << c.pattern;
+}
+
+const std::string kLongLine = [] {
+    std::string line;
+    for (int i = 0; i < 50000; ++i)
+        line += "ab";
+    return line;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileReplacerTest,
+    ::testing::Values(
+        // Line endings of every kind stay as they were.
+        ReplaceCase{"one\r\ntwo\r\none", "one", false, "1", "1\r\ntwo\r\n1", 2},
+        ReplaceCase{"a\rb\na\r", "a", false, "A", "A\rb\nA\r", 2},
+        // NULs, a Ctrl-Z and bytes that are no character survive.
+        ReplaceCase{"x\0y\x1ax\xff\n"s, "x", false, "z", "z\0y\x1az\xff\n"s, 2},
+        // A line of 100,000 characters is replaced all along.
+        ReplaceCase{kLongLine + "\n", "b", false, "c",
+                    [] {
+                        std::string line;
+                        for (int i = 0; i < 50000; ++i)
+                            line += "ac";
+                        return line + "\n";
+                    }(),
+                    50000},
+        // "^x" only at line starts, not again after each replacement.
+        ReplaceCase{"xxx\nxa\r\nbx\n", "^x", true, "-", "-xx\n-a\r\nbx\n", 2},
+        // A pattern that matches the empty string replaces between the bytes, once each.
+        ReplaceCase{"ab", "x*", true, "-", "-a-b-", 3},
+        ReplaceCase{"xxa", "x*", true, "-", "--a-", 3},
+        // References to groups; a regular expression across a line break.
+        ReplaceCase{"key=value\n", "(\\w+)=(\\w+)", true, "\\2=\\1", "value=key\n", 1},
+        ReplaceCase{"a\nb\n", "a\\nb", true, "ab", "ab\n", 1},
+        // A literal replacement keeps its backslashes unless they are references.
+        ReplaceCase{"path", "path", false, "C:\\dir\\0", "C:\\dirpath", 1},
+        ReplaceCase{"none", "key", false, "x", "none", 0}));
+
+TEST(FileReplacer, AWriteThatFailsStopsTheReplacement) {
+    auto pattern = Compile("a", false);
+    FileReplacer replacer(*pattern, false, "b");
+    int writes = 0;
+    EXPECT_EQ(replacer.ReplaceAll("aaa", [&writes](std::string_view) { return ++writes < 2; }), -1);
+    EXPECT_EQ(replacer.Error(), "write failed");
+    std::atomic<bool> stop{true};
+    EXPECT_EQ(replacer.ReplaceAll(
+                  "aaa", [](std::string_view) { return true; }, &stop),
+              -1);
+    EXPECT_EQ(replacer.Error(), "stopped");
+}
+
+} // namespace

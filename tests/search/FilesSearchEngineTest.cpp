@@ -1,0 +1,359 @@
+#include "search/FilesSearchEngine.h"
+
+#include "core/FileOperations.h"
+#include "document/DocumentServices.h"
+#include "gui/GuiServices.h"
+#include "search/RecordingSink.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::string_literals;
+using searchtest::RecordingSink;
+using searchtest::RunToEnd;
+using Lines = std::vector<std::string>;
+
+FilesSearchRequest Find(const std::string& folder, const std::string& text,
+                        const std::string& filters = "") {
+    FilesSearchRequest request;
+    request.findText = text;
+    request.folder = folder;
+    request.filters = filters;
+    request.options.matchCase = true;
+    return request;
+}
+
+FilesSearchRequest Replace(const std::string& folder, const std::string& text,
+                           const std::string& replacement) {
+    FilesSearchRequest request = Find(folder, text);
+    request.replace = true;
+    request.replaceText = replacement;
+    return request;
+}
+
+Lines FindSummary(int seen, int passed, int withMatches, int total) {
+    return {"", "Path contained " + std::to_string(seen) + " files",
+            "Filter matched " + std::to_string(passed) + " files",
+            "Match found in " + std::to_string(withMatches) + " files",
+            "Total of " + std::to_string(total) + " matches found"};
+}
+
+Lines Join(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The status bar's messages, as the engine shows them without a window.
+class StatusRecorder : public DocumentServices {
+public:
+    StatusRecorder() { m_previous = SetDocumentServices(this); }
+    ~StatusRecorder() override { SetDocumentServices(m_previous); }
+    void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+    void ShowError(std::string_view text) override { errors.emplace_back(text); }
+
+    std::vector<std::string> messages;
+    std::vector<std::string> errors;
+
+private:
+    DocumentServices* m_previous;
+};
+
+class FilesSearchEngineTest : public ::testing::Test {
+protected:
+    Lines Run(const FilesSearchRequest& request) {
+        EXPECT_TRUE(m_engine.Start(request));
+        RunToEnd(m_engine);
+        EXPECT_FALSE(m_engine.IsRunning());
+        return m_sink.Texts();
+    }
+
+    TempFolder m_folder;
+    RecordingSink m_sink;
+    FilesSearchEngine m_engine{&m_sink, nullptr};
+};
+
+// Matches on the first line and on a last line without a line break, several on one line, a
+// subfolder, an empty file and a binary file (skipped and counted).
+TEST_F(FilesSearchEngineTest, FindListsEachMatchUnderItsFileInWalkOrder) {
+    m_folder.Write("a.txt", "key first\nnone\nkey, key\nlast key");
+    m_folder.Write("b.bin", "key\0key"s);
+    m_folder.Write("empty.txt", "");
+    m_folder.Write("sub/c.txt", "\n\nthe key\n");
+    m_folder.Write("sub/d.txt", "nothing");
+    const Lines expected =
+        Join({"Searching in " + m_folder.Path() + "/...", "a.txt:", " 1: key first", " 3: key, key",
+              " 3: key, key", " 4: last key", "sub/c.txt:", " 3: the key"},
+             Join(FindSummary(5, 5, 2, 5), {"Skipped 1 binary files"}));
+    EXPECT_EQ(Run(Find(m_folder.Path(), "key")), expected);
+    const std::string a = m_folder / "a.txt";
+    const std::string c = m_folder / "sub/c.txt";
+    ASSERT_EQ(m_sink.lines.size(), expected.size());
+    // Headings and summary open nothing; a match line opens its file at its line.
+    const std::vector<std::pair<std::string, int>> opens = {{"", -1}, {"", -1}, {a, 1},   {a, 3},
+                                                            {a, 3},   {a, 4},   {"", -1}, {c, 3}};
+    for (size_t i = 0; i < opens.size(); ++i) {
+        EXPECT_EQ(m_sink.lines[i].path, opens[i].first) << i;
+        EXPECT_EQ(m_sink.lines[i].line, opens[i].second) << i;
+    }
+    EXPECT_EQ(m_sink.clears, 1);
+    EXPECT_EQ(m_sink.cursorToTop, 1);
+}
+
+// Results come in walk order however many workers finish in whatever order: many files, one
+// large one first.
+TEST_F(FilesSearchEngineTest, ResultsFollowTheWalkWhateverOrderWorkersFinishIn) {
+    std::string big;
+    for (int i = 0; i < 200000; ++i)
+        big += "a line of text without it\n";
+    m_folder.Write("000.txt", big + "key\n");
+    Lines expected = {"Searching in " + m_folder.Path() + "/...", "000.txt:", " 200001: key"};
+    for (int i = 1; i < 60; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%03d.txt", i);
+        m_folder.Write(name, "key " + std::to_string(i));
+        expected.push_back(std::string(name) + ":");
+        expected.push_back(" 1: key " + std::to_string(i));
+    }
+    FilesSearchEngine engine(&m_sink, nullptr, 4);
+    engine.SetStepBudget(0);
+    ASSERT_TRUE(engine.Start(Find(m_folder.Path(), "key")));
+    RunToEnd(engine);
+    EXPECT_EQ(m_sink.Texts(), Join(expected, FindSummary(60, 60, 60, 60)));
+}
+
+TEST_F(FilesSearchEngineTest, FiltersChooseTheFilesAndTheSummaryCountsThem) {
+    for (const char* name : {"a.c", "b.C", "c.h", "d.txt", "sub/e.c"})
+        m_folder.Write(name, "key");
+    const std::string head = "Searching in " + m_folder.Path() + "/...";
+    EXPECT_EQ(Run(Find(m_folder.Path(), "key", "*.c")),
+              Join({head, "a.c:", " 1: key", "b.C:", " 1: key", "sub/e.c:", " 1: key"},
+                   FindSummary(5, 3, 3, 3)));
+    EXPECT_EQ(Run(Find(m_folder.Path(), "key", " ;")), Join({head}, FindSummary(5, 0, 0, 0)));
+}
+
+// A filter that does not compile, a pattern that does not compile, a missing folder: nothing
+// starts. The first two are told on the status bar and leave the results alone; the folder's
+// error is the line before the header.
+TEST_F(FilesSearchEngineTest, NothingStartsOnABadFilterPatternOrFolder) {
+    m_folder.Write("a.txt", "key");
+    StatusRecorder status;
+    EXPECT_FALSE(m_engine.Start(Find(m_folder.Path(), "key", "?.txt")));
+    FilesSearchRequest badPattern = Find(m_folder.Path(), "a(b");
+    badPattern.options.regex = true;
+    EXPECT_FALSE(m_engine.Start(badPattern));
+    ASSERT_EQ(status.errors.size(), 2u);
+    EXPECT_EQ(status.errors[0], "File name filter doesn't compile (glob was ?.txt)");
+    EXPECT_EQ(status.errors[1].rfind("Regular expression compilation failed at offset 3", 0), 0u)
+        << status.errors[1];
+    EXPECT_EQ(m_sink.clears, 0);
+    EXPECT_FALSE(m_engine.IsRunning());
+
+    const std::string missing = m_folder / "missing";
+    EXPECT_FALSE(m_engine.Start(Find(missing, "key")));
+    EXPECT_FALSE(m_engine.IsRunning());
+    EXPECT_EQ(m_sink.Texts(), (Lines{"Path not found", "Searching in " + missing + "/..."}));
+}
+
+// Files listed and then gone before they are read (a file deleted, one replaced by a dangling
+// link, one by a pipe: opening a pipe must not wait for a writer) and folders gone before they
+// are listed: each gives its line, and the walk goes on to the end.
+TEST_F(FilesSearchEngineTest, UnreadableFilesAndFoldersAreReportedAndTheWalkGoesOn) {
+    for (const char* name :
+         {"a.txt", "gone.txt", "link.txt", "pipe.txt", "s1/x.txt", "s2/y.txt", "s3/z.txt"})
+        m_folder.Write(name, "key");
+    ASSERT_TRUE(m_engine.Start(Find(m_folder.Path(), "key")));
+    // The root is listed by now; s1, s2 and s3 are not.
+    std::filesystem::remove(m_folder / "gone.txt");
+    std::filesystem::remove(m_folder / "link.txt");
+    std::filesystem::create_symlink(m_folder / "nowhere", m_folder / "link.txt");
+    std::filesystem::remove(m_folder / "pipe.txt");
+    ASSERT_EQ(mkfifo((m_folder / "pipe.txt").c_str(), 0600), 0);
+    std::filesystem::remove_all(m_folder / "s2");
+    RunToEnd(m_engine);
+    const Lines expected = Join({"Searching in " + m_folder.Path() + "/...", "a.txt:", " 1: key",
+                                 "Couldn't open file " + (m_folder / "gone.txt"),
+                                 "Couldn't open file " + (m_folder / "link.txt"),
+                                 "Couldn't open file " + (m_folder / "pipe.txt"),
+                                 "Couldn't read folder " + (m_folder / "s2") + ": Path not found",
+                                 "s3/z.txt:", " 1: key", "s1/x.txt:", " 1: key"},
+                                Join(FindSummary(6, 6, 3, 3), {"Couldn't read 1 folders"}));
+    EXPECT_EQ(m_sink.Texts(), expected);
+}
+
+// The whole tree vanishes after its root was listed: the root's files cannot be opened and its
+// folder cannot be read, and the search still ends with its summary.
+TEST_F(FilesSearchEngineTest, AFolderThatVanishesDuringTheWalk) {
+    const std::string root = m_folder / "root";
+    m_folder.Write("root/a.txt", "key");
+    m_folder.Write("root/sub/b.txt", "key");
+    ASSERT_TRUE(m_engine.Start(Find(root, "key")));
+    std::filesystem::remove_all(root);
+    RunToEnd(m_engine);
+    EXPECT_EQ(m_sink.Texts(),
+              Join({"Searching in " + root + "/...", "Couldn't open file " + root + "/a.txt",
+                    "Couldn't read folder " + root + "/sub: Path not found"},
+                   Join(FindSummary(1, 1, 0, 0), {"Couldn't read 1 folders"})));
+}
+
+// The names the engine asks the GUI to show.
+class ShowRecorder : public DefaultGuiServices {
+public:
+    ShowRecorder() { SetGuiServices(this); }
+    ~ShowRecorder() override { SetGuiServices(nullptr); }
+    void Show(std::string_view name) override { shown.emplace_back(name); }
+
+    std::vector<std::string> shown;
+};
+
+TEST_F(FilesSearchEngineTest, AStartedSearchBringsTheResultsToTheFront) {
+    m_folder.Write("a.txt", "key");
+    StatusRecorder status;
+    ShowRecorder gui;
+    EXPECT_FALSE(m_engine.Start(Find(m_folder.Path(), "key", "[ch")));
+    EXPECT_TRUE(gui.shown.empty());
+    Run(Find(m_folder.Path(), "key"));
+    EXPECT_EQ(gui.shown, std::vector<std::string>{"SearchResultsView"});
+}
+
+// A NUL in the pattern searches binary files too.
+TEST_F(FilesSearchEngineTest, APatternWithANulSearchesBinaryFiles) {
+    m_folder.Write("b.bin", "x\0key\0"s);
+    FilesSearchRequest request = Find(m_folder.Path(), "\\x00key");
+    request.options.regex = true;
+    EXPECT_EQ(Run(request),
+              Join({"Searching in " + m_folder.Path() + "/...", "b.bin:", " 1: x\0key\0"s},
+                   FindSummary(1, 1, 1, 1)));
+}
+
+TEST_F(FilesSearchEngineTest, StopEndsTheSearchWithoutASummary) {
+    for (int i = 0; i < 300; ++i)
+        m_folder.Write("f" + std::to_string(1000 + i) + ".txt", "key");
+    m_engine.SetStepBudget(0);
+    ASSERT_TRUE(m_engine.Start(Find(m_folder.Path(), "key")));
+    for (int i = 0; i < 5; ++i)
+        m_engine.Advance();
+    ASSERT_TRUE(m_engine.IsRunning());
+    EXPECT_NE(m_engine.CurrentFile(), "");
+    EXPECT_EQ(m_engine.CurrentFolder(), m_folder.Path());
+    m_engine.Stop();
+    EXPECT_FALSE(m_engine.IsRunning());
+    m_engine.Advance();
+    const Lines texts = m_sink.Texts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(Lines(texts.end() - 2, texts.end()), (Lines{"", "Stopped"}));
+    // What came before is the header, then headings and matches of some of the files walked,
+    // in walk order (a file a worker was still busy with is left out), never all of them.
+    EXPECT_LT(texts.size(), 3u + 2 * 300);
+    int previous = 0;
+    for (size_t i = 1; i + 2 < texts.size(); i += 2) {
+        ASSERT_EQ(texts[i].size(), 9u) << texts[i];
+        const int number = std::stoi(texts[i].substr(1, 4));
+        EXPECT_EQ(texts[i], "f" + std::to_string(number) + ".txt:");
+        EXPECT_GT(number, previous);
+        previous = number;
+        EXPECT_EQ(texts[i + 1], " 1: key");
+    }
+    EXPECT_EQ(m_sink.cursorToTop, 0);
+}
+
+// --- Replace ------------------------------------------------------------------------------------
+
+Lines ReplaceSummary(int seen, int passed, int withReplacements, int total) {
+    return {"", "Path contained " + std::to_string(seen) + " files",
+            "Filter matched " + std::to_string(passed) + " files",
+            "Replacements made in " + std::to_string(withReplacements) + " files",
+            "Total of " + std::to_string(total) + " replacements made"};
+}
+
+TEST_F(FilesSearchEngineTest, ReplaceRewritesOnlyFilesWithMatchesByteForByte) {
+    const std::string tail = "\0key\0\xff\r\n"s;
+    const std::string late = std::string(9000, '.') + tail; // a NUL past the first 8 KiB
+    const std::string crlf = m_folder.Write("crlf.txt", "key one\r\nkey two\r\n");
+    const std::string nul = m_folder.Write("late-nul.txt", late);
+    const std::string binary = m_folder.Write("binary.dat", "key\0"s);
+    const std::string none = m_folder.Write("none.txt", "nothing to see\n");
+    chmod(crlf.c_str(), 0640);
+    // An old time, which a rewrite would change.
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, none.c_str(), old, 0);
+    EXPECT_EQ(Run(Replace(m_folder.Path(), "key", "lock")),
+              Join({"Replacing in " + m_folder.Path() + "/...",
+                    "  " + crlf + " 2 replacements made", "  " + nul + " 1 replacements made"},
+                   Join(ReplaceSummary(4, 4, 2, 3), {"Skipped 1 binary files"})));
+    EXPECT_EQ(ReadTestFile(crlf), "lock one\r\nlock two\r\n");
+    EXPECT_EQ(ReadTestFile(nul), std::string(9000, '.') + "\0lock\0\xff\r\n"s);
+    EXPECT_EQ(ReadTestFile(binary), "key\0"s);
+    struct stat status {};
+    ASSERT_EQ(stat(crlf.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    ASSERT_EQ(stat(none.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(FolderEntries(m_folder.Path()),
+              (std::vector<std::string>{"binary.dat", "crlf.txt", "late-nul.txt", "none.txt"}));
+}
+
+TEST_F(FilesSearchEngineTest, ReplaceAtLineStartsAndAllAlongALongLine) {
+    std::string line;
+    std::string replaced;
+    for (int i = 0; i < 50000; ++i) {
+        line += "xb";
+        replaced += "xc";
+    }
+    const std::string starts = m_folder.Write("a.txt", "xxx\nxa\r\nbx\n");
+    const std::string longLine = m_folder.Write("b.txt", line);
+    FilesSearchRequest request = Replace(m_folder.Path(), "^x", "-");
+    request.options.regex = true;
+    Run(request);
+    EXPECT_EQ(ReadTestFile(starts), "-xx\n-a\r\nbx\n");
+    EXPECT_EQ(ReadTestFile(longLine), "-" + line.substr(1));
+    WriteTestFile(longLine, line);
+    Run(Replace(m_folder.Path(), "b", "c"));
+    EXPECT_EQ(ReadTestFile(longLine), replaced);
+}
+
+// Every rename fails; the old file stays as it was, no temporary file is left behind, and the
+// line says why and opens the file.
+class FailingRename : public FileOperations {
+public:
+    FailingRename() { m_previous = SetFileOperations(this); }
+    ~FailingRename() override { SetFileOperations(m_previous); }
+    int Rename(const char*, const char*) override {
+        errno = EXDEV;
+        return -1;
+    }
+
+private:
+    FileOperations* m_previous;
+};
+
+TEST_F(FilesSearchEngineTest, AFailedRenameLeavesTheOriginalIntact) {
+    const std::string path = m_folder.Write("a.txt", "old key\n");
+    FailingRename failing;
+    const Lines texts = Run(Replace(m_folder.Path(), "key", "lock"));
+    EXPECT_EQ(ReadTestFile(path), "old key\n");
+    EXPECT_EQ(FolderEntries(m_folder.Path()), std::vector<std::string>{"a.txt"});
+    ASSERT_EQ(m_sink.lines.size(), 7u);
+    EXPECT_EQ(m_sink.lines[1].text,
+              "Couldn't replace in file " + path + ": rename: " + std::strerror(EXDEV));
+    EXPECT_EQ(m_sink.lines[1].path, path);
+    EXPECT_EQ(Lines(texts.begin() + 2, texts.end()), ReplaceSummary(1, 1, 0, 0));
+}
+
+} // namespace
