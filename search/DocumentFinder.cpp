@@ -155,7 +155,9 @@ int DocumentFinder::FindNext(Document& document, std::string_view findText,
     if (!match) {
         m_report("Search wrapped", false);
         const TextPosition edge = backwards ? DocumentEnd(document) : TextPosition{};
-        match = Search(document, *pattern, edge, backwards, options.wholeWord);
+        // A search that began at the edge has seen the whole document already.
+        if (from != edge)
+            match = Search(document, *pattern, edge, backwards, options.wholeWord);
     }
     if (!match) {
         PutCaret(document, origin);
