@@ -10,10 +10,27 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Seconds of processor time this process has used: on a busy machine it says more than the wall
+// clock, which counts the time other processes had the processor too.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Wall and processor seconds since a start.
+struct Timer {
+    double wall = Seconds();
+    double cpu = CpuSeconds();
+    double Wall() const { return Seconds() - wall; }
+    double Cpu() const { return CpuSeconds() - cpu; }
+};
 
 // FNV-1a over the lines and their breaks: the same text gives the same number.
 uint64_t TextHash(const Document& document) {
@@ -42,17 +59,19 @@ int main(int argc, char** argv) {
 
     const auto findAbsent = [&](const char* label, const char* text, SearchOptions options,
                                 double goalMbPerSecond) {
-        std::vector<double> runs;
+        std::vector<double> walls;
+        std::vector<double> cpus;
         int found = 0;
         for (int run = 0; run < 3; ++run) {
             DocumentSelection(document).SetCursor(0, 0, false);
-            const double start = Seconds();
+            const Timer timer;
             found += finder.FindNext(document, text, options, false);
-            runs.push_back(Seconds() - start);
+            walls.push_back(timer.Wall());
+            cpus.push_back(timer.Cpu());
         }
-        const double rate = megabytes / Median(runs);
-        std::printf("find next, %-36s %8.0f MB/s  (goal >= %.0f MB/s)%s\n", label, rate,
-                    goalMbPerSecond, found != 0 ? "  FOUND?" : "");
+        std::printf("find next, %-30s %6.0f MB/s wall, %6.0f MB/s cpu  (goal >= %.0f MB/s)%s\n",
+                    label, megabytes / Median(walls), megabytes / Median(cpus), goalMbPerSecond,
+                    found != 0 ? "  FOUND?" : "");
     };
     SearchOptions literal;
     literal.matchCase = true;
@@ -64,17 +83,35 @@ int main(int argc, char** argv) {
 
     if (argc == 3) {
         const uint64_t before = TextHash(document);
-        double start = Seconds();
+        // The matches alone, found one after the other as replace all finds them.
+        const auto pattern = CompileSearchPattern(argv[2], literal, nullptr);
+        MatchVector vector{};
+        int line = 0;
+        int x = 0;
+        int y = 0;
+        int matches = 0;
+        const Timer finding;
+        while (document.FindInDocument(*pattern, x, y, false, false, vector, &line) > 0) {
+            ++matches;
+            x = vector[1];
+            y = line;
+        }
+        std::printf("the %d matches found one by one:  %6.3f s wall, %6.3f s cpu\n", matches,
+                    finding.Wall(), finding.Cpu());
+        const Timer replacing;
         const int count = finder.ReplaceAll(document, argv[2], "REPLACED_MARK", literal);
-        const double replaceSeconds = Seconds() - start;
-        start = Seconds();
+        std::printf("replace all of %d matches:        %6.3f s wall, %6.3f s cpu  (goal <= 1 s)  "
+                    "\"%s\"\n",
+                    count, replacing.Wall(), replacing.Cpu(), message.c_str());
+        const Timer undoing;
         const bool undone = document.Undo();
-        const double undoSeconds = Seconds() - start;
+        const double undoWall = undoing.Wall();
+        const double undoCpu = undoing.Cpu();
         const bool same = undone && TextHash(document) == before;
-        std::printf("replace all, %d matches of a literal: %8.3f s  (goal <= 1 s)  \"%s\"\n", count,
-                    replaceSeconds, message.c_str());
-        std::printf("one Undo of it:                       %8.3f s  (goal <= 1 s)  %s\n",
-                    undoSeconds, same ? "text restored byte for byte" : "TEXT DIFFERS");
+        std::printf(
+            "one Undo of it:                        %6.3f s wall, %6.3f s cpu  (goal <= 1 s)  "
+            "%s\n",
+            undoWall, undoCpu, same ? "text restored byte for byte" : "TEXT DIFFERS");
         if (!same)
             return 1;
     }
