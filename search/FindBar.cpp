@@ -11,6 +11,7 @@
 #include "gui/GuiServices.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "gui/StatusBar.h"
+#include "gui/Tooltip.h"
 #include "platform/Drawing.h"
 #include "platform/FileDialog.h"
 #include "platform/Font.h"
@@ -309,14 +310,53 @@ const char* FindBar::BusyMessage() const {
                                           : "Find-in-files is busy. Command ignored.";
 }
 
-std::string FindBar::StopHint() {
+namespace {
+
+// The key that sends the command to the object, as menus write it; empty when none does.
+std::string KeyFor(std::string_view object, std::string_view command,
+                   CommandArgs arguments = std::nullopt) {
     const KeyboardShortcut* shortcut =
         g_keyboardShortcutManager
-            ? g_keyboardShortcutManager->FindShortcut("FindBar", "Stop", std::nullopt)
+            ? g_keyboardShortcutManager->FindShortcut(object, command, arguments)
             : nullptr;
-    if (shortcut == nullptr)
+    return shortcut ? KeyboardShortcutManager::GetShortcutText(*shortcut) : std::string();
+}
+
+} // namespace
+
+std::string FindBar::StopHint() {
+    const std::string key = KeyFor("FindBar", "Stop");
+    if (key.empty())
         return "Close the find bar to stop";
-    return "Press " + KeyboardShortcutManager::GetShortcutText(*shortcut) + " to stop";
+    return "Press " + key + " to stop";
+}
+
+std::string FindBar::HintFor(const Widget& control) const {
+    std::vector<std::string> keys;
+    const auto add = [&keys](std::string key) {
+        if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(std::move(key));
+    };
+    if (dynamic_cast<const TickBox*>(&control)) {
+        add(KeyFor(control.Name(), "Toggle"));
+    } else {
+        add(KeyFor(Name(), control.Name()));
+        // The commands the buttons stand for have keys of their own.
+        if (&control == &m_findNextButton) {
+            add(KeyFor(Name(), "FindInDoc"));
+            const std::string previous = KeyFor(Name(), "FindInDoc", "directionInverse=true");
+            if (!previous.empty())
+                add(previous + " backwards");
+        } else if (&control == &m_replaceButton) {
+            add(KeyFor(Name(), "ReplaceInDoc"));
+        } else if (&control == &m_replaceAllButton) {
+            add(KeyFor(Name(), "ReplaceAllInDoc"));
+        }
+    }
+    std::string hint;
+    for (const std::string& key : keys)
+        hint += (hint.empty() ? "" : ", ") + key;
+    return hint;
 }
 
 // --- Folders -----------------------------------------------------------------------------------
@@ -542,6 +582,20 @@ void FindBar::RenderProgress() {
     DrawTextSimple(font, left + 1, static_cast<float>(middle + 1), std::string_view(hint));
 }
 
+// The control under the mouse names its keys in the tooltip, raised every frame it is there.
+void FindBar::RaiseHint() {
+    for (Widget* control : ShownControls()) {
+        if (!control->IsMouseOver())
+            continue;
+        const std::string hint = HintFor(*control);
+        // Shown where the mouse rests, once it has rested a second.
+        if (!hint.empty() && g_inputManager)
+            SetTooltip(g_inputManager->MouseX(), g_inputManager->MouseY(), 0, 0,
+                       Gui().GetColour(GuiColour::TextNormal), hint);
+        return;
+    }
+}
+
 void FindBar::Render() {
     const ProfileScope profile("FindBar");
     const GuiServices& gui = Gui();
@@ -568,6 +622,7 @@ void FindBar::Render() {
     }
     for (Widget* control : ShownControls())
         control->Render();
+    RaiseHint();
     for (size_t row = 0; row < m_focusList.size(); ++row)
         m_focusList[row]->RenderBox(static_cast<int>(row) == m_focusIndex);
     m_closeIcon.Render();

@@ -94,6 +94,9 @@ public:
     SearchOptions Options() const;
     // "Press Esc to stop": the key bound to the bar's "stop" command, or a plain text when none.
     static std::string StopHint();
+    // The tooltip of a button or tick box: the keys that do what it does ("Alt+F, F3" for Find
+    // Next), empty when no key does.
+    std::string HintFor(const Widget& control) const;
 
     bool HasFocus() const override;
     CommandResult ReceiveCommand(std::string_view sender, std::string_view command,
@@ -113,6 +116,7 @@ private:
     void SetFolder(std::string_view folder);
     void PutDocumentFolder();
     void RenderProgress();
+    void RaiseHint();
     void ShowStatus(std::string_view text, bool error) const;
     DocView* CurrentView() const;
     // While a search in files runs: the message every command but "close" and "stop" gets.

@@ -6,6 +6,7 @@
 #include "core/RecordedBoxes.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "gui/StatusBar.h"
+#include "gui/Tooltip.h"
 #include "platform/BitmapWriter.h"
 #include "search/FilesSearch.h"
 #include "views/DocViewTestSupport.h"
@@ -503,6 +504,42 @@ TEST_F(FindBarTest, TheStopHintNamesTheKeyBoundToStop) {
     g_keyboardShortcutManager = &keys;
     EXPECT_EQ(FindBar::StopHint(), "Press Ctrl+Shift+Pause to stop");
     g_keyboardShortcutManager = nullptr;
+}
+
+// The tooltips name the keys that do what a button or tick box does: its own Alt hot key and
+// the keys of the command it stands for.
+TEST_F(FindBarTest, HintsNameTheKeysOfEachControl) {
+    KeyboardShortcutManager keys;
+    keys.LoadText("key=F3 object=FindBar command=FindInDoc focus=global\n"
+                  "key=Shift+F3 object=FindBar command=FindInDoc directionInverse=true\n"
+                  "key=Ctrl+Alt+R object=FindBar command=ReplaceAllInDoc\n"
+                  "key=Alt+F object=FindBar command=FindNextButton\n"
+                  "key=Alt+C object=MatchCase command=Toggle focus=MatchCase\n",
+                  "keys");
+    g_keyboardShortcutManager = &keys;
+    const std::vector<std::pair<const Widget*, std::string>> hints = {
+        {&m_bar->MatchCase(), "Alt+C"},
+        {&m_bar->Regex(), ""},
+        {m_bar->GetWidgetByName("FindBar"), ""},
+    };
+    for (const auto& [control, hint] : hints)
+        EXPECT_EQ(m_bar->HintFor(*control), hint) << control->Name();
+    Bar("setMode", "mode=1");
+    std::vector<std::string> shown;
+    for (const Widget* control : m_bar->ShownControls())
+        shown.push_back(control->Name() + ": " + m_bar->HintFor(*control));
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "MatchCase: Alt+C", "WholeWordOnly: ", "RegularExpressions: ",
+                         "SearchBackwards: ", "FindNextButton: Alt+F, F3, Shift+F3 backwards",
+                         "ReplaceButton: ", "ReplaceAllButton: Alt+Ctrl+R"}));
+    // Resting on Find Next raises its hint where the mouse is.
+    const Widget& findNext = *m_bar->ShownControls()[4];
+    MoveMouse(findNext.X() + 3, findNext.Y() + 3);
+    Frame();
+    m_bar->Render();
+    EXPECT_EQ(GetTooltip().Text(), "Alt+F, F3, Shift+F3 backwards");
+    g_keyboardShortcutManager = nullptr;
+    GetTooltip().Clear();
 }
 
 TEST_F(FindBarTest, ARunningSearchDrawsWhatItConsiders) {
