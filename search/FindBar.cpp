@@ -540,13 +540,14 @@ void FindBar::LayOut() {
 
 void FindBar::Advance() {
     TakeFolderAnswers();
-    if (IsHidden())
-        return;
+    // A search in files goes on even if something hid the bar meanwhile.
     if (IsSearchRunning()) {
         m_engine->Advance();
         RequestRedraw();
         return;
     }
+    if (IsHidden())
+        return;
     for (Widget* control : ShownControls())
         control->Advance();
     // The boxes that are left out cannot keep the focus.
