@@ -13,14 +13,15 @@
 #include "gui/ContainerVert.h"
 #include "gui/GuiManager.h"
 #include "gui/MenuBar.h"
-#include "gui/StatusBar.h"
 #include "gui/MenuOverlay.h"
+#include "gui/StatusBar.h"
 #include "platform/Font.h"
 #include "platform/MainWindow.h"
-#include "views/DocView.h"
-#include "views/DocViewManager.h"
+#include "search/FindBar.h"
 #include "views/CommandHistory.h"
 #include "views/CommandLine.h"
+#include "views/DocView.h"
+#include "views/DocViewManager.h"
 
 namespace {
 
@@ -77,9 +78,10 @@ MainLayout::MainLayout(GuiManager& gui) {
     docOuter.AddChild(&docManager);
     docOuter.AddChild(&docAndCommand);
     docAndCommand.AddChild(&docInner);
-    // The find bar (mode 0) and the command line start hidden whatever the history says.
-    auto& findBar = placeholder({"FindBar", 48, false, true}, &docInner);
-    findBar.SetHiddenState(HiddenState::Hidden);
+    // The find bar (mode 0) and the command line start hidden whatever the history says. The
+    // engine of find in files is given to the bar by start-up.
+    auto& findBar = Make<FindBar>(&docInner);
+    m_findBar = &findBar;
     docInner.AddChild(&findBar);
     auto& commandLine = Make<CommandLine>(&docAndCommand);
     docAndCommand.AddChild(&commandLine);

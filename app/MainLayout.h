@@ -6,6 +6,7 @@
 
 class DocViewContextMenu;
 class DocViewManager;
+class FindBar;
 class GuiManager;
 class StatusBar;
 class Widget;
@@ -18,7 +19,7 @@ class Widget;
 //       DocViewManager                the list of open documents
 //       DocAndCommandContainer (stacked)
 //         DocContainerInner (stacked)  the find bar and the current document's view
-//           FindBar
+//           FindBar                    find and replace (hidden until used)
 //           (the current view, or the document manager's blank pane)
 //         CommandLine
 //     OutputWindow (tabs)             Search results, Python, Settings, Commands
@@ -39,6 +40,8 @@ public:
     Widget& Root() const { return *m_root; }
     StatusBar& GetStatusBar() const { return *m_statusBar; }
     DocViewManager& DocManager() const { return *m_docViewManager; }
+    // Start-up gives it the engine of find and replace in files (FindBar::SetFilesSearch).
+    FindBar& GetFindBar() const { return *m_findBar; }
     // A widget the layout made, by name (case-blind); null when there is none.
     Widget* Find(std::string_view name) const;
 
@@ -50,4 +53,5 @@ private:
     std::unique_ptr<DocViewContextMenu> m_docViewMenu;
     StatusBar* m_statusBar = nullptr;
     DocViewManager* m_docViewManager = nullptr;
+    FindBar* m_findBar = nullptr;
 };

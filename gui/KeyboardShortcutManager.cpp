@@ -239,6 +239,17 @@ const KeyboardShortcut* KeyboardShortcutManager::FindShortcut(std::string_view o
     return nullptr;
 }
 
+std::string KeyboardShortcutManager::GetShortcutText(const KeyboardShortcut& shortcut) {
+    std::string text;
+    if (shortcut.modifiers & KeyboardShortcut::kAlt)
+        text += "Alt+";
+    if (shortcut.modifiers & KeyboardShortcut::kCtrl)
+        text += "Ctrl+";
+    if (shortcut.modifiers & KeyboardShortcut::kShift)
+        text += "Shift+";
+    return text + GetKeyName(shortcut.key);
+}
+
 std::string KeyboardShortcutManager::GetModifierText(const KeyboardShortcut& shortcut) {
     std::string text;
     const auto add = [&](uint8_t bit, std::string_view word) {

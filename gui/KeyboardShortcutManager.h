@@ -56,6 +56,8 @@ public:
 
     // "Shift", "Alt" and "Ctrl", those of the shortcut's modifiers, joined with "+" in that order.
     static std::string GetModifierText(const KeyboardShortcut& shortcut);
+    // "Alt+Ctrl+S": the whole combination as menus and hints show it (not the files' order).
+    static std::string GetShortcutText(const KeyboardShortcut& shortcut);
 
     // Once per frame while no modal dialog is open: sends the commands of the matching shortcuts
     // (focus-bound ones first, which take their key and its typed character; then the global

@@ -9,7 +9,6 @@
 #include "platform/Drawing.h"
 #include "platform/Font.h"
 #include "platform/InputManager.h"
-#include "platform/KeyNames.h"
 #include "platform/Surface.h"
 #include "platform/TextDrawing.h"
 
@@ -26,18 +25,6 @@ int FontHeight() {
 
 int TextWidth(std::string_view text) {
     return g_app.propFont ? GetTextWidth(*g_app.propFont, text) : 0;
-}
-
-// "Alt+Ctrl+S": the order menus show, which is not the order of the key files.
-std::string ShortcutText(const KeyboardShortcut& shortcut) {
-    std::string text;
-    if (shortcut.modifiers & KeyboardShortcut::kAlt)
-        text += "Alt+";
-    if (shortcut.modifiers & KeyboardShortcut::kCtrl)
-        text += "Ctrl+";
-    if (shortcut.modifiers & KeyboardShortcut::kShift)
-        text += "Shift+";
-    return text + GetKeyName(shortcut.key);
 }
 
 CommandArgs ArgumentsOf(const MenuItem& item) {
@@ -60,7 +47,7 @@ void Menu::AddItem(MenuItem item) {
     if (m_keys && item.IsChoosable()) {
         if (const KeyboardShortcut* shortcut =
                 m_keys->FindShortcut(item.object, item.command, ArgumentsOf(item))) {
-            item.shortcutText = ShortcutText(*shortcut);
+            item.shortcutText = KeyboardShortcutManager::GetShortcutText(*shortcut);
             m_widestShortcut = std::max(m_widestShortcut, TextWidth(*item.shortcutText));
         }
     }

@@ -146,3 +146,17 @@ FileDialogResult RunFileSaveDialog(const std::string& proposedPath) {
         arguments.push_back("--filename=" + proposedPath);
     return Run(arguments);
 }
+
+FileDialogResult RunFolderDialog(const std::string& folder) {
+    const std::string program = FileDialogProgram();
+    if (program.empty())
+        return {FileDialogResult::Outcome::NoProgram, {}};
+    if (program == "kdialog")
+        return Run({program, "--title", "Select a folder", "--getexistingdirectory",
+                    folder.empty() ? std::string(".") : folder});
+    std::vector<std::string> arguments = {program, "--file-selection", "--directory",
+                                          "--title=Select a folder"};
+    if (!folder.empty())
+        arguments.push_back("--filename=" + FolderWithSlash(folder));
+    return Run(arguments);
+}

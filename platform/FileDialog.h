@@ -17,6 +17,8 @@ FileDialogResult RunFileOpenDialog(const std::string& folder);
 // One file; the dialog starts at the proposed path (a folder ending in "/", or a file). An
 // existing file is not questioned here: the editor asks before overwriting.
 FileDialogResult RunFileSaveDialog(const std::string& proposedPath);
+// One folder, titled "Select a folder"; the dialog starts in the given folder.
+FileDialogResult RunFolderDialog(const std::string& folder);
 
 // The program the dialogs would run ("zenity", "kdialog"), or empty when neither is on PATH.
 std::string FileDialogProgram();

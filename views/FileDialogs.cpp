@@ -10,6 +10,8 @@ namespace {
 FileDialogResult RunDesktopDialog(const FileDialogRequest& request) {
     if (request.kind == FileDialogRequest::Kind::Open)
         return RunFileOpenDialog(request.start);
+    if (request.kind == FileDialogRequest::Kind::Folder)
+        return RunFolderDialog(request.start);
     return RunFileSaveDialog(request.start);
 }
 

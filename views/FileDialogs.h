@@ -12,14 +12,14 @@
 // What the document manager asked a file dialog for, kept with the answer so that the answer goes
 // to the document it was asked for, whatever happened in the editor meanwhile.
 struct FileDialogRequest {
-    enum class Kind { Open, SaveAs, SaveACopy };
+    enum class Kind { Open, SaveAs, SaveACopy, Folder };
     // What waits for a save dialog: nothing, the exit (asked again once the file is saved), or the
     // closing of the document.
     enum class Then { Nothing, Exit, Close };
 
     Kind kind = Kind::Open;
     uint64_t documentId = 0; // the document a save dialog is for
-    std::string start;       // the folder (open) or proposed path (save) the dialog starts at
+    std::string start; // the folder (open, folder) or proposed path (save) the dialog starts at
     Then then = Then::Nothing;
 };
 

@@ -1,0 +1,121 @@
+// find_bench FILE [MARK]: loads FILE as a document and runs the find bar's searches over it: find
+// next from the first line of a text the file does not hold (a literal with and without match
+// case, a case-blind regular expression), and replace all of MARK (each occurrence, matched with
+// match case) followed by one Undo, which must give the file back byte for byte. Prints one line
+// per figure beside its goal.
+#include "bench/BenchSupport.h"
+#include "document/Document.h"
+#include "document/DocumentSelection.h"
+#include "search/DocumentFinder.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Seconds of processor time this process has used: on a busy machine it says more than the wall
+// clock, which counts the time other processes had the processor too.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Wall and processor seconds since a start.
+struct Timer {
+    double wall = Seconds();
+    double cpu = CpuSeconds();
+    double Wall() const { return Seconds() - wall; }
+    double Cpu() const { return CpuSeconds() - cpu; }
+};
+
+// FNV-1a over the lines and their breaks: the same text gives the same number.
+uint64_t TextHash(const Document& document) {
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < document.LineCount(); ++y) {
+        for (const char c : document.GetLine(y))
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        hash = (hash ^ '\n') * 1099511628211ull;
+    }
+    return hash;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: find_bench FILE [MARK]\n");
+        return 2;
+    }
+    Document document;
+    if (!LoadTestFile(document, "find_bench", argv[1]))
+        return 1;
+    const double megabytes = static_cast<double>(document.GetFileSize()) / 1e6;
+    std::string message;
+    DocumentFinder finder([&message](std::string_view text, bool) { message = text; });
+
+    const auto findAbsent = [&](const char* label, const char* text, SearchOptions options,
+                                double goalMbPerSecond) {
+        std::vector<double> walls;
+        std::vector<double> cpus;
+        int found = 0;
+        for (int run = 0; run < 3; ++run) {
+            DocumentSelection(document).SetCursor(0, 0, false);
+            const Timer timer;
+            found += finder.FindNext(document, text, options, false);
+            walls.push_back(timer.Wall());
+            cpus.push_back(timer.Cpu());
+        }
+        std::printf("find next, %-30s %6.0f MB/s wall, %6.0f MB/s cpu  (goal >= %.0f MB/s)%s\n",
+                    label, megabytes / Median(walls), megabytes / Median(cpus), goalMbPerSecond,
+                    found != 0 ? "  FOUND?" : "");
+    };
+    SearchOptions literal;
+    literal.matchCase = true;
+    findAbsent("absent literal, match case:", "qzx_not_in_this_file", literal, 1000);
+    findAbsent("absent literal, case-blind:", "qzx_not_in_this_file", SearchOptions{}, 1000);
+    SearchOptions regex;
+    regex.regex = true;
+    findAbsent("absent regex, case-blind:", "qzx_[0-9]+_not_here", regex, 300);
+
+    if (argc == 3) {
+        const uint64_t before = TextHash(document);
+        // The matches alone, found one after the other as replace all finds them.
+        const auto pattern = CompileSearchPattern(argv[2], literal, nullptr);
+        MatchVector vector{};
+        int line = 0;
+        int x = 0;
+        int y = 0;
+        int matches = 0;
+        const Timer finding;
+        while (document.FindInDocument(*pattern, x, y, false, false, vector, &line) > 0) {
+            ++matches;
+            x = vector[1];
+            y = line;
+        }
+        std::printf("the %d matches found one by one:  %6.3f s wall, %6.3f s cpu\n", matches,
+                    finding.Wall(), finding.Cpu());
+        const Timer replacing;
+        const int count = finder.ReplaceAll(document, argv[2], "REPLACED_MARK", literal);
+        std::printf("replace all of %d matches:        %6.3f s wall, %6.3f s cpu  (goal <= 1 s)  "
+                    "\"%s\"\n",
+                    count, replacing.Wall(), replacing.Cpu(), message.c_str());
+        const Timer undoing;
+        const bool undone = document.Undo();
+        const double undoWall = undoing.Wall();
+        const double undoCpu = undoing.Cpu();
+        const bool same = undone && TextHash(document) == before;
+        std::printf(
+            "one Undo of it:                        %6.3f s wall, %6.3f s cpu  (goal <= 1 s)  "
+            "%s\n",
+            undoWall, undoCpu, same ? "text restored byte for byte" : "TEXT DIFFERS");
+        if (!same)
+            return 1;
+    }
+    std::printf("file: %.1f MB, %d lines, peak RSS %ld KB\n", megabytes, document.LineCount(),
+                PeakRssKb());
+    return 0;
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The find bar on a large file of real source text (about 100 MB): find next of absent texts and
+# replace all of a literal with 100,000 matches (and one Undo), beside grep searching the same
+# file for the same absent texts, in one run.
+# Usage: bench/run-search.sh BENCH_DIR   (BENCH_DIR holds find_bench)
+set -euo pipefail
+bench=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+data=$(realpath -m "$bench/../bench-data")
+mkdir -p "$data"
+file="$data/document-100mb.txt"
+"$here/make-document-testfile.sh" "$file" 100
+# The same text with a mark at the end of 100,000 lines spread evenly over the file.
+marked="$data/search-100mb-marked.txt"
+if [ ! -s "$marked" ] || [ "$marked" -ot "$file" ]; then
+    lines=$(wc -l <"$file")
+    awk -v every=$((lines / 100000)) '{ if (NR % every == 0 && n < 100000) { print $0 " FINDMARK"; n++ } else print }' \
+        "$file" >"$marked.part"
+    mv "$marked.part" "$marked"
+fi
+cat "$marked" >/dev/null # from the page cache for everyone
+
+peer() {
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null || true
+    end=$(date +%s.%N)
+    echo "$(echo "$end - $start" | bc -l)"
+}
+mb=$(echo "$(stat -c %s "$marked") / 1000000" | bc -l)
+rate() { echo "$mb / $1" | bc -l | xargs printf '%.0f'; }
+
+echo "marks: $(grep -c FINDMARK "$marked") lines hold FINDMARK"
+"$bench/find_bench" "$marked" FINDMARK
+echo "peers on the same file:"
+printf '  %-42s %8s MB/s\n' "grep -F (absent literal)" "$(rate "$(peer grep -F qzx_not_in_this_file "$marked")")"
+printf '  %-42s %8s MB/s\n' "grep -F -i (absent literal, case-blind)" "$(rate "$(peer grep -F -i qzx_not_in_this_file "$marked")")"
+printf '  %-42s %8s MB/s\n' "grep -E -i (absent regex, case-blind)" "$(rate "$(peer grep -E -i 'qzx_[0-9]+_not_here' "$marked")")"

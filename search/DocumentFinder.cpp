@@ -1,0 +1,262 @@
+#include "search/DocumentFinder.h"
+
+#include "document/Document.h"
+#include "document/DocumentSelection.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+TextPosition Caret(const Document& document) {
+    const DocumentCursor& cursor = document.Cursor();
+    const int y = std::clamp(cursor.y, 0, document.LineCount() - 1);
+    return {std::clamp(cursor.x, 0, document.LineLength(y)), y};
+}
+
+void PutCaret(Document& document, TextPosition position) {
+    DocumentSelection(document).SetCursor(position.x, position.y, false);
+}
+
+TextPosition DocumentEnd(const Document& document) {
+    const int last = document.LineCount() - 1;
+    return {document.LineLength(last), last};
+}
+
+// One undo group for a replacement, unless the caller (a macro played back) already opened one:
+// groups do not nest, and starting one would end the caller's.
+class UndoGroupScope {
+public:
+    explicit UndoGroupScope(Document& document)
+        : m_document(document), m_opened(!document.InUndoGroup()) {
+        if (m_opened)
+            m_document.StartUndoGroup();
+    }
+    ~UndoGroupScope() { End(); }
+    UndoGroupScope(const UndoGroupScope&) = delete;
+    UndoGroupScope& operator=(const UndoGroupScope&) = delete;
+    void End() {
+        if (m_opened)
+            m_document.EndUndoGroup();
+        m_opened = false;
+    }
+
+private:
+    Document& m_document;
+    bool m_opened;
+};
+
+} // namespace
+
+DocumentFinder::DocumentFinder(Reporter report) : m_report(std::move(report)) {}
+
+std::unique_ptr<RegexPattern> DocumentFinder::Compile(std::string_view findText,
+                                                      const SearchOptions& options) const {
+    std::string message;
+    auto pattern = CompileSearchPattern(findText, options, &message);
+    if (!pattern)
+        m_report(message, false);
+    return pattern;
+}
+
+std::optional<DocumentFinder::Match> DocumentFinder::Search(const Document& document,
+                                                            const RegexPattern& pattern,
+                                                            TextPosition from, bool backwards,
+                                                            bool wholeWord) {
+    Match match;
+    int line = -1;
+    match.count =
+        document.FindInDocument(pattern, from.x, from.y, backwards, wholeWord, match.vector, &line);
+    if (match.count <= 0)
+        return std::nullopt;
+    match.start = {match.vector[0], line};
+    match.end = {match.vector[1], line};
+    return match;
+}
+
+std::optional<DocumentFinder::Match>
+DocumentFinder::MatchExactly(const Document& document, const RegexPattern& pattern,
+                             TextPosition start, TextPosition end, bool wholeWord) {
+    if (start.y != end.y || start.y < 0 || start.y >= document.LineCount())
+        return std::nullopt;
+    Match match;
+    match.count = FindRegexMatch(pattern, document.GetLine(start.y), start.x, match.vector.data(),
+                                 static_cast<int>(match.vector.size()), wholeWord);
+    if (match.count <= 0 || match.vector[0] != start.x || match.vector[1] != end.x)
+        return std::nullopt;
+    match.start = start;
+    match.end = end;
+    return match;
+}
+
+std::optional<TextPosition> DocumentFinder::StepOn(const Document& document,
+                                                   TextPosition position) {
+    if (position.x < document.LineLength(position.y))
+        return TextPosition{position.x + 1, position.y};
+    if (position.y + 1 < document.LineCount())
+        return TextPosition{0, position.y + 1};
+    return std::nullopt;
+}
+
+std::string DocumentFinder::ReplacementFor(const Document& document, const Match& match,
+                                           std::string_view replacement,
+                                           const SearchOptions& options, std::string* error) {
+    if (!options.regex)
+        return std::string(replacement);
+    return ExpandReplacement(replacement, document.GetLine(match.start.y), match.vector.data(),
+                             match.count, error);
+}
+
+void DocumentFinder::Select(Document& document, const Match& match) {
+    const DocumentSelection selection(document);
+    selection.SetCursor(match.start.x, match.start.y, false);
+    selection.SetCursor(match.end.x, match.end.y, true);
+    if (match.IsEmpty())
+        RememberEmptyMatch(document, match.start);
+    else
+        m_emptyMatchDocument = nullptr;
+}
+
+bool DocumentFinder::IsEmptyMatchAt(const Document& document, TextPosition position) const {
+    return m_emptyMatchDocument == &document && m_emptyMatch == position;
+}
+
+void DocumentFinder::RememberEmptyMatch(const Document& document, TextPosition position) {
+    m_emptyMatchDocument = &document;
+    m_emptyMatch = position;
+}
+
+int DocumentFinder::FindNext(Document& document, std::string_view findText,
+                             const SearchOptions& options, bool reverse) {
+    const std::unique_ptr<RegexPattern> pattern = Compile(findText, options);
+    if (!pattern)
+        return -1;
+    const bool backwards = options.backwards != reverse;
+    const DocumentSelection selection(document);
+    // Where the search starts; the caret goes back there when nothing is found.
+    TextPosition origin;
+    TextPosition end;
+    std::optional<TextPosition> from;
+    if (selection.GetSelectionBlock(origin, end)) {
+        if (!backwards)
+            origin = end;
+        from = origin;
+    } else {
+        origin = Caret(document);
+        from = origin;
+        // Backwards a match must start before the caret, so only forwards can an empty match be
+        // found again where it was.
+        if (!backwards && IsEmptyMatchAt(document, origin))
+            from = StepOn(document, origin);
+    }
+    std::optional<Match> match;
+    if (from)
+        match = Search(document, *pattern, *from, backwards, options.wholeWord);
+    if (!match) {
+        m_report("Search wrapped", false);
+        const TextPosition edge = backwards ? DocumentEnd(document) : TextPosition{};
+        // A search that began at the edge has seen the whole document already.
+        if (from != edge)
+            match = Search(document, *pattern, edge, backwards, options.wholeWord);
+    }
+    if (!match) {
+        PutCaret(document, origin);
+        m_emptyMatchDocument = nullptr;
+        m_report("No match found", false);
+        return 0;
+    }
+    Select(document, *match);
+    return match->count;
+}
+
+bool DocumentFinder::Replace(Document& document, std::string_view findText,
+                             std::string_view replacement, const SearchOptions& options) {
+    const std::unique_ptr<RegexPattern> pattern = Compile(findText, options);
+    if (!pattern)
+        return false;
+    TextPosition start;
+    TextPosition end;
+    bool selected = DocumentSelection(document).GetSelectionBlock(start, end);
+    if (!selected && IsEmptyMatchAt(document, Caret(document))) {
+        start = end = Caret(document);
+        selected = true;
+    }
+    if (!selected) {
+        FindNext(document, findText, options, false);
+        return false;
+    }
+
+    const std::optional<Match> match =
+        MatchExactly(document, *pattern, start, end, options.wholeWord);
+    TextPosition after;
+    if (!match) {
+        // Not a match: show the next one, searching from the selection's far side.
+        PutCaret(document, options.backwards ? end : start);
+        m_emptyMatchDocument = nullptr;
+        FindNext(document, findText, options, false);
+        return false;
+    }
+    std::string error;
+    const std::string text = ReplacementFor(document, *match, replacement, options, &error);
+    if (!error.empty())
+        m_report(error, true);
+    {
+        const UndoGroupScope group(document);
+        document.DeleteRange(start.x, start.y, end.x, end.y);
+        after = document.InsertBlock(start.x, start.y, text);
+    }
+    if (options.backwards) {
+        // Backwards the next match lies before the replacement, never inside it.
+        PutCaret(document, start);
+        m_emptyMatchDocument = nullptr;
+    } else {
+        PutCaret(document, after);
+        // After an empty match the search goes on one character of the original text further.
+        if (match->IsEmpty())
+            RememberEmptyMatch(document, after);
+        else
+            m_emptyMatchDocument = nullptr;
+    }
+    FindNext(document, findText, options, false);
+    return true;
+}
+
+int DocumentFinder::ReplaceAll(Document& document, std::string_view findText,
+                               std::string_view replacement, const SearchOptions& options) {
+    const std::unique_ptr<RegexPattern> pattern = Compile(findText, options);
+    if (!pattern)
+        return -1;
+    const TextPosition caret = Caret(document);
+    int count = 0;
+    std::optional<TextPosition> position = TextPosition{};
+    std::string error;
+    UndoGroupScope group(document);
+    while (position) {
+        const std::optional<Match> match =
+            Search(document, *pattern, *position, false, options.wholeWord);
+        if (!match)
+            break;
+        const std::string text = ReplacementFor(document, *match, replacement, options, &error);
+        if (!match->IsEmpty())
+            document.DeleteRange(match->start.x, match->start.y, match->end.x, match->end.y);
+        const TextPosition after = text.empty()
+                                       ? match->start
+                                       : document.InsertBlock(match->start.x, match->start.y, text);
+        ++count;
+        position = match->IsEmpty() ? StepOn(document, after) : after;
+    }
+    group.End();
+    m_emptyMatchDocument = nullptr;
+    if (!error.empty())
+        m_report(error, true);
+    if (count == 0) {
+        m_report("No match found", false);
+    } else {
+        char message[64];
+        std::snprintf(message, sizeof message, "%d replacements made", count);
+        m_report(message, false);
+    }
+    const int y = std::min(caret.y, document.LineCount() - 1);
+    PutCaret(document, {std::min(caret.x, document.LineLength(y)), y});
+    return count;
+}
