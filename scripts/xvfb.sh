@@ -4,11 +4,13 @@
 # it picks itself, waits until it accepts connections, and sets xvfb_pid and xvfb_display (":N").
 # Xvfb's output goes to LOG (default /dev/null). Returns 1 when no display was reported within ten
 # seconds. The caller kills $xvfb_pid when done: set xvfb_pid="" and a trap before calling.
+# XVFB_OPTIONS adds options of the server's own (for example -r: no key auto-repeat).
 start_xvfb() {
     local screen=$1 log=${2:-/dev/null} number
     number=$(mktemp)
     # Xvfb writes the display number to fd 3 once it accepts connections.
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number" >"$log" 2>&1 &
+    # shellcheck disable=SC2086 # the options are words of their own
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp ${XVFB_OPTIONS:-} 3>"$number" >"$log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$number" ] && break

@@ -6,7 +6,9 @@
 #include "PrintTestSupport.h"
 #include "auxiliary/PrintProgressBox.h"
 #include "gui/ModalDialog.h"
+#include "platform/BitmapWriter.h"
 #include "platform/InputManager.h"
+#include "platform/Surface.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +58,25 @@ protected:
                           dialog ? dialog->Progress() : -1});
         if (static_cast<int>(frames.size()) == escapeInFrame)
             g_keyPressed[kKeyEscape] = 1;
+        // The modal box holds the focus while it is up; the second frame is kept as a picture.
+        if (frames.size() == 2 && picture) {
+            Widget* shown = m_gui.FocusedWidget();
+            ASSERT_EQ(shown, static_cast<const Widget*>(dialog));
+            GetSurface().Fill(0x323232);
+            shown->Advance();
+            shown->Render();
+            std::string error;
+            const std::string path = std::string(SCRIVLET_BINARY_DIR) + "/print-progress.bmp";
+            EXPECT_TRUE(WriteSurfaceBitmap(GetSurface(), path, error)) << error;
+            std::printf("picture: %s\n", path.c_str());
+        }
     }
 
     TempFolder folder;
     const std::string output = folder / "printout.pdf";
     InstalledPrinter installed;
     int escapeInFrame = -1;
+    bool picture = false;
     std::vector<FrameSeen> frames;
     PrintProgressBox box{[this] { RunFrame(); }};
 };
@@ -78,6 +93,7 @@ TEST_F(PrintProgressBoxTest, ShownAfterAFifthOfASecondAndGoneAtTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         frames.clear();
+        picture = c.shown;
         const std::string path = folder.Write("doc.txt", NumberedLines(c.lines));
         Document document;
         ASSERT_TRUE(document.Load(path));

@@ -18,7 +18,9 @@ session_cleanup() {
 start_session() {
     work=$(mktemp -d "/tmp/scrivlet-$1-XXXXXX")
     trap session_cleanup EXIT
-    start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "Xvfb did not start"
+    # Without auto-repeat: on a loaded machine a chord's key may stay down longer than the repeat
+    # delay, and a repeated Ctrl+Shift+R would start and stop a macro again.
+    XVFB_OPTIONS="-r" start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "Xvfb did not start"
     export DISPLAY="$xvfb_display"
     export XDG_CONFIG_HOME="$work/config"
     export XDG_RUNTIME_DIR="$work/runtime"
