@@ -13,14 +13,15 @@
 #include "gui/ContainerVert.h"
 #include "gui/GuiManager.h"
 #include "gui/MenuBar.h"
-#include "gui/StatusBar.h"
 #include "gui/MenuOverlay.h"
+#include "gui/StatusBar.h"
 #include "platform/Font.h"
 #include "platform/MainWindow.h"
-#include "views/DocView.h"
-#include "views/DocViewManager.h"
+#include "search/ResultsView.h"
 #include "views/CommandHistory.h"
 #include "views/CommandLine.h"
+#include "views/DocView.h"
+#include "views/DocViewManager.h"
 
 namespace {
 
@@ -87,11 +88,10 @@ MainLayout::MainLayout(GuiManager& gui) {
     auto& output = Make<ContainerTabbed>("OutputWindow", &root, 0);
     output.SetHeight(200);
     root.AddChild(&output);
-    const PlaceholderSpec tabs[] = {{"SearchResultsView", 200, true, true},
-                                    {"PythonOutput", 200, true, true}};
-    const char* labels[] = {"Search results", "Python"};
-    for (size_t i = 0; i < std::size(tabs); ++i)
-        output.AddTab(&placeholder(tabs[i], &output), labels[i]);
+    auto& results = Make<ResultsView>(&output);
+    ApplySpec(results, {"SearchResultsView", 200, true, true});
+    output.AddTab(&results, "Search results");
+    output.AddTab(&placeholder({"PythonOutput", 200, true, true}, &output), "Python");
     // The settings view lists the store's settings; without a store a blank pane stands in.
     if (g_app.prefsManager)
         output.AddTab(&Make<ConfigView>(&output, *g_app.prefsManager, g_app.languageRegistry),
