@@ -4,10 +4,11 @@
 #include "app/DocumentWiring.h"
 #include "app/FrameLoop.h"
 #include "app/HandOverReceiver.h"
-#include "app/TerminationWatchdog.h"
 #include "app/MainLayout.h"
 #include "app/ManagedDocuments.h"
+#include "app/TerminationWatchdog.h"
 #include "auxiliary/ConfigView.h"
+#include "auxiliary/PythonWindow.h"
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/CommandSender.h"
@@ -33,8 +34,8 @@
 #include "scripting/PythonInterface.h"
 #include "syntax/LanguageRegistry.h"
 #include "views/DocViewManager.h"
-#include "views/RecentFiles.h"
 #include "views/GutterMarks.h"
+#include "views/RecentFiles.h"
 
 #include <atomic>
 #include <cstdio>
@@ -285,10 +286,20 @@ void OpenStartupDocuments(const std::optional<std::string>& fileName) {
 }
 
 // The "Script" receiver: starts Python and runs "startup.py" and the user's "user_startup.py".
-// Giving the focus to the "PythonOutput" console waits for the widget tree.
+// A script's error brings the "PythonOutput" console forward; the console runs typed statements
+// through the same interpreter.
 void StartPython(bool runUserStartup) {
-    g_python = StartPythonInterface(g_dataDir, g_homeDir, {}, runUserStartup);
+    auto* console = dynamic_cast<PythonWindow*>(Gui().FindWidget("PythonOutput"));
+    g_python = StartPythonInterface(
+        g_dataDir, g_homeDir,
+        [] {
+            if (Widget* output = Gui().FindWidget("PythonOutput"))
+                Gui().SetFocus(output);
+        },
+        runUserStartup);
     g_app.pythonInterface = g_python.get();
+    if (console)
+        console->SetInterpreter(g_python.get());
 }
 
 bool StartUp(const std::optional<std::string>& fileName, bool runUserStartup) {

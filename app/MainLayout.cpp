@@ -4,6 +4,7 @@
 
 #include "auxiliary/ConfigView.h"
 #include "auxiliary/ProfileWindow.h"
+#include "auxiliary/PythonWindow.h"
 #include "core/Application.h"
 #include "core/CommandSender.h"
 #include "core/StringHelpers.h"
@@ -91,7 +92,9 @@ MainLayout::MainLayout(GuiManager& gui) {
     auto& results = Make<ResultsView>(&output);
     ApplySpec(results, {"SearchResultsView", 200, true, true});
     output.AddTab(&results, "Search results");
-    output.AddTab(&placeholder({"PythonOutput", 200, true, true}, &output), "Python");
+    auto& console = Make<PythonWindow>(&output);
+    ApplySpec(console, {"PythonOutput", 200, true, true});
+    output.AddTab(&console, "Python");
     // The settings view lists the store's settings; without a store a blank pane stands in.
     if (g_app.prefsManager)
         output.AddTab(&Make<ConfigView>(&output, *g_app.prefsManager, g_app.languageRegistry),

@@ -28,6 +28,9 @@ public:
     // Presets the text (the initial text of a prompt): stores the old text in the history when it
     // was edited, replaces it, selects it all and stores the new one at once.
     void SetText(std::string_view text);
+    // Empties the text without adding anything to the history (an input line whose text has
+    // just been entered, or one that starts empty).
+    void Clear();
     // Appends the text to the history when it was edited since it last went there, unless the
     // newest entry is the same; the oldest goes beyond ten. Saved to the widget history.
     void AddToHistory();

@@ -24,9 +24,9 @@ void TextViewer::Render() {
     ProfileScope section(m_options.profileSection);
     const bool focused = Gui().FocusedWidget() == this;
     const int t = m_vBar.Width();
+    Gui().FillBackground(X(), Y(), Width() - t, Height(), focused);
     {
         ClipScope clip(X(), Y(), Width() - t, ViewHeight());
-        Gui().FillBackground(X(), Y(), Width() - t, Height(), focused);
         RenderCurrentLine();
         RenderSelection();
         RenderText();
