@@ -1,5 +1,6 @@
 #include "search/ResultsView.h"
 
+#include "platform/BitmapWriter.h"
 #include "views/DocManagerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,45 @@ TEST_F(ResultsViewTest, ADoubleClickOpensTheResultUnderTheMouse) {
     }
     EXPECT_EQ(CurrentPath(), path);
     EXPECT_EQ(CurrentLine(), 7);
+}
+
+// The view as a user sees it after a search, written to build/results-view.bmp: the heading,
+// results of two files (one selected in part), the summary, the caret on a result line.
+TEST_F(ResultsViewTest, APictureOfResults) {
+    const std::string a = "/home/me/project/src/main.c";
+    const std::string b = "/home/me/project/src/util.c";
+    m_view->Clear();
+    m_view->AddLine("Find 'count' in '/home/me/project' (*.c *.h)");
+    m_view->AddLine("/home/me/project/src/main.c", &a, -1);
+    m_view->AddLine("   12: \tint count = 0;", &a, 12);
+    m_view->AddLine("   40: \t\tcount += step(count);", &a, 40);
+    m_view->AddLine("/home/me/project/src/util.c", &b, -1);
+    m_view->AddLine("    7: static int count_lines(const char *text)", &b, 7);
+    m_view->AddLine("3 matches in 2 files (12 files searched)");
+    GetSurface().Resize(420, 140);
+    m_view->SetRect(0, 0, 420, 140);
+    m_view->SetCursor(8, 3, false);
+    m_view->SetCursor(13, 3, true);
+    m_gui.SetFocus(m_view.get());
+    Frame();
+    m_view->Advance();
+    m_view->Render();
+    std::string error;
+    EXPECT_TRUE(WriteSurfaceBitmap(GetSurface(),
+                                   std::string(SCRIVLET_BINARY_DIR) + "/results-view.bmp", error))
+        << error;
+    // Every line with text has ink in its band; the caret's line is highlighted.
+    const uint32_t background = Pixel(410 - 20, 8 * 16 + 4);
+    for (int line = 1; line < m_view->LineCount(); ++line) {
+        int ink = 0;
+        for (int y = line * 16 + 2; y < line * 16 + 14; ++y)
+            for (int x = 3; x < 200; ++x)
+                ink += Pixel(x, y) != background;
+        EXPECT_GT(ink, 5) << line;
+    }
+    EXPECT_EQ(Pixel(300, 3 * 16 + 8), ColourPixel(GuiColour::Highlight));
+    EXPECT_NE(Pixel(300, 4 * 16 + 8), ColourPixel(GuiColour::Highlight));
+    EXPECT_EQ(Pixel(3 + 10 * 8, 3 * 16 + 1), ColourPixel(GuiColour::Selection));
 }
 
 } // namespace
