@@ -31,6 +31,7 @@
 #include "platform/ResourceManager.h"
 #include "platform/TerminationSignals.h"
 #include "scripting/Debugger.h"
+#include "scripting/DebuggerStatusInfo.h"
 #include "scripting/PythonInterface.h"
 #include "syntax/LanguageRegistry.h"
 #include "views/DocViewManager.h"
@@ -269,6 +270,10 @@ void BuildMainLayout() {
     });
     g_app.statusBar = &g_mainLayout->GetStatusBar();
     CommandSender::RegisterReceiver(g_app.statusBar);
+    // The document line and the debugger's state; the debugger outlives the layout.
+    static std::unique_ptr<DebuggerStatusInfo> statusInfo;
+    statusInfo = std::make_unique<DebuggerStatusInfo>(*g_debuggerObject);
+    g_app.statusBar->SetInfo(statusInfo.get());
     SetSeriousErrorQuitHandler([] { g_app.guiManager->RequestClose(); });
 }
 

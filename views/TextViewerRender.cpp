@@ -25,6 +25,10 @@ void TextViewer::Render() {
     const bool focused = Gui().FocusedWidget() == this;
     const int t = m_vBar.Width();
     Gui().FillBackground(X(), Y(), Width() - t, Height(), focused);
+    // Under the vertical bar, beside an owner's box at the bottom.
+    if (m_options.bottomReserve > 0)
+        FillBox(X() + Width() - t, Y() + ViewHeight(), t, m_options.bottomReserve,
+                C(focused ? GuiColour::AlternateBackground : GuiColour::WindowBackground));
     {
         ClipScope clip(X(), Y(), Width() - t, ViewHeight());
         RenderCurrentLine();
