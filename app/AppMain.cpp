@@ -9,6 +9,7 @@
 #include "app/TerminationWatchdog.h"
 #include "app/UnsavedWorkRecovery.h"
 #include "auxiliary/ConfigView.h"
+#include "auxiliary/PythonWindow.h"
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/CommandSender.h"
@@ -31,6 +32,7 @@
 #include "platform/ResourceManager.h"
 #include "platform/TerminationSignals.h"
 #include "scripting/Debugger.h"
+#include "scripting/DebuggerStatusInfo.h"
 #include "scripting/PythonInterface.h"
 #include "syntax/LanguageRegistry.h"
 #include "views/DocViewManager.h"
@@ -269,6 +271,10 @@ void BuildMainLayout() {
     });
     g_app.statusBar = &g_mainLayout->GetStatusBar();
     CommandSender::RegisterReceiver(g_app.statusBar);
+    // The document line and the debugger's state; the debugger outlives the layout.
+    static std::unique_ptr<DebuggerStatusInfo> statusInfo;
+    statusInfo = std::make_unique<DebuggerStatusInfo>(*g_debuggerObject);
+    g_app.statusBar->SetInfo(statusInfo.get());
     SetSeriousErrorQuitHandler([] { g_app.guiManager->RequestClose(); });
 }
 
@@ -288,10 +294,20 @@ void OpenStartupDocuments(const std::optional<std::string>& fileName) {
 }
 
 // The "Script" receiver: starts Python and runs "startup.py" and the user's "user_startup.py".
-// Giving the focus to the "PythonOutput" console waits for the widget tree.
+// A script's error brings the "PythonOutput" console forward; the console runs typed statements
+// through the same interpreter.
 void StartPython(bool runUserStartup) {
-    g_python = StartPythonInterface(g_dataDir, g_homeDir, {}, runUserStartup);
+    auto* console = dynamic_cast<PythonWindow*>(Gui().FindWidget("PythonOutput"));
+    g_python = StartPythonInterface(
+        g_dataDir, g_homeDir,
+        [] {
+            if (Widget* output = Gui().FindWidget("PythonOutput"))
+                Gui().SetFocus(output);
+        },
+        runUserStartup);
     g_app.pythonInterface = g_python.get();
+    if (console)
+        console->SetInterpreter(g_python.get());
 }
 
 bool StartUp(const std::optional<std::string>& fileName, bool runUserStartup) {

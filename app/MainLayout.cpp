@@ -4,6 +4,7 @@
 
 #include "auxiliary/ConfigView.h"
 #include "auxiliary/ProfileWindow.h"
+#include "auxiliary/PythonWindow.h"
 #include "core/Application.h"
 #include "core/CommandSender.h"
 #include "core/StringHelpers.h"
@@ -18,6 +19,7 @@
 #include "platform/Font.h"
 #include "platform/MainWindow.h"
 #include "search/FindBar.h"
+#include "search/ResultsView.h"
 #include "views/CommandHistory.h"
 #include "views/CommandLine.h"
 #include "views/DocView.h"
@@ -89,11 +91,12 @@ MainLayout::MainLayout(GuiManager& gui) {
     auto& output = Make<ContainerTabbed>("OutputWindow", &root, 0);
     output.SetHeight(200);
     root.AddChild(&output);
-    const PlaceholderSpec tabs[] = {{"SearchResultsView", 200, true, true},
-                                    {"PythonOutput", 200, true, true}};
-    const char* labels[] = {"Search results", "Python"};
-    for (size_t i = 0; i < std::size(tabs); ++i)
-        output.AddTab(&placeholder(tabs[i], &output), labels[i]);
+    auto& results = Make<ResultsView>(&output);
+    ApplySpec(results, {"SearchResultsView", 200, true, true});
+    output.AddTab(&results, "Search results");
+    auto& console = Make<PythonWindow>(&output);
+    ApplySpec(console, {"PythonOutput", 200, true, true});
+    output.AddTab(&console, "Python");
     // The settings view lists the store's settings; without a store a blank pane stands in.
     if (g_app.prefsManager)
         output.AddTab(&Make<ConfigView>(&output, *g_app.prefsManager, g_app.languageRegistry),

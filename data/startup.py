@@ -445,9 +445,12 @@ def Pause():
 
 
 def IsRunning():
+    """1 while the program runs, 0 while it is paused, -1 once it has ended."""
     if _session is None:
         return 0
     _session.pump()
+    if _session.ended:
+        return -1
     return 1 if _session.running else 0
 
 

@@ -115,7 +115,13 @@ void Debugger::Poll() {
     if (now < m_nextPollTime)
         return;
     m_nextPollTime = now + kPollSeconds;
-    m_running = AskIsRunning();
+    const CommandResult answer = Request("IsRunning");
+    // The program has ended: the session is over, and with it the arrow and the paused state.
+    if (answer.HasValue() && answer.Text() == "-1") {
+        Detach();
+        return;
+    }
+    m_running = answer.HasValue() && answer.Text().starts_with('1');
     GetPc();
 }
 

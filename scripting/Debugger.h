@@ -24,7 +24,8 @@ class DebuggerDocuments;
 //
 // The back end's requests, all sent by "Debugger" to "Script": "Attach", "Detach", "Pause",
 // "Go", "Step", "Run", "SetBreakpoint" with "<path>:<line>", "IsRunning" (running when the
-// answer starts with "1") and "GetPc" (answers "<path>@<line>", lines from 0).
+// answer starts with "1"; "-1" once the program has ended, which the poll takes as the end of the
+// session) and "GetPc" (answers "<path>@<line>", lines from 0).
 class Debugger : public CommandReceiver, public GutterMarks {
 public:
     // Seconds on the editor's clock.

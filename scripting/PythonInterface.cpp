@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -198,6 +199,80 @@ bool PythonInterface::RunSource(std::string_view source) {
         return true;
     ReportError();
     return false;
+}
+
+namespace {
+
+// Whether the pending error is the compiler's "the statement is not finished yet". The error
+// stays pending either way.
+bool IsIncompleteInput() {
+    if (!PyErr_ExceptionMatches(PyExc_SyntaxError))
+        return false;
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    bool incomplete = false;
+    if (value != nullptr) {
+        const PyRef text(PyObject_Str(value));
+        if (text) {
+            const char* utf8 = PyUnicode_AsUTF8(text.get());
+            incomplete = utf8 != nullptr && std::strstr(utf8, "incomplete input") != nullptr;
+        }
+        PyErr_Clear();
+    }
+    PyErr_Restore(type, value, traceback);
+    return incomplete;
+}
+
+} // namespace
+
+PythonInterface::ConsoleOutcome PythonInterface::RunConsoleInput(std::string_view source,
+                                                                 bool emptyLastLine) {
+    if (!m_ready)
+        return ConsoleOutcome::Refused;
+    // The compiler reads UTF-8; the typed bytes are characters of the editor's table.
+    const PyRef text(PythonText::ToStr(source));
+    const char* utf8 = text ? PyUnicode_AsUTF8(text.get()) : nullptr;
+    if (utf8 == nullptr) {
+        ReportError();
+        return ConsoleOutcome::Refused;
+    }
+    // As the interactive interpreter decides: an unfinished block, bracket or string is a
+    // syntax error saying "incomplete input" while the flag is given, and no dedent is implied
+    // at the end, so a block waits for its empty line.
+    PyCompilerFlags flags = _PyCompilerFlags_INIT;
+    flags.cf_flags = PyCF_ALLOW_INCOMPLETE_INPUT | PyCF_DONT_IMPLY_DEDENT;
+    const PyRef code(Py_CompileStringFlags(utf8, "<stdin>", Py_single_input, &flags));
+    if (!code) {
+        if (IsIncompleteInput()) {
+            PyErr_Clear();
+            if (!emptyLastLine)
+                return ConsoleOutcome::Incomplete;
+            // Without the flag a block that lacks its body says so.
+            flags.cf_flags = PyCF_DONT_IMPLY_DEDENT;
+            const PyRef strict(Py_CompileStringFlags(utf8, "<stdin>", Py_single_input, &flags));
+            if (strict || !PyErr_ExceptionMatches(PyExc_IndentationError)) {
+                PyErr_Clear();
+                return ConsoleOutcome::Incomplete;
+            }
+        }
+        ReportError();
+        return ConsoleOutcome::Refused;
+    }
+    PyObject* mainModule = PyImport_AddModule("__main__");
+    if (!mainModule) {
+        ReportError();
+        return ConsoleOutcome::Ran;
+    }
+    PyObject* globals = PyModule_GetDict(mainModule);
+    const RunningScriptScope running;
+    const PyRef result(PyEval_EvalCode(code.get(), globals, globals));
+    // A SystemExit is printed like any other error (the interpreter is set to inspect), so
+    // sys.exit() typed here never ends the editor.
+    if (!result)
+        ReportError();
+    return ConsoleOutcome::Ran;
 }
 
 void PythonInterface::ReportError() {

@@ -40,6 +40,19 @@ public:
     // Runs source text in __main__ as a script; errors are printed. False when it raised.
     bool RunSource(std::string_view source);
 
+    // What became of a statement typed into the console.
+    enum class ConsoleOutcome {
+        Ran,        // compiled and run (an error it raised has been printed)
+        Incomplete, // the statement goes on: wait for more lines
+        Refused,    // it does not compile; the syntax error has been printed
+    };
+    // Compiles the typed text as one interactive statement (an expression's value is printed)
+    // and runs it in __main__. Text that could still become a statement with more lines (an
+    // open block, bracket or string) is not run. An empty last line ends a block as in the
+    // interactive interpreter: a block still without its body is then an error, while an open
+    // bracket or string goes on. The text is the editor's 8-bit bytes.
+    ConsoleOutcome RunConsoleInput(std::string_view source, bool emptyLastLine = false);
+
     // False when the interpreter could not be started; every command then answers "nothing".
     bool IsReady() const { return m_ready; }
     const std::string& UserStartupPath() const { return m_userStartupPath; }

@@ -87,6 +87,14 @@ void EditBox::AddToHistory() {
     SaveHistory();
 }
 
+void EditBox::Clear() {
+    m_text.clear();
+    m_changed = false;
+    m_cursor = m_anchor = m_scroll = 0;
+    m_historyPosition = static_cast<int>(m_history.size());
+    RequestRedraw();
+}
+
 void EditBox::SetText(std::string_view text) {
     AddToHistory();
     m_undo.clear();

@@ -29,6 +29,9 @@ public:
     // was edited, replaces it, selects it all and stores the new one at once. The undo steps of
     // the old text are forgotten.
     void SetText(std::string_view text);
+    // Empties the text without adding anything to the history (an input line whose text has
+    // just been entered, or one that starts empty).
+    void Clear();
     // Appends the text to the history when it was edited since it last went there, unless the
     // newest entry is the same; the oldest goes beyond ten. Saved to the widget history.
     void AddToHistory();

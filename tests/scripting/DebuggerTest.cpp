@@ -206,6 +206,32 @@ TEST_F(FakeBackEndTest, ThePollAsksOnceASecondWhileAttachedAndMovesNoCaret) {
     EXPECT_EQ(Requests(), "Detach");
 }
 
+TEST_F(FakeBackEndTest, ThePollEndsTheSessionWhenTheProgramHasEnded) {
+    Answer("IsRunning", "0");
+    Answer("GetPc", "'" + file + "@3'");
+    Send("Attach");
+    Requests();
+    EXPECT_EQ(debugger.ProgramCounterLine(file), 3);
+    struct Row {
+        const char* isRunning;
+        const char* requests;
+        DebuggerState state;
+    };
+    const Row rows[] = {
+        {"1", "IsRunning|GetPc", DebuggerState::Running},
+        {"-1", "IsRunning|Detach", DebuggerState::Inactive},
+        {"-1", "", DebuggerState::Inactive},
+    };
+    for (const Row& row : rows) {
+        now += Debugger::kPollSeconds;
+        Answer("IsRunning", row.isRunning);
+        debugger.Poll();
+        EXPECT_EQ(Requests(), row.requests) << row.isRunning;
+        EXPECT_EQ(debugger.State(), row.state) << row.isRunning;
+    }
+    EXPECT_EQ(debugger.ProgramCounterLine(file), -1);
+}
+
 // Whole sessions through the shipped back ends.
 class RealBackEndTest : public DebuggerTest {
 protected:
@@ -224,13 +250,14 @@ protected:
         h.document.answers["GetFilename"] = CommandResult::Value(path);
         h.document.answers["GetHighlighter"] = CommandResult::Value(language);
     }
-    // Polls (a second apart on the debugger's clock) until the program is paused or ended.
-    bool PollUntilPaused() {
+    // Polls (a second apart on the debugger's clock) until the debugger is in the state.
+    bool PollUntilPaused() { return PollUntil(DebuggerState::Paused); }
+    bool PollUntil(DebuggerState state) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (std::chrono::steady_clock::now() < deadline) {
             now += Debugger::kPollSeconds;
             debugger.Poll();
-            if (debugger.State() == DebuggerState::Paused)
+            if (debugger.State() == state)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -254,10 +281,10 @@ protected:
         EXPECT_EQ(stage.Doc().Cursor().y, breakLine + 1);
 
         Send("Go");
-        ASSERT_TRUE(PollUntilPaused()) << h.console.Text();
+        // The end of the program ends the session: no paused state, no arrow.
+        ASSERT_TRUE(PollUntil(DebuggerState::Inactive)) << h.console.Text();
         EXPECT_EQ(h.console.Text(), output + "[the program ended with status 0]\n");
-        Send("Detach");
-        EXPECT_EQ(debugger.State(), DebuggerState::Inactive);
+        EXPECT_EQ(debugger.ProgramCounterLine(path), -1);
     }
 };
 

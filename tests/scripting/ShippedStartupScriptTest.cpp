@@ -95,11 +95,12 @@ TEST_F(ShippedStartupScriptTest, EvaluateSelectionRunsItInTheScriptNamespace) {
     EXPECT_EQ(h.Call("ReadFromSelection"), CommandResult::Value("42"));
 }
 
-// Polls like the debugger front-end until the program pauses or the time is up.
-bool WaitUntilPaused(ScriptingHarness& h) {
+// Polls like the debugger front-end until IsRunning gives the answer ("0": paused, "-1": the
+// program has ended) or the time is up.
+bool WaitUntilPaused(ScriptingHarness& h, const char* answer = "0") {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (h.Call("IsRunning").Text() == "0")
+        if (h.Call("IsRunning").Text() == answer)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -130,7 +131,7 @@ TEST_F(ShippedStartupScriptTest, DebuggerBackEndPausesStepsAndRunsAPythonProgram
     EXPECT_EQ(h.Call("GetPc"), CommandResult::Value(program + "@4"));
 
     h.Call("Go");
-    ASSERT_TRUE(WaitUntilPaused(h));
+    ASSERT_TRUE(WaitUntilPaused(h, "-1"));
     EXPECT_EQ(h.Call("GetPc"), CommandResult::Nothing());
     EXPECT_EQ(h.console.Text(), "middle\nsum 3\n[the program ended with status 0]\n");
     h.Call("Detach");
