@@ -18,6 +18,7 @@
 #include "gui/StatusBar.h"
 #include "platform/Font.h"
 #include "platform/MainWindow.h"
+#include "search/FilesSearchEngine.h"
 #include "search/FindBar.h"
 #include "search/ResultsView.h"
 #include "views/CommandHistory.h"
@@ -80,8 +81,7 @@ MainLayout::MainLayout(GuiManager& gui) {
     docOuter.AddChild(&docManager);
     docOuter.AddChild(&docAndCommand);
     docAndCommand.AddChild(&docInner);
-    // The find bar (mode 0) and the command line start hidden whatever the history says. The
-    // engine of find in files is given to the bar by start-up.
+    // The find bar (mode 0) and the command line start hidden whatever the history says.
     auto& findBar = Make<FindBar>(&docInner);
     m_findBar = &findBar;
     docInner.AddChild(&findBar);
@@ -94,6 +94,8 @@ MainLayout::MainLayout(GuiManager& gui) {
     auto& results = Make<ResultsView>(&output);
     ApplySpec(results, {"SearchResultsView", 200, true, true});
     output.AddTab(&results, "Search results");
+    m_filesSearch = std::make_unique<FilesSearchEngine>(&results, &docManager);
+    findBar.SetFilesSearch(m_filesSearch.get());
     auto& console = Make<PythonWindow>(&output);
     ApplySpec(console, {"PythonOutput", 200, true, true});
     output.AddTab(&console, "Python");
@@ -131,6 +133,7 @@ MainLayout::MainLayout(GuiManager& gui) {
 // Widgets go in the reverse order of their making: the document manager closes the menus as it
 // lets its views go, so the menu bar, made first, must outlive it.
 MainLayout::~MainLayout() {
+    m_filesSearch.reset();
     SetContextMenuHook(nullptr);
     m_docViewMenu.reset();
     while (!m_widgets.empty())

@@ -6,6 +6,7 @@
 
 class DocViewContextMenu;
 class DocViewManager;
+class FilesSearch;
 class FindBar;
 class GuiManager;
 class StatusBar;
@@ -40,7 +41,6 @@ public:
     Widget& Root() const { return *m_root; }
     StatusBar& GetStatusBar() const { return *m_statusBar; }
     DocViewManager& DocManager() const { return *m_docViewManager; }
-    // Start-up gives it the engine of find and replace in files (FindBar::SetFilesSearch).
     FindBar& GetFindBar() const { return *m_findBar; }
     // A widget the layout made, by name (case-blind); null when there is none.
     Widget* Find(std::string_view name) const;
@@ -54,4 +54,7 @@ private:
     StatusBar* m_statusBar = nullptr;
     DocViewManager* m_docViewManager = nullptr;
     FindBar* m_findBar = nullptr;
+    // Find and replace in files, writing into the results view; it goes before the widgets (its
+    // workers are joined then).
+    std::unique_ptr<FilesSearch> m_filesSearch;
 };
