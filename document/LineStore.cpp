@@ -7,16 +7,31 @@
 
 namespace {
 
-// A chunk is filled to about this many bytes when a file is read; edits let it grow to twice this
+// A chunk is filled to about kChunkBytes when a file is read; edits let it grow to twice this
 // before it is split, so one edit never moves more than a few tens of kilobytes.
-constexpr size_t kChunkBytes = 16 * 1024;
+constexpr size_t kChunkBytes = LineStore::kChunkBytes;
 constexpr size_t kSplitBytes = 2 * kChunkBytes;
 // Many short lines (a run of empty ones) also split a chunk, to keep its offset table small.
-constexpr int kSplitLines = 4096;
+constexpr int kSplitLines = LineStore::kChunkLines;
 // A first guess at the lines of a full chunk; the table is trimmed when the chunk is closed.
 constexpr size_t kStartsGuess = kChunkBytes / 24;
-// A loading block this large asks for huge pages: far fewer page faults while the file is read.
+// A loading block this large asks for huge pages: far fewer page faults while the file is read
+// (on a virtual machine a fault on a small page costs several times the copy of its bytes).
 constexpr size_t kHugePage = 2 << 20;
+
+// A block for `bytes` of text, backed by huge pages where it is large.
+std::unique_ptr<char[]> MakeBlock(size_t bytes) {
+    auto block = std::make_unique_for_overwrite<char[]>(bytes);
+    if (bytes >= 2 * kHugePage) {
+        // The block is fresh and untouched, so its whole huge pages can be backed as such.
+        const auto address = reinterpret_cast<uintptr_t>(block.get());
+        const uintptr_t first = (address + kHugePage - 1) & ~(kHugePage - 1);
+        const uintptr_t last = (address + bytes) & ~(kHugePage - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+    return block;
+}
 
 } // namespace
 
@@ -330,18 +345,36 @@ void LineStore::AddChunk(Chunk chunk) {
 void LineStore::ReserveForAppending(size_t bytes) {
     if (bytes == 0 || !m_chunks.empty())
         return;
-    m_block = std::make_unique_for_overwrite<char[]>(bytes);
+    m_block = MakeBlock(bytes);
     m_blockSize = bytes;
     m_blockUsed = 0;
     m_appendingToBlock = true;
-    if (bytes >= 2 * kHugePage) {
-        // The block is fresh and untouched, so its whole huge pages can be backed as such.
-        const auto address = reinterpret_cast<uintptr_t>(m_block.get());
-        const uintptr_t first = (address + kHugePage - 1) & ~(kHugePage - 1);
-        const uintptr_t last = (address + bytes) & ~(kHugePage - 1);
-        if (last > first)
-            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+char* LineStore::ReserveBlock(size_t bytes) {
+    if (bytes == 0 || !m_chunks.empty())
+        return nullptr;
+    m_block = MakeBlock(bytes);
+    m_blockSize = bytes;
+    m_blockUsed = bytes;
+    m_appendingToBlock = false;
+    return m_block.get();
+}
+
+void LineStore::AppendLinesInBlock(const char* text, size_t size, std::vector<uint32_t> starts) {
+    if (starts.empty())
+        return;
+    Chunk chunk;
+    if (text != nullptr) {
+        chunk.borrowed = text;
+        chunk.borrowedSize = size;
     }
+    chunk.starts = std::move(starts);
+    const int lines = chunk.LineCount();
+    m_chunks.push_back(std::move(chunk));
+    m_firstLine.push_back(m_lineCount);
+    m_lineCount += lines;
+    m_validThrough = SpanCount() - 1;
 }
 
 void LineStore::AppendEmptyLine() {
@@ -370,8 +403,8 @@ void LineStore::AppendToLastLine(std::string_view bytes) {
         }
         // More text than the block was sized for (the file grew): carry on in owned chunks.
         m_appendingToBlock = false;
-        last.Own();
     }
+    last.Own();
     if (last.owned.size() + bytes.size() > last.owned.capacity() && last.LineCount() > 1) {
         // The chunk is full: the last line moves, with what it holds so far, to a new chunk.
         const size_t start = last.starts.back();

@@ -61,6 +61,16 @@ public:
     // Releases spare capacity left over from building.
     void FinishAppending();
 
+    // Building from a file read straight into memory: a block of `bytes` (the store keeps it),
+    // into which the reader puts the text, and then runs of whole lines of it added at the end.
+    // The run's lines are back to back without line endings, `starts` saying where each begins;
+    // the store points into the block until a line of the run changes. Returns null for 0 bytes.
+    char* ReserveBlock(size_t bytes);
+    void AppendLinesInBlock(const char* text, size_t size, std::vector<uint32_t> starts);
+    // What a run of lines added at once should hold at most, so that edits stay cheap.
+    static constexpr size_t kChunkBytes = 16 * 1024;
+    static constexpr int kChunkLines = 4096;
+
     // A run of consecutive lines stored together, for whole-text scans (searching, saving).
     struct Span {
         int firstLine = 0;
