@@ -38,15 +38,24 @@ inline long PeakRssKb() {
     return usage.ru_maxrss;
 }
 
-// The processor time this process has used so far, user and system, over all its threads. On a
-// machine others share it says more than the wall clock.
-inline double CpuSeconds() {
+// The processor time this process has used so far, over all its threads: in user space, in the
+// kernel, and both. On a machine others share it says more than the wall clock.
+struct CpuTime {
+    double user = 0;
+    double system = 0;
+    double Total() const { return user + system; }
+    CpuTime operator-(const CpuTime& earlier) const {
+        return {user - earlier.user, system - earlier.system};
+    }
+};
+
+inline CpuTime CpuSeconds() {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& time) {
         return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
     };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
 // Loads the test file into `document` (anything with Load(path)); says why not on stderr,

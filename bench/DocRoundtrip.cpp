@@ -31,11 +31,11 @@ int main(int argc, char** argv) {
     }
     Document document;
     const double loadStart = Seconds();
-    const double loadCpuStart = CpuSeconds();
+    const CpuTime loadCpuStart = CpuSeconds();
     if (!LoadTestFile(document, "doc_roundtrip", argv[1]))
         return 1;
     const double loaded = Seconds();
-    const double loadedCpu = CpuSeconds();
+    const CpuTime loadedCpu = CpuSeconds();
     TimedSync sync;
     SetFileOperations(&sync);
     if (!document.WriteFile(argv[2])) {
@@ -43,12 +43,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double saved = Seconds();
-    const double savedCpu = CpuSeconds();
+    const CpuTime savedCpu = CpuSeconds();
     SetFileOperations(nullptr);
+    const CpuTime loadCpu = loadedCpu - loadCpuStart;
+    const CpuTime saveCpu = savedCpu - loadedCpu;
     std::printf("lines=%d bytes=%lld load_s=%.3f save_s=%.3f sync_s=%.3f load_cpu_s=%.3f "
-                "save_cpu_s=%.3f peak_rss_kb=%ld\n",
+                "load_user_s=%.3f load_sys_s=%.3f save_cpu_s=%.3f save_user_s=%.3f "
+                "save_sys_s=%.3f peak_rss_kb=%ld\n",
                 document.LineCount(), static_cast<long long>(document.GetFileSize()),
-                loaded - loadStart, saved - loaded, sync.seconds, loadedCpu - loadCpuStart,
-                savedCpu - loadedCpu, PeakRssKb());
+                loaded - loadStart, saved - loaded, sync.seconds, loadCpu.Total(), loadCpu.user,
+                loadCpu.system, saveCpu.Total(), saveCpu.user, saveCpu.system, PeakRssKb());
     return 0;
 }

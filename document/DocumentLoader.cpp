@@ -108,11 +108,14 @@ struct DocumentLoader::Range {
     struct Run {
         const char* text;
         size_t size;
-        std::vector<uint32_t> starts;
+        size_t firstStart; // in starts
+        size_t lineCount;
     };
     size_t from = 0;
     size_t to = 0;
+    // Kept from batch to batch, so that their memory is not asked for again.
     std::vector<Run> runs;
+    std::vector<uint32_t> starts;
     int64_t lines = 0;
     bool sawDos = false;
     bool sawUnix = false;
@@ -120,17 +123,20 @@ struct DocumentLoader::Range {
     bool lineTooLong = false;
 
     void Split(char* block) {
-        std::vector<uint32_t> starts;
-        starts.reserve(static_cast<size_t>(LineStore::kChunkLines));
+        runs.clear();
+        starts.clear();
+        lines = 0;
+        sawDos = sawUnix = lastDos = lineTooLong = false;
         char* runText = block + from;
         size_t runSize = 0;
+        size_t runFirst = 0;
         // How far the bytes have moved down so far: the line endings left behind.
         size_t shift = 0;
         const auto endRun = [&] {
-            runs.push_back({runText, runSize, std::vector<uint32_t>(starts.begin(), starts.end())});
+            runs.push_back({runText, runSize, runFirst, starts.size() - runFirst});
             runText += runSize;
             runSize = 0;
-            starts.clear();
+            runFirst = starts.size();
         };
         for (size_t position = from; position < to;) {
             const char* const feed =
@@ -142,8 +148,9 @@ struct DocumentLoader::Range {
             }
             const bool carriageReturn = raw > 0 && feed[-1] == '\r';
             const size_t length = raw - (carriageReturn ? 1 : 0);
-            if (!starts.empty() && (runSize >= LineStore::kChunkBytes ||
-                                    starts.size() >= static_cast<size_t>(LineStore::kChunkLines)))
+            const size_t runLines = starts.size() - runFirst;
+            if (runLines != 0 && (runSize >= LineStore::kChunkBytes ||
+                                  runLines >= static_cast<size_t>(LineStore::kChunkLines)))
                 endRun();
             starts.push_back(static_cast<uint32_t>(runSize));
             if (shift != 0)
@@ -155,7 +162,7 @@ struct DocumentLoader::Range {
             position += raw + 1;
             ++lines;
         }
-        if (!starts.empty())
+        if (starts.size() != runFirst)
             endRun();
     }
 };
@@ -249,7 +256,8 @@ bool DocumentLoader::SplitBatch(LineStore& store, LineEnding& ending, size_t to)
                            : static_cast<size_t>(static_cast<const char*>(lastFeed) - m_block) + 1;
     const int workers =
         static_cast<int>(std::clamp<size_t>((end - from) / m_minWorkerBytes, 1, m_workers));
-    std::vector<Range> ranges(static_cast<size_t>(workers));
+    std::vector<Range>& ranges = m_ranges;
+    ranges.resize(static_cast<size_t>(workers));
     size_t cut = from;
     for (int i = 0; i < workers; ++i) {
         Range& range = ranges[static_cast<size_t>(i)];
@@ -276,9 +284,10 @@ bool DocumentLoader::SplitBatch(LineStore& store, LineEnding& ending, size_t to)
     // The line still open counts too.
     if (lines + 1 > kMaxLines)
         return Fail(Failure::TooManyLines);
-    for (Range& range : ranges) {
-        for (Range::Run& run : range.runs)
-            store.AppendLinesInBlock(run.text, run.size, std::move(run.starts));
+    for (const Range& range : ranges) {
+        for (const Range::Run& run : range.runs)
+            store.AppendLinesInBlock(run.text, run.size, range.starts.data() + run.firstStart,
+                                     run.lineCount);
         m_sawDos = m_sawDos || range.sawDos;
         m_sawUnix = m_sawUnix || range.sawUnix;
         if (range.lines > 0)
@@ -294,8 +303,9 @@ bool DocumentLoader::SplitBatch(LineStore& store, LineEnding& ending, size_t to)
 // file grew since it was opened.
 bool DocumentLoader::FinishBlock(LineStore& store) {
     const size_t size = static_cast<size_t>(m_size);
+    const uint32_t lineStart = 0;
     if (m_lineStart < size)
-        store.AppendLinesInBlock(m_block + m_lineStart, size - m_lineStart, {0});
+        store.AppendLinesInBlock(m_block + m_lineStart, size - m_lineStart, &lineStart, 1);
     else
         store.AppendEmptyLine();
     m_lineLength = static_cast<int64_t>(size - m_lineStart);

@@ -83,6 +83,8 @@ private:
     int64_t m_available = 0;
     size_t m_lineStart = 0;
     bool m_blockDone = false;
+    // What each worker found in the last batch.
+    std::vector<Range> m_ranges;
     // Bytes appended to the file after it was opened are read through this buffer.
     std::vector<char> m_buffer;
     size_t m_position = 0;
