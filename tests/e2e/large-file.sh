@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A 200 MB file of source-like text on a real X server: opened from the command line, Ctrl+End,
+# A 200 MB file of source text on a real X server: opened from the command line, Ctrl+End,
 # a few words typed at its end and Ctrl+S; the saved file must be the generated text with the
-# words after it, byte for byte (compared by hash with what Python generates again).
+# words after it, byte for byte (compared by hash with what Python works out).
 # Usage: large-file.sh <scrivlet> <send_close_request>
 set -u
 scrivlet=$1
@@ -17,32 +17,32 @@ fail() {
 start_session large-file
 
 file="$work/large.c"
-# Writes the test text (about 200 MB, every line different) to argv[1], or prints the SHA-256 of
-# that text followed by argv[2] when argv[1] is "-".
-generate='
-import hashlib, sys
-def pieces():
-    block = []
-    for n in range(6_500_000):
-        block.append("    total_%d += compute(%d, \"row %d\"); /* step */\n" % (n % 977, n, n * 7))
-        if len(block) == 100_000:
-            yield "".join(block).encode()
-            block = []
-    yield "".join(block).encode()
-if sys.argv[1] == "-":
-    digest = hashlib.sha256()
-    for piece in pieces():
+typed="end of the large file"
+source_folder=$(cd "$(dirname "$0")/../.." && pwd)/document
+# The editor's own document sources, repeated to 200 MB, with a numbered line between copies so
+# that no two copies are alike. The reference is worked out in Python before the editor starts:
+# Ctrl+End goes past the last line feed, so the saved file must be the file with the words after
+# it; only its SHA-256 is kept.
+expected=$(python3 - "$source_folder" "$file" "$typed" <<'PY'
+import hashlib, pathlib, sys
+folder, out_path, typed = pathlib.Path(sys.argv[1]), sys.argv[2], sys.argv[3]
+sources = b"".join(p.read_bytes() for p in sorted(folder.glob("*.cpp")))
+digest = hashlib.sha256()
+written, copy = 0, 0
+with open(out_path, "wb") as out:
+    while written < 200_000_000:
+        piece = b"/* copy %d */\n" % copy + sources
+        out.write(piece)
         digest.update(piece)
-    digest.update(sys.argv[2].encode())
-    print(digest.hexdigest())
-else:
-    with open(sys.argv[1], "wb") as out:
-        for piece in pieces():
-            out.write(piece)
-'
-python3 -c "$generate" "$file" || fail "could not write the test file"
+        written += len(piece)
+        copy += 1
+digest.update(typed.encode())
+print(digest.hexdigest())
+PY
+) || fail "could not write the test file"
 size=$(stat -c %s "$file")
 [ "$size" -gt 190000000 ] || fail "the test file holds only $size bytes"
+echo "$(date +%T) wrote $size bytes"
 
 "$scrivlet" "$file" >"$work/editor.out" 2>"$work/editor.err" &
 editor=$!
@@ -57,19 +57,26 @@ wait_title() {
     fail "the title is '$(title)', not '$1'"
 }
 wait_title "Scrivlet - [$file]"
+echo "$(date +%T) opened"
 xdotool windowfocus --sync "$window"
 sleep 0.5
 
-typed="end of the large file"
 xdotool key --delay 80 ctrl+End
 xdotool type --delay 40 "$typed"
 wait_title "Scrivlet - [$file *]"
 xdotool key --delay 80 ctrl+s
 wait_title "Scrivlet - [$file]"
+echo "$(date +%T) saved"
 
 saved=$(sha256sum "$file" | cut -d' ' -f1)
-expected=$(python3 -c "$generate" - "$typed")
 [ "$saved" = "$expected" ] ||
     fail "the saved file ($(stat -c %s "$file") bytes, ends '$(tail -c 40 "$file")') is not the text with the words typed at its end"
-"$send_close" "$window" >/dev/null 2>&1
+"$send_close" "$window" || fail "could not send the close request"
+for _ in $(seq 100); do
+    kill -0 "$editor" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$editor" 2>/dev/null && fail "the editor did not end after the close request"
+wait "$editor"
+editor=""
 echo "PASS: 200 MB opened, Ctrl+End, typed, saved; the file is the reference byte for byte"
