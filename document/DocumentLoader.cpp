@@ -248,9 +248,11 @@ bool DocumentLoader::ReadBatch(size_t from, size_t to) {
 
 // Splits the complete lines of block[m_lineStart, to) into the store, a range a worker; each
 // range but the first begins just after the first line feed past its share's start.
-bool DocumentLoader::SplitBatch(LineStore& store, LineEnding& ending, size_t to) {
+bool DocumentLoader::SplitBatch(LineStore& store, LineEnding& ending, size_t read, size_t to) {
     const size_t from = m_lineStart;
-    const void* const lastFeed = memrchr(m_block + from, '\n', to - from);
+    // The line still open before this batch holds no line feed: only what was just read is
+    // searched for the last one (a line of a gigabyte is not searched again for every batch).
+    const void* const lastFeed = memrchr(m_block + read, '\n', to - read);
     const size_t end = lastFeed == nullptr
                            ? from
                            : static_cast<size_t>(static_cast<const char*>(lastFeed) - m_block) + 1;
@@ -395,7 +397,7 @@ int DocumentLoader::LoadSlice(LineStore& store, LineEnding& ending, double secon
         if (!m_blockDone) {
             const size_t from = static_cast<size_t>(m_bytesRead);
             const size_t to = from + std::min(m_batchBytes, size - from);
-            if (to > from && (!ReadBatch(from, to) || !SplitBatch(store, ending, to)))
+            if (to > from && (!ReadBatch(from, to) || !SplitBatch(store, ending, from, to)))
                 return -1;
             if (to == size && !FinishBlock(store))
                 return -1;

@@ -63,7 +63,7 @@ public:
 private:
     struct Range;
     bool ReadBatch(size_t from, size_t to);
-    bool SplitBatch(LineStore& store, LineEnding& ending, size_t to);
+    bool SplitBatch(LineStore& store, LineEnding& ending, size_t read, size_t to);
     bool FinishBlock(LineStore& store);
     bool ReadRest(LineStore& store, LineEnding& ending);
     bool Fill();
