@@ -58,6 +58,7 @@ for mb in 100 1000; do
     read -r _ ours_cpu ours_rss < <(measure "$bench/doc_roundtrip" "$file" "$data/saved")
     cmp -s "$file" "$data/saved" || { echo "run-large: the saved file differs" >&2; exit 1; }
     rm -f "$data/saved"
+    ours_line=$(cat "$data/out")
     load[$mb]=$(field load_s)
     save[$mb]=$(field save_s)
     load_cpu[$mb]=$(field load_cpu_s)
@@ -83,6 +84,7 @@ for mb in 100 1000; do
     printf '%-38s %9.3f\n' "  of which fsync of file and folder" "$sync_s"
     printf '%-38s %9s %9.3f %9s KB  (%s x file)\n' "doc_roundtrip process, load + save" "-" \
         "$ours_cpu" "$ours_rss" "$rss_ratio"
+    echo "doc_roundtrip: $ours_line"
     echo "load / wc -l:          $(ratio "${load[$mb]}" "$wc_s") wall, $(ratio "${load_cpu[$mb]}" "$wc_cpu") cpu   (goal <= 4)"
     echo "save / (cp + sync):    $(ratio "${save[$mb]}" "$cps_s") wall   (goal <= 1.5)"
     echo "peak RSS / file:       $rss_ratio   (goal <= 1.15)"
