@@ -1,5 +1,6 @@
 // The small helpers every benchmark needs: the wall clock, the median and mean of a run of
-// timings, the process's peak resident size, and loading the test file named on the command line.
+// timings, the process's processor time and peak resident size, and loading the test file named on
+// the command line.
 #pragma once
 
 #include <algorithm>
@@ -35,6 +36,26 @@ inline long PeakRssKb() {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The processor time this process has used so far, over all its threads: in user space, in the
+// kernel, and both. On a machine others share it says more than the wall clock.
+struct CpuTime {
+    double user = 0;
+    double system = 0;
+    double Total() const { return user + system; }
+    CpuTime operator-(const CpuTime& earlier) const {
+        return {user - earlier.user, system - earlier.system};
+    }
+};
+
+inline CpuTime CpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+    };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
 // Loads the test file into `document` (anything with Load(path)); says why not on stderr,

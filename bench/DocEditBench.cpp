@@ -1,10 +1,12 @@
 // doc_edit_bench FILE: loads FILE as a document and times, in its middle, a line break and its
-// undo, a run of typed characters, and a search for text it does not hold. Prints one line.
+// undo, a run of typed characters, a search for text it does not hold, and a paste of a tenth of
+// the file (100 MB at most) with its undo. Prints one line.
 #include "bench/BenchSupport.h"
 #include "document/Document.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -53,12 +55,30 @@ int main(int argc, char** argv) {
     const int foundRegex = document.FindInDocument(*regex, 0, 0, false, false, vector, &foundLine);
     const double regexSearch = Seconds() - start;
 
+    // A paste of 100 MB of the file's own text (a tenth of it at most) in the middle, then its
+    // undo: one group, as the editing commands make it.
+    std::string pasted;
+    const size_t pasteBytes = std::min<size_t>(100000000, static_cast<size_t>(bytes / 10));
+    for (int y = 0; y < document.LineCount() && pasted.size() < pasteBytes; ++y) {
+        pasted.append(document.GetLine(y));
+        pasted += '\n';
+    }
+    document.StartUndoGroup();
+    start = Seconds();
+    document.InsertBlock(0, middle, pasted);
+    const double paste = Seconds() - start;
+    document.EndUndoGroup();
+    start = Seconds();
+    document.Undo();
+    const double pasteUndo = Seconds() - start;
+
     std::printf("lines=%d break_median_ms=%.4f break_max_ms=%.4f undo_median_ms=%.4f "
                 "undo_max_ms=%.4f typed_us_per_char=%.4f absent_literal_gb_s=%.2f "
-                "absent_regex_gb_s=%.2f found=%d\n",
+                "absent_regex_gb_s=%.2f paste_mb=%.1f paste_s=%.3f paste_undo_s=%.3f found=%d\n",
                 document.LineCount(), Median(breaks) * 1e3,
                 *std::max_element(breaks.begin(), breaks.end()) * 1e3, Median(undos) * 1e3,
                 *std::max_element(undos.begin(), undos.end()) * 1e3, typed * 1e6,
-                bytes / search / 1e9, bytes / regexSearch / 1e9, found + foundRegex);
+                bytes / search / 1e9, bytes / regexSearch / 1e9,
+                static_cast<double>(pasted.size()) / 1e6, paste, pasteUndo, found + foundRegex);
     return 0;
 }

@@ -1,6 +1,7 @@
 // doc_roundtrip IN OUT: loads IN as a document and writes it to OUT, then prints one line with
 // the line and byte counts, the load and save times (and the part of the save spent waiting for
-// the disk to hold the file) and the process's peak resident size.
+// the disk to hold the file), the processor time of each (all threads) and the process's peak
+// resident size.
 #include "bench/BenchSupport.h"
 #include "core/FileOperations.h"
 #include "document/Document.h"
@@ -30,9 +31,11 @@ int main(int argc, char** argv) {
     }
     Document document;
     const double loadStart = Seconds();
+    const CpuTime loadCpuStart = CpuSeconds();
     if (!LoadTestFile(document, "doc_roundtrip", argv[1]))
         return 1;
     const double loaded = Seconds();
+    const CpuTime loadedCpu = CpuSeconds();
     TimedSync sync;
     SetFileOperations(&sync);
     if (!document.WriteFile(argv[2])) {
@@ -40,9 +43,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double saved = Seconds();
+    const CpuTime savedCpu = CpuSeconds();
     SetFileOperations(nullptr);
-    std::printf("lines=%d bytes=%lld load_s=%.3f save_s=%.3f sync_s=%.3f peak_rss_kb=%ld\n",
+    const CpuTime loadCpu = loadedCpu - loadCpuStart;
+    const CpuTime saveCpu = savedCpu - loadedCpu;
+    std::printf("lines=%d bytes=%lld load_s=%.3f save_s=%.3f sync_s=%.3f load_cpu_s=%.3f "
+                "load_user_s=%.3f load_sys_s=%.3f save_cpu_s=%.3f save_user_s=%.3f "
+                "save_sys_s=%.3f peak_rss_kb=%ld\n",
                 document.LineCount(), static_cast<long long>(document.GetFileSize()),
-                loaded - loadStart, saved - loaded, sync.seconds, PeakRssKb());
+                loaded - loadStart, saved - loaded, sync.seconds, loadCpu.Total(), loadCpu.user,
+                loadCpu.system, saveCpu.Total(), saveCpu.user, saveCpu.system, PeakRssKb());
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "document/DocumentEnvironment.h"
 #include "document/DocumentLoader.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <new>
 #include <unistd.h>
 
@@ -14,13 +16,27 @@ namespace {
 
 // A slice of a load reads for this long before the screen gets a turn.
 constexpr double kSliceSeconds = 0.1;
+// A line longer than this goes to the file as it is rather than through the save's own buffer.
+constexpr size_t kLargeLine = 64 * 1024;
 // Daylight-saving changes shift some file systems' times by exactly this much (in FileTime
 // units, nanoseconds).
 constexpr int64_t kOneHour = int64_t{3600} * 1000000000;
 
+// A size in bytes as the user reads it: "10.0 GB", "512.0 MB".
+std::string SizeText(int64_t bytes) {
+    const bool giga = bytes >= 1000000000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", static_cast<double>(bytes) / (giga ? 1e9 : 1e6),
+                  giga ? "GB" : "MB");
+    return text;
+}
+
 // What the user is told when a file is refused; nothing for a file that could not be opened
-// (whoever asked for it decides what to say, or makes a new file).
-std::string RefusalMessage(DocumentLoader::Failure failure, const std::string& path) {
+// (whoever asked for it decides what to say, or makes a new file). Without a loader the memory
+// ran out while reading.
+std::string RefusalMessage(const DocumentLoader* loader, const std::string& path) {
+    const DocumentLoader::Failure failure =
+        loader != nullptr ? loader->GetFailure() : DocumentLoader::Failure::TooLarge;
     using Failure = DocumentLoader::Failure;
     switch (failure) {
     case Failure::None:
@@ -31,7 +47,11 @@ std::string RefusalMessage(DocumentLoader::Failure failure, const std::string& p
     case Failure::NotAFile:
         return "Can't open '" + path + "': it is not a regular file";
     case Failure::TooLarge:
-        return "Not enough memory to open '" + path + "'";
+        if (loader == nullptr)
+            return "Not enough memory to open '" + path + "'";
+        return "Not enough memory to open '" + path + "': it is " +
+               SizeText(loader->GetFileSize()) + " and only " +
+               SizeText(std::max<int64_t>(0, loader->GetAvailableMemory())) + " of memory is free";
     case Failure::LineTooLong:
         return "Can't open '" + path + "': it has a line longer than " +
                std::to_string(DocumentLoader::kMaxLineLength >> 20) + " MiB";
@@ -40,6 +60,8 @@ std::string RefusalMessage(DocumentLoader::Failure failure, const std::string& p
                std::to_string(DocumentLoader::kMaxLines) + " lines";
     case Failure::ReadError:
         return "Couldn't read '" + path + "'";
+    case Failure::Shrank:
+        return "Couldn't read '" + path + "': it became shorter while it was read";
     }
     return {};
 }
@@ -102,12 +124,9 @@ bool Document::Load(const std::string& path) {
     }
     if (begun)
         environment.LoadingEnded(m_path);
-    const DocumentLoader::Failure failure =
-        m_loader ? m_loader->GetFailure() : DocumentLoader::Failure::None;
     const bool mixedEndings = m_loader && m_loader->HasMixedLineEndings();
+    const std::string refusal = RefusalMessage(outOfMemory ? nullptr : m_loader.get(), m_path);
     m_loader.reset();
-    const std::string refusal =
-        RefusalMessage(outOfMemory ? DocumentLoader::Failure::TooLarge : failure, m_path);
     if (!refusal.empty()) {
         // What was read of a refused file is of no use: its memory goes at once.
         m_lines.Clear();
@@ -152,22 +171,34 @@ bool Document::WriteFile(const std::string& path) {
         return false;
     AtomicFileWriter out(path);
     const std::string_view ending = m_lineEnding == LineEnding::Dos ? "\r\n" : "\n";
-    // The writer gathers the pieces into large blocks itself, so lines go to it as they are.
+    // A run of lines stored together goes to the writer in one piece with its line endings put
+    // back: one small buffer, reused, rather than a call for every line and every ending.
+    std::string piece;
     int64_t written = 0;
     const int lastLine = LineCount() - 1;
     for (int index = 0; index < m_lines.SpanCount() && out.Ok(); ++index) {
         const LineStore::Span span = m_lines.GetSpan(index);
+        piece.clear();
         for (int i = 0; i < span.lineCount; ++i) {
             // Lines are written by length: every byte of a line, a NUL included, is saved.
             const size_t start = span.starts[i];
             const size_t end = i + 1 < span.lineCount ? span.starts[i + 1] : span.text.size();
-            out.Write(span.text.substr(start, end - start));
-            written += static_cast<int64_t>(end - start);
-            if (span.firstLine + i != lastLine) {
-                out.Write(ending);
-                written += static_cast<int64_t>(ending.size());
+            const std::string_view line = span.text.substr(start, end - start);
+            if (line.size() > kLargeLine) {
+                // A long line is not copied: what was gathered goes first, then the line itself.
+                out.Write(piece);
+                written += static_cast<int64_t>(piece.size());
+                piece.clear();
+                out.Write(line);
+                written += static_cast<int64_t>(line.size());
+            } else {
+                piece.append(line);
             }
+            if (span.firstLine + i != lastLine)
+                piece.append(ending);
         }
+        out.Write(piece);
+        written += static_cast<int64_t>(piece.size());
     }
     if (!out.Commit())
         return false;

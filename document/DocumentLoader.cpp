@@ -4,18 +4,36 @@
 #include "document/LineStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <new>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr size_t kBufferSize = 65536;
+// A batch (what is read between two looks at the clock) is about this share of the file, within
+// these bounds: small enough for a smooth progress display, large enough to keep threads busy.
+constexpr int64_t kBatchesPerFile = 64;
+constexpr size_t kMinBatchBytes = 64 * 1024;
+constexpr size_t kMaxBatchBytes = 32 << 20;
+constexpr size_t kMinWorkerBytes = 1 << 20;
+constexpr int kMaxWorkers = 4;
+// Loading needs the file's bytes and an offset for each line: one for every 8 bytes or so.
+constexpr int64_t kLineTableShare = 8;
+
+std::function<int64_t()>& AvailableMemoryForTests() {
+    static std::function<int64_t()> reader;
+    return reader;
+}
 
 // A "Name: value kB" figure of a /proc file in bytes; none when it is not there.
 int64_t ReadProcFigure(const char* file, std::string_view name) {
@@ -38,6 +56,8 @@ int64_t ReadProcFigure(const char* file, std::string_view name) {
 // What the process could still allocate: the memory the system has free for it, and no more than
 // its own address-space limit leaves. Unknown figures do not limit.
 int64_t AvailableMemory() {
+    if (AvailableMemoryForTests())
+        return AvailableMemoryForTests()();
     int64_t available = std::numeric_limits<int64_t>::max();
     const int64_t memory = ReadProcFigure("/proc/meminfo", "MemAvailable");
     if (memory >= 0)
@@ -51,9 +71,109 @@ int64_t AvailableMemory() {
     return available;
 }
 
+// Runs task(0) .. task(count - 1) at once, the first on the calling thread. A task that runs
+// out of memory makes the whole run throw, on the calling thread, once every task has ended.
+template <typename Task> void RunTogether(int count, const Task& task) {
+    std::atomic<bool> outOfMemory = false;
+    const auto guarded = [&](int index) {
+        try {
+            task(index);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    };
+    std::vector<std::thread> threads;
+    int started = 1;
+    try {
+        for (; started < count; ++started)
+            threads.emplace_back(guarded, started);
+    } catch (const std::system_error&) {
+        // No thread to be had (a limit on the address space leaves no room for its stack): the
+        // calling thread does the rest of the work itself.
+    }
+    for (int i = started; i < count; ++i)
+        guarded(i);
+    guarded(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    if (outOfMemory)
+        throw std::bad_alloc();
+}
+
 } // namespace
 
-DocumentLoader::DocumentLoader() : m_buffer(kBufferSize) {}
+// The whole lines one worker splits: block[from, to) ends just after a line feed. Its lines are
+// moved down over the line endings before them and gathered into runs of the store's size.
+struct DocumentLoader::Range {
+    struct Run {
+        const char* text;
+        size_t size;
+        size_t firstStart; // in starts
+        size_t lineCount;
+    };
+    size_t from = 0;
+    size_t to = 0;
+    // Kept from batch to batch, so that their memory is not asked for again.
+    std::vector<Run> runs;
+    std::vector<uint32_t> starts;
+    int64_t lines = 0;
+    bool sawDos = false;
+    bool sawUnix = false;
+    bool lastDos = false;
+    bool lineTooLong = false;
+
+    void Split(char* block) {
+        runs.clear();
+        starts.clear();
+        lines = 0;
+        sawDos = sawUnix = lastDos = lineTooLong = false;
+        char* runText = block + from;
+        size_t runSize = 0;
+        size_t runFirst = 0;
+        // How far the bytes have moved down so far: the line endings left behind.
+        size_t shift = 0;
+        const auto endRun = [&] {
+            runs.push_back({runText, runSize, runFirst, starts.size() - runFirst});
+            runText += runSize;
+            runSize = 0;
+            runFirst = starts.size();
+        };
+        for (size_t position = from; position < to;) {
+            const char* const feed =
+                static_cast<const char*>(std::memchr(block + position, '\n', to - position));
+            const size_t raw = static_cast<size_t>(feed - block) - position;
+            if (static_cast<int64_t>(raw) > kMaxLineLength) {
+                lineTooLong = true;
+                return;
+            }
+            const bool carriageReturn = raw > 0 && feed[-1] == '\r';
+            const size_t length = raw - (carriageReturn ? 1 : 0);
+            const size_t runLines = starts.size() - runFirst;
+            if (runLines != 0 && (runSize >= LineStore::kChunkBytes ||
+                                  runLines >= static_cast<size_t>(LineStore::kChunkLines)))
+                endRun();
+            starts.push_back(static_cast<uint32_t>(runSize));
+            if (shift != 0)
+                std::memmove(runText + runSize, block + position, length);
+            runSize += length;
+            shift += raw + 1 - length;
+            (carriageReturn ? sawDos : sawUnix) = true;
+            lastDos = carriageReturn;
+            position += raw + 1;
+            ++lines;
+        }
+        if (starts.size() != runFirst)
+            endRun();
+    }
+};
+
+DocumentLoader::DocumentLoader()
+    : m_workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxWorkers)),
+      m_minWorkerBytes(kMinWorkerBytes) {}
+
+DocumentLoader::DocumentLoader(int workers, size_t batchBytes)
+    : m_workers(std::max(1, workers)), m_batchBytes(std::max<size_t>(1, batchBytes)),
+      m_minWorkerBytes(1) {}
 
 DocumentLoader::~DocumentLoader() {
     if (m_fd >= 0)
@@ -85,10 +205,116 @@ bool DocumentLoader::Open(const std::string& path) {
         return Fail(Failure::CannotOpen);
     if (!S_ISREG(info.st_mode))
         return Fail(S_ISDIR(info.st_mode) ? Failure::Folder : Failure::NotAFile);
-    if (info.st_size > AvailableMemory())
+    m_size = info.st_size;
+    m_available = AvailableMemory();
+    if (m_size > m_available || m_size / kLineTableShare > m_available - m_size)
         return Fail(Failure::TooLarge);
     fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
-    m_fileSize = std::max<int64_t>(1, info.st_size);
+    m_fileSize = std::max<int64_t>(1, m_size);
+    if (m_batchBytes == 0)
+        m_batchBytes = static_cast<size_t>(
+            std::clamp<int64_t>(m_size / kBatchesPerFile, kMinBatchBytes, kMaxBatchBytes));
+    return true;
+}
+
+// Reads file bytes [from, to) into the same place of the block, in as many parts at once as pay.
+bool DocumentLoader::ReadBatch(size_t from, size_t to) {
+    const int workers =
+        static_cast<int>(std::clamp<size_t>((to - from) / m_minWorkerBytes, 1, m_workers));
+    const size_t share = (to - from) / static_cast<size_t>(workers);
+    std::atomic<bool> failed = false;
+    std::atomic<bool> shrank = false;
+    RunTogether(workers, [&](int worker) {
+        size_t at = from + share * static_cast<size_t>(worker);
+        const size_t end = worker + 1 == workers ? to : at + share;
+        while (at < end) {
+            const ssize_t got = pread(m_fd, m_block + at, end - at, static_cast<off_t>(at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                (got == 0 ? shrank : failed) = true;
+                return;
+            }
+            at += static_cast<size_t>(got);
+        }
+    });
+    if (failed)
+        return Fail(Failure::ReadError);
+    if (shrank)
+        return Fail(Failure::Shrank);
+    m_bytesRead = static_cast<int64_t>(to);
+    return true;
+}
+
+// Splits the complete lines of block[m_lineStart, to) into the store, a range a worker; each
+// range but the first begins just after the first line feed past its share's start.
+bool DocumentLoader::SplitBatch(LineStore& store, LineEnding& ending, size_t read, size_t to) {
+    const size_t from = m_lineStart;
+    // The line still open before this batch holds no line feed: only what was just read is
+    // searched for the last one (a line of a gigabyte is not searched again for every batch).
+    const void* const lastFeed = memrchr(m_block + read, '\n', to - read);
+    const size_t end = lastFeed == nullptr
+                           ? from
+                           : static_cast<size_t>(static_cast<const char*>(lastFeed) - m_block) + 1;
+    const int workers =
+        static_cast<int>(std::clamp<size_t>((end - from) / m_minWorkerBytes, 1, m_workers));
+    std::vector<Range>& ranges = m_ranges;
+    ranges.resize(static_cast<size_t>(workers));
+    size_t cut = from;
+    for (int i = 0; i < workers; ++i) {
+        Range& range = ranges[static_cast<size_t>(i)];
+        range.from = cut;
+        if (i + 1 == workers) {
+            range.to = end;
+            break;
+        }
+        const size_t share = from + (end - from) / static_cast<size_t>(workers) * (i + 1);
+        const size_t look = std::max(share, cut);
+        const void* const feed =
+            look < end ? std::memchr(m_block + look, '\n', end - look) : nullptr;
+        cut = feed == nullptr ? end
+                              : static_cast<size_t>(static_cast<const char*>(feed) - m_block) + 1;
+        range.to = cut;
+    }
+    RunTogether(workers, [&](int worker) { ranges[static_cast<size_t>(worker)].Split(m_block); });
+    int64_t lines = store.LineCount();
+    for (const Range& range : ranges) {
+        if (range.lineTooLong)
+            return Fail(Failure::LineTooLong);
+        lines += range.lines;
+    }
+    // The line still open counts too.
+    if (lines + 1 > kMaxLines)
+        return Fail(Failure::TooManyLines);
+    for (const Range& range : ranges) {
+        for (const Range::Run& run : range.runs)
+            store.AppendLinesInBlock(run.text, run.size, range.starts.data() + run.firstStart,
+                                     run.lineCount);
+        m_sawDos = m_sawDos || range.sawDos;
+        m_sawUnix = m_sawUnix || range.sawUnix;
+        if (range.lines > 0)
+            ending = range.lastDos ? LineEnding::Dos : LineEnding::Unix;
+    }
+    m_lineStart = end;
+    if (static_cast<int64_t>(to - m_lineStart) > kMaxLineLength)
+        return Fail(Failure::LineTooLong);
+    return true;
+}
+
+// The bytes after the last line feed read are the last line, for now: more may follow if the
+// file grew since it was opened.
+bool DocumentLoader::FinishBlock(LineStore& store) {
+    const size_t size = static_cast<size_t>(m_size);
+    const uint32_t lineStart = 0;
+    if (m_lineStart < size)
+        store.AppendLinesInBlock(m_block + m_lineStart, size - m_lineStart, &lineStart, 1);
+    else
+        store.AppendEmptyLine();
+    m_lineLength = static_cast<int64_t>(size - m_lineStart);
+    m_blockDone = true;
+    if (lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0)
+        return Fail(Failure::ReadError);
+    m_buffer.resize(kBufferSize);
     return true;
 }
 
@@ -142,6 +368,17 @@ bool DocumentLoader::Scan(LineStore& store, LineEnding& ending) {
     return true;
 }
 
+// Reads what was appended to the file after it was opened, a buffer at a time.
+bool DocumentLoader::ReadRest(LineStore& store, LineEnding& ending) {
+    if (m_position == m_valid) {
+        if (!Fill())
+            return Fail(Failure::ReadError);
+        if (m_valid == 0)
+            return true;
+    }
+    return Scan(store, ending);
+}
+
 int DocumentLoader::Percentage() const {
     const int64_t done = m_bytesRead - static_cast<int64_t>(m_valid - m_position);
     return static_cast<int>(std::min<int64_t>(99, done * 100 / m_fileSize));
@@ -151,24 +388,25 @@ int DocumentLoader::LoadSlice(LineStore& store, LineEnding& ending, double secon
     if (m_fd < 0)
         return -1;
     if (!m_started) {
-        // A file ending with a line feed ends with an empty line, and an empty file is one
-        // empty line: every line feed starts a new line, and the first line exists at once.
-        store.ReserveForAppending(static_cast<size_t>(m_fileSize));
-        store.AppendEmptyLine();
+        m_block = store.ReserveBlock(static_cast<size_t>(m_size));
         m_started = true;
     }
     const double start = GetTimeSeconds();
+    const size_t size = static_cast<size_t>(m_size);
     for (;;) {
-        if (m_position == m_valid) {
-            if (!Fill()) {
-                Fail(Failure::ReadError);
+        if (!m_blockDone) {
+            const size_t from = static_cast<size_t>(m_bytesRead);
+            const size_t to = from + std::min(m_batchBytes, size - from);
+            if (to > from && (!ReadBatch(from, to) || !SplitBatch(store, ending, from, to)))
                 return -1;
-            }
+            if (to == size && !FinishBlock(store))
+                return -1;
+        } else {
+            if (!ReadRest(store, ending))
+                return -1;
             if (m_valid == 0)
                 break;
         }
-        if (!Scan(store, ending))
-            return -1;
         if (GetTimeSeconds() - start >= seconds)
             return Percentage();
     }
@@ -176,4 +414,8 @@ int DocumentLoader::LoadSlice(LineStore& store, LineEnding& ending, double secon
     m_fd = -1;
     store.FinishAppending();
     return 100;
+}
+
+void SetAvailableMemoryForTests(std::function<int64_t()> reader) {
+    AvailableMemoryForTests() = std::move(reader);
 }

@@ -3,20 +3,25 @@
 #include "document/LineEnding.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class LineStore;
 
 // Reads a file into a line store a slice at a time, so that a large file can load while the
-// screen stays alive. Lines are split at line feeds only; a carriage return just before a line
-// feed belongs to the line ending (even when the two arrive in different reads) and sets the mode
-// to DOS, a line feed alone sets it to Unix, and any other carriage return is kept in the text.
-// Bytes of any value load unchanged, and lines of any length up to kMaxLineLength.
+// screen stays alive. The file goes straight into one block the store keeps, read and split into
+// lines by several threads at once (each takes a part that begins just after a line feed), and
+// the line endings are squeezed out of the block in place. Lines are split at line feeds only; a
+// carriage return just before a line feed belongs to the line ending (even when the two arrive in
+// different reads) and sets the mode to DOS, a line feed alone sets it to Unix, and any other
+// carriage return is kept in the text. Bytes of any value load unchanged, and lines of any length
+// up to kMaxLineLength.
 //
 // Only regular files are read: a folder, a pipe or a device is refused before it is opened for
 // reading (a pipe would block, /dev/zero never ends), and so is a file larger than the memory
-// there is to hold it.
+// there is to hold it. A file that becomes shorter while it is read fails the load (the document
+// would otherwise be a mix of old and new bytes); what is appended meanwhile is read too.
 class DocumentLoader {
 public:
     // Why a load stopped short.
@@ -28,13 +33,17 @@ public:
         TooLarge,
         LineTooLong,
         TooManyLines,
-        ReadError
+        ReadError,
+        Shrank
     };
     // Line lengths and numbers are ints throughout the editor; these leave room for edits.
     static constexpr int64_t kMaxLineLength = int64_t{1} << 30;
     static constexpr int kMaxLines = (1 << 30) - 1;
 
     DocumentLoader();
+    // Reads `batchBytes` between two looks at the clock, shared by `workers` threads however
+    // small the batch (tests use this to cut a small file in many places).
+    DocumentLoader(int workers, size_t batchBytes);
     ~DocumentLoader();
     DocumentLoader(const DocumentLoader&) = delete;
     DocumentLoader& operator=(const DocumentLoader&) = delete;
@@ -47,14 +56,36 @@ public:
     Failure GetFailure() const { return m_failure; }
     // The file had lines ending with CR LF and lines ending with a line feed alone.
     bool HasMixedLineEndings() const { return m_sawDos && m_sawUnix; }
+    // The file's size when it was opened, and the memory that was free for it then.
+    int64_t GetFileSize() const { return m_size; }
+    int64_t GetAvailableMemory() const { return m_available; }
 
 private:
+    struct Range;
+    bool ReadBatch(size_t from, size_t to);
+    bool SplitBatch(LineStore& store, LineEnding& ending, size_t read, size_t to);
+    bool FinishBlock(LineStore& store);
+    bool ReadRest(LineStore& store, LineEnding& ending);
     bool Fill();
     bool Scan(LineStore& store, LineEnding& ending);
     bool Fail(Failure failure);
     int Percentage() const;
 
     int m_fd = -1;
+    int m_workers = 1;
+    size_t m_batchBytes = 0;
+    // Below this many bytes a worker's share is not worth a thread.
+    size_t m_minWorkerBytes = 0;
+    // The block the file is read into: byte i of the file goes to m_block[i] until the line it
+    // belongs to is complete. m_lineStart is where the line not yet complete begins.
+    char* m_block = nullptr;
+    int64_t m_size = 0;
+    int64_t m_available = 0;
+    size_t m_lineStart = 0;
+    bool m_blockDone = false;
+    // What each worker found in the last batch.
+    std::vector<Range> m_ranges;
+    // Bytes appended to the file after it was opened are read through this buffer.
     std::vector<char> m_buffer;
     size_t m_position = 0;
     size_t m_valid = 0;
@@ -68,3 +99,7 @@ private:
     bool m_sawUnix = false;
     Failure m_failure = Failure::None;
 };
+
+// Replaces the reading of the memory free for a file (bytes) until called again with null; for
+// tests of what a machine with less memory does.
+void SetAvailableMemoryForTests(std::function<int64_t()> reader);

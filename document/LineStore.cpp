@@ -7,16 +7,33 @@
 
 namespace {
 
-// A chunk is filled to about this many bytes when a file is read; edits let it grow to twice this
+// A chunk is filled to about kChunkBytes when a file is read; edits let it grow to twice this
 // before it is split, so one edit never moves more than a few tens of kilobytes.
-constexpr size_t kChunkBytes = 16 * 1024;
+constexpr size_t kChunkBytes = LineStore::kChunkBytes;
 constexpr size_t kSplitBytes = 2 * kChunkBytes;
 // Many short lines (a run of empty ones) also split a chunk, to keep its offset table small.
-constexpr int kSplitLines = 4096;
+constexpr int kSplitLines = LineStore::kChunkLines;
 // A first guess at the lines of a full chunk; the table is trimmed when the chunk is closed.
 constexpr size_t kStartsGuess = kChunkBytes / 24;
-// A loading block this large asks for huge pages: far fewer page faults while the file is read.
+// Line tables borrowed from the store's own blocks come from blocks of this many entries.
+constexpr size_t kLineTableEntries = size_t{4} << 20;
+// A loading block this large asks for huge pages: far fewer page faults while the file is read
+// (on a virtual machine a fault on a small page costs several times the copy of its bytes).
 constexpr size_t kHugePage = 2 << 20;
+
+// A block for `bytes` of text, backed by huge pages where it is large.
+std::unique_ptr<char[]> MakeBlock(size_t bytes) {
+    auto block = std::make_unique_for_overwrite<char[]>(bytes);
+    if (bytes >= 2 * kHugePage) {
+        // The block is fresh and untouched, so its whole huge pages can be backed as such.
+        const auto address = reinterpret_cast<uintptr_t>(block.get());
+        const uintptr_t first = (address + kHugePage - 1) & ~(kHugePage - 1);
+        const uintptr_t last = (address + bytes) & ~(kHugePage - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+    return block;
+}
 
 } // namespace
 
@@ -71,13 +88,14 @@ std::string_view LineStore::Line(int y) const {
     if (place.chunk < 0)
         return {};
     const Chunk& chunk = m_chunks[static_cast<size_t>(place.chunk)];
-    const size_t start = chunk.starts[static_cast<size_t>(place.line)];
+    const size_t start = chunk.Start(place.line);
     return chunk.Text().substr(start, chunk.LineEnd(place.line) - start);
 }
 
 void LineStore::ShiftStarts(Chunk& chunk, int afterLine, int64_t delta) {
-    for (size_t i = static_cast<size_t>(afterLine) + 1; i < chunk.starts.size(); ++i)
-        chunk.starts[i] = static_cast<uint32_t>(chunk.starts[i] + delta);
+    std::vector<uint32_t>& starts = chunk.Starts();
+    for (size_t i = static_cast<size_t>(afterLine) + 1; i < starts.size(); ++i)
+        starts[i] = static_cast<uint32_t>(starts[i] + delta);
 }
 
 void LineStore::InsertChar(int x, int y, char c) {
@@ -90,7 +108,7 @@ void LineStore::InsertText(int x, int y, std::string_view text) {
     if (place.chunk < 0 || x < 0 || x > LineLength(y) || text.empty())
         return;
     Chunk& chunk = m_chunks[static_cast<size_t>(place.chunk)];
-    chunk.Own().insert(chunk.starts[static_cast<size_t>(place.line)] + static_cast<size_t>(x),
+    chunk.Own().insert(chunk.Starts()[static_cast<size_t>(place.line)] + static_cast<size_t>(x),
                        text);
     ShiftStarts(chunk, place.line, static_cast<int64_t>(text.size()));
     SplitChunkIfLarge(place.chunk);
@@ -102,7 +120,7 @@ void LineStore::EraseChar(int x, int y) {
     if (place.chunk < 0 || x < 0 || x >= LineLength(y))
         return;
     Chunk& chunk = m_chunks[static_cast<size_t>(place.chunk)];
-    chunk.Own().erase(chunk.starts[static_cast<size_t>(place.line)] + static_cast<size_t>(x), 1);
+    chunk.Own().erase(chunk.Starts()[static_cast<size_t>(place.line)] + static_cast<size_t>(x), 1);
     ShiftStarts(chunk, place.line, -1);
 }
 
@@ -115,19 +133,20 @@ void LineStore::EraseText(int x, int y, int count) {
     if (count <= 0)
         return;
     Chunk& chunk = m_chunks[static_cast<size_t>(place.chunk)];
-    chunk.Own().erase(chunk.starts[static_cast<size_t>(place.line)] + static_cast<size_t>(x),
+    chunk.Own().erase(chunk.Starts()[static_cast<size_t>(place.line)] + static_cast<size_t>(x),
                       static_cast<size_t>(count));
     ShiftStarts(chunk, place.line, -count);
 }
 
 void LineStore::EraseLinesOfChunk(Chunk& chunk, int line, int count) {
-    const size_t from = chunk.starts[static_cast<size_t>(line)];
+    const size_t from = chunk.Starts()[static_cast<size_t>(line)];
     const size_t to = chunk.LineEnd(line + count - 1);
     chunk.Own().erase(from, to - from);
-    const auto first = chunk.starts.begin() + line;
-    chunk.starts.erase(first, first + count);
-    for (size_t i = static_cast<size_t>(line); i < chunk.starts.size(); ++i)
-        chunk.starts[i] -= static_cast<uint32_t>(to - from);
+    std::vector<uint32_t>& starts = chunk.Starts();
+    const auto first = starts.begin() + line;
+    starts.erase(first, first + count);
+    for (size_t i = static_cast<size_t>(line); i < starts.size(); ++i)
+        starts[i] -= static_cast<uint32_t>(to - from);
 }
 
 void LineStore::EraseLines(int first, int count) {
@@ -188,11 +207,11 @@ void LineStore::InsertLinesAfter(int y, std::string_view text) {
         std::string& bytes = chunk.Own();
         const size_t cut = chunk.LineEnd(place.line);
         rest.assign(bytes, cut);
-        restStarts.assign(chunk.starts.begin() + place.line + 1, chunk.starts.end());
+        restStarts.assign(chunk.Starts().begin() + place.line + 1, chunk.Starts().end());
         for (uint32_t& start : restStarts)
             start -= static_cast<uint32_t>(cut);
         bytes.resize(cut);
-        chunk.starts.resize(static_cast<size_t>(place.line) + 1);
+        chunk.Starts().resize(static_cast<size_t>(place.line) + 1);
     }
     // The new lines fill up y's chunk and then new chunks of the usual size.
     std::vector<Chunk> added;
@@ -205,7 +224,7 @@ void LineStore::InsertLinesAfter(int y, std::string_view text) {
             added.back().owned.reserve(kChunkBytes);
         }
         Chunk& chunk = current();
-        chunk.starts.push_back(static_cast<uint32_t>(chunk.owned.size()));
+        chunk.Starts().push_back(static_cast<uint32_t>(chunk.owned.size()));
         ++newLines;
         const size_t end = FindLineBreak(text, pos);
         chunk.owned.append(text.substr(pos, end == std::string_view::npos ? end : end - pos));
@@ -216,7 +235,7 @@ void LineStore::InsertLinesAfter(int y, std::string_view text) {
     Chunk& last = current();
     const uint32_t offset = static_cast<uint32_t>(last.owned.size());
     for (const uint32_t start : restStarts)
-        last.starts.push_back(start + offset);
+        last.Starts().push_back(start + offset);
     last.owned += rest;
     const size_t addedCount = added.size();
     m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(index) + 1,
@@ -236,8 +255,8 @@ void LineStore::SplitLine(int x, int y) {
         return;
     Chunk& chunk = m_chunks[static_cast<size_t>(place.chunk)];
     const size_t line = static_cast<size_t>(place.line);
-    chunk.starts.insert(chunk.starts.begin() + static_cast<std::ptrdiff_t>(line) + 1,
-                        chunk.starts[line] + static_cast<uint32_t>(x));
+    chunk.Starts().insert(chunk.Starts().begin() + static_cast<std::ptrdiff_t>(line) + 1,
+                          chunk.Starts()[line] + static_cast<uint32_t>(x));
     ++m_lineCount;
     LineCountChanged(place.chunk);
     SplitChunkIfLarge(place.chunk);
@@ -252,17 +271,17 @@ void LineStore::JoinWithNext(int y) {
     Chunk& chunk = m_chunks[index];
     if (place.line + 1 < chunk.LineCount()) {
         // The next line's bytes already follow this line's: only its start goes.
-        chunk.starts.erase(chunk.starts.begin() + place.line + 1);
+        chunk.Starts().erase(chunk.Starts().begin() + place.line + 1);
     } else {
         // Line y ends its chunk, so the next chunk's first line moves over to its end.
         Chunk& next = m_chunks[index + 1];
         const size_t length = next.LineEnd(0);
         chunk.Own().append(next.Text().substr(0, length));
         next.Own().erase(0, length);
-        next.starts.erase(next.starts.begin());
-        for (uint32_t& start : next.starts)
+        next.Starts().erase(next.Starts().begin());
+        for (uint32_t& start : next.Starts())
             start -= static_cast<uint32_t>(length);
-        if (next.starts.empty()) {
+        if (next.Starts().empty()) {
             m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(index) + 1);
             m_firstLine.erase(m_firstLine.begin() + static_cast<std::ptrdiff_t>(index) + 1);
         }
@@ -282,20 +301,20 @@ void LineStore::SplitChunkIfLarge(int index) {
     // bytes are few), keeping at least one line on each side.
     int middle = lines / 2;
     if (text.size() > kSplitBytes) {
-        const auto found = std::upper_bound(chunk.starts.begin() + 1, chunk.starts.end(),
+        const auto found = std::upper_bound(chunk.Starts().begin() + 1, chunk.Starts().end(),
                                             static_cast<uint32_t>(text.size() / 2));
-        middle = std::clamp(static_cast<int>(found - chunk.starts.begin()) - 1, 1, lines - 1);
+        middle = std::clamp(static_cast<int>(found - chunk.Starts().begin()) - 1, 1, lines - 1);
     }
     Chunk second;
-    const uint32_t offset = chunk.starts[static_cast<size_t>(middle)];
+    const uint32_t offset = chunk.Starts()[static_cast<size_t>(middle)];
     second.owned.assign(text, offset);
-    second.starts.assign(chunk.starts.begin() + middle, chunk.starts.end());
-    for (uint32_t& start : second.starts)
+    second.Starts().assign(chunk.Starts().begin() + middle, chunk.Starts().end());
+    for (uint32_t& start : second.Starts())
         start -= offset;
     text.resize(offset);
     text.shrink_to_fit();
-    chunk.starts.resize(static_cast<size_t>(middle));
-    chunk.starts.shrink_to_fit();
+    chunk.Starts().resize(static_cast<size_t>(middle));
+    chunk.Starts().shrink_to_fit();
     m_chunks.insert(m_chunks.begin() + index + 1, std::move(second));
     m_firstLine.insert(m_firstLine.begin() + index + 1, 0);
     m_validThrough = std::min(m_validThrough, index);
@@ -304,6 +323,9 @@ void LineStore::SplitChunkIfLarge(int index) {
 void LineStore::Clear() {
     ++m_changeCount;
     m_chunks.clear();
+    m_lineTables.clear();
+    m_lineTableNext = nullptr;
+    m_lineTableFree = 0;
     m_block.reset();
     m_blockSize = 0;
     m_blockUsed = 0;
@@ -319,7 +341,7 @@ void LineStore::CloseLastChunk() {
         return;
     // The offsets move to a table of their exact size; the roomy one they were gathered in is
     // kept for the next chunk, so that building costs one allocation a chunk.
-    std::vector<uint32_t>& starts = m_chunks.back().starts.Edit();
+    std::vector<uint32_t>& starts = m_chunks.back().Starts();
     std::vector<uint32_t> exact(starts.begin(), starts.end());
     m_spareStarts = std::move(starts);
     m_spareStarts.clear();
@@ -327,9 +349,9 @@ void LineStore::CloseLastChunk() {
 }
 
 void LineStore::AddChunk(Chunk chunk) {
-    chunk.starts = std::move(m_spareStarts);
-    chunk.starts.clear();
-    chunk.starts.reserve(kStartsGuess);
+    chunk.Starts() = std::move(m_spareStarts);
+    chunk.Starts().clear();
+    chunk.Starts().reserve(kStartsGuess);
     m_chunks.push_back(std::move(chunk));
     m_firstLine.push_back(m_lineCount);
     m_validThrough = SpanCount() - 1;
@@ -338,18 +360,51 @@ void LineStore::AddChunk(Chunk chunk) {
 void LineStore::ReserveForAppending(size_t bytes) {
     if (bytes == 0 || !m_chunks.empty())
         return;
-    m_block = std::make_shared_for_overwrite<char[]>(bytes);
+    m_block = MakeBlock(bytes);
     m_blockSize = bytes;
     m_blockUsed = 0;
     m_appendingToBlock = true;
-    if (bytes >= 2 * kHugePage) {
-        // The block is fresh and untouched, so its whole huge pages can be backed as such.
-        const auto address = reinterpret_cast<uintptr_t>(m_block.get());
-        const uintptr_t first = (address + kHugePage - 1) & ~(kHugePage - 1);
-        const uintptr_t last = (address + bytes) & ~(kHugePage - 1);
-        if (last > first)
-            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+char* LineStore::ReserveBlock(size_t bytes) {
+    ++m_changeCount;
+    if (bytes == 0 || !m_chunks.empty())
+        return nullptr;
+    m_block = MakeBlock(bytes);
+    m_blockSize = bytes;
+    m_blockUsed = bytes;
+    m_appendingToBlock = false;
+    return m_block.get();
+}
+
+void LineStore::AppendLinesInBlock(const char* text, size_t size, const uint32_t* starts,
+                                   size_t count) {
+    ++m_changeCount;
+    if (count == 0)
+        return;
+    if (m_lineTableFree < count) {
+        // Line tables are kept in blocks of huge pages too: one small allocation a chunk would
+        // cost a page fault every thousand lines.
+        const size_t entries = std::max(count, kLineTableEntries);
+        m_lineTables.push_back(MakeBlock(entries * sizeof(uint32_t)));
+        m_lineTableNext = reinterpret_cast<uint32_t*>(m_lineTables.back().get());
+        m_lineTableFree = entries;
     }
+    uint32_t* const table = m_lineTableNext;
+    std::memcpy(table, starts, count * sizeof(uint32_t));
+    m_lineTableNext += count;
+    m_lineTableFree -= count;
+    Chunk chunk;
+    if (text != nullptr) {
+        chunk.borrowed = text;
+        chunk.borrowedSize = size;
+    }
+    chunk.borrowedStarts = table;
+    chunk.borrowedLines = static_cast<uint32_t>(count);
+    m_chunks.push_back(std::move(chunk));
+    m_firstLine.push_back(m_lineCount);
+    m_lineCount += static_cast<int>(count);
+    m_validThrough = SpanCount() - 1;
 }
 
 void LineStore::AppendEmptyLine() {
@@ -364,7 +419,7 @@ void LineStore::AppendEmptyLine() {
         AddChunk(std::move(chunk));
     }
     Chunk& chunk = m_chunks.back();
-    chunk.starts.push_back(static_cast<uint32_t>(chunk.Size()));
+    chunk.Starts().push_back(static_cast<uint32_t>(chunk.Size()));
     ++m_lineCount;
 }
 
@@ -380,20 +435,20 @@ void LineStore::AppendToLastLine(std::string_view bytes) {
         }
         // More text than the block was sized for (the file grew): carry on in owned chunks.
         m_appendingToBlock = false;
-        last.Own();
     }
+    last.Own();
     if (last.owned.size() + bytes.size() > last.owned.capacity() && last.LineCount() > 1) {
         // The chunk is full: the last line moves, with what it holds so far, to a new chunk.
-        const size_t start = last.starts.back();
+        const size_t start = last.Starts().back();
         Chunk chunk;
         chunk.owned.reserve(std::max(kChunkBytes, last.owned.size() - start + bytes.size()));
         chunk.owned.assign(last.owned.Get(), start);
         last.owned.resize(start);
-        last.starts.pop_back();
+        last.Starts().pop_back();
         --m_lineCount;
         CloseLastChunk();
         AddChunk(std::move(chunk));
-        m_chunks.back().starts.push_back(0);
+        m_chunks.back().Starts().push_back(0);
         ++m_lineCount;
     }
     m_chunks.back().Own().append(bytes);
@@ -402,7 +457,7 @@ void LineStore::AppendToLastLine(std::string_view bytes) {
 void LineStore::TrimLastLine(size_t count) {
     ++m_changeCount;
     Chunk& chunk = m_chunks.back();
-    count = std::min(count, chunk.Size() - chunk.starts.back());
+    count = std::min(count, chunk.Size() - chunk.Start(chunk.LineCount() - 1));
     if (chunk.borrowed != nullptr && m_appendingToBlock) {
         // The last chunk's bytes end where the block's used part ends.
         chunk.borrowedSize -= count;
@@ -417,7 +472,7 @@ int LineStore::LastByteOfLastLine() const {
     if (m_chunks.empty())
         return -1;
     const Chunk& chunk = m_chunks.back();
-    if (chunk.Size() == chunk.starts.back())
+    if (chunk.Size() == chunk.Start(chunk.LineCount() - 1))
         return -1;
     return static_cast<unsigned char>(chunk.Text().back());
 }
@@ -432,9 +487,11 @@ void LineStore::FinishAppending() {
 
 LineStore LineStore::SharedCopy() const {
     LineStore copy(*this);
-    // Only this store may go on filling the loading block.
+    // Only this store may go on filling the loading block and its line tables.
     copy.m_appendingToBlock = false;
     copy.m_spareStarts = {};
+    copy.m_lineTableNext = nullptr;
+    copy.m_lineTableFree = 0;
     return copy;
 }
 
@@ -442,5 +499,5 @@ LineStore::Span LineStore::GetSpan(int index) const {
     if (index < 0 || index >= SpanCount())
         return {};
     const Chunk& chunk = m_chunks[static_cast<size_t>(index)];
-    return {FirstLineOf(index), chunk.LineCount(), chunk.Text(), chunk.starts.data()};
+    return {FirstLineOf(index), chunk.LineCount(), chunk.Text(), chunk.StartsData()};
 }

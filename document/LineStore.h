@@ -75,6 +75,16 @@ public:
     // Releases spare capacity left over from building.
     void FinishAppending();
 
+    // Building from a file read straight into memory: a block of `bytes` (the store keeps it),
+    // into which the reader puts the text, and then runs of whole lines of it added at the end.
+    // The run's lines are back to back without line endings, `starts` saying where each begins;
+    // the store points into the block until a line of the run changes. Returns null for 0 bytes.
+    char* ReserveBlock(size_t bytes);
+    void AppendLinesInBlock(const char* text, size_t size, const uint32_t* starts, size_t count);
+    // What a run of lines added at once should hold at most, so that edits stay cheap.
+    static constexpr size_t kChunkBytes = 16 * 1024;
+    static constexpr int kChunkLines = 4096;
+
     // A run of consecutive lines stored together, for whole-text scans (searching, saving).
     struct Span {
         int firstLine = 0;
@@ -98,7 +108,11 @@ private:
         CopyOnWrite<std::string> owned;
         const char* borrowed = nullptr;
         size_t borrowedSize = 0;
-        CopyOnWrite<std::vector<uint32_t>> starts;
+        // The offsets at which the lines start: `ownedStarts`, or until the chunk's lines first
+        // change, `borrowedLines` entries of one of the store's line tables from `borrowedStarts`.
+        CopyOnWrite<std::vector<uint32_t>> ownedStarts;
+        const uint32_t* borrowedStarts = nullptr;
+        uint32_t borrowedLines = 0;
 
         std::string_view Text() const {
             return borrowed != nullptr ? std::string_view(borrowed, borrowedSize)
@@ -113,10 +127,22 @@ private:
             }
             return owned.Edit();
         }
-        int LineCount() const { return static_cast<int>(starts.size()); }
-        size_t LineEnd(int i) const {
-            return i + 1 < LineCount() ? starts[static_cast<size_t>(i) + 1] : Size();
+        std::vector<uint32_t>& Starts() {
+            if (borrowedStarts != nullptr) {
+                ownedStarts.assign(borrowedStarts, borrowedStarts + borrowedLines);
+                borrowedStarts = nullptr;
+                borrowedLines = 0;
+            }
+            return ownedStarts.Edit();
         }
+        const uint32_t* StartsData() const {
+            return borrowedStarts != nullptr ? borrowedStarts : ownedStarts.data();
+        }
+        int LineCount() const {
+            return static_cast<int>(borrowedStarts != nullptr ? borrowedLines : ownedStarts.size());
+        }
+        size_t Start(int i) const { return StartsData()[i]; }
+        size_t LineEnd(int i) const { return i + 1 < LineCount() ? Start(i + 1) : Size(); }
     };
     struct Place {
         int chunk;
@@ -139,6 +165,10 @@ private:
     size_t m_blockUsed = 0;
     bool m_appendingToBlock = false;
     std::vector<uint32_t> m_spareStarts;
+    // Blocks of line tables that chunks borrow, and the free part of the last one.
+    std::vector<std::shared_ptr<char[]>> m_lineTables;
+    uint32_t* m_lineTableNext = nullptr;
+    size_t m_lineTableFree = 0;
     int m_lineCount = 0;
     // m_firstLine[c] is the number of the first line of chunk c, for every c <= m_validThrough.
     mutable std::vector<int> m_firstLine;

@@ -4,6 +4,7 @@
 #include "core/FileSystem.h"
 #include "document/Document.h"
 #include "document/DocumentEnvironment.h"
+#include "document/DocumentLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -47,6 +49,8 @@ public:
     bool LanguageExists(std::string_view name) override { return name == "C" || name == "Python"; }
     bool ContinueLoading(const std::string&, int percent, double) override {
         progress.push_back(percent);
+        if (betweenSlices)
+            betweenSlices();
         return !cancel;
     }
     void LoadingEnded(const std::string&) override { ++loadingEnded; }
@@ -58,6 +62,8 @@ public:
     int64_t watchedTime = 0;
     std::vector<int> progress;
     bool cancel = false;
+    // Runs between two slices of a load, as another process might.
+    std::function<void()> betweenSlices;
     int loadingEnded = 0;
 
 private:
@@ -211,29 +217,41 @@ TEST(DocumentLoad, RefusesWhatIsNotARegularFile) {
     alarm(0);
 }
 
-// The memory of this machine in bytes (0 when unknown).
-int64_t MemoryTotal() {
-    std::ifstream in("/proc/meminfo");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.starts_with("MemTotal:"))
-            return std::stoll(line.substr(9)) * 1024;
-    return 0;
-}
-
-// A sparse file of 100 GiB, or twice the machine's memory where that is more.
+// A file larger than the memory free for it is refused when it is opened, before a byte of it is
+// read, with the sizes in the message. The memory reading is faked, so the files stay sparse.
 TEST(DocumentLoad, AFileLargerThanMemoryIsRefused) {
+    struct Case {
+        int64_t fileBytes;
+        int64_t freeBytes;
+        const char* sizes; // the end of the message; null when the file loads
+    };
+    const Case cases[] = {
+        {int64_t{10} * 1000 * 1000 * 1000, int64_t{3} * 1000 * 1000 * 1000,
+         "it is 10.0 GB and only 3.0 GB of memory is free"},
+        {1000, 1000, "it is 0.0 MB and only 0.0 MB of memory is free"},
+        {50 * 1000 * 1000, 40 * 1000 * 1000, "it is 50.0 MB and only 40.0 MB of memory is free"},
+        {1000, 2000, nullptr},
+    };
     TempFolder folder;
-    const std::string path = folder / "huge";
-    const int64_t size = std::max(int64_t{100} << 30, 2 * MemoryTotal());
-    if (!MakeSparseFile(path, size))
-        GTEST_SKIP() << "this file system cannot hold a sparse file of " << (size >> 30) << " GiB";
-    FakeEnvironment environment;
-    Document document;
-    EXPECT_FALSE(document.Load(path));
-    EXPECT_EQ(environment.errors,
-              std::vector<std::string>{"Not enough memory to open '" + path + "'"});
-    EXPECT_EQ(document.LineCount(), 1);
+    for (const Case& c : cases) {
+        const std::string path = folder / ("f" + std::to_string(c.fileBytes));
+        if (!MakeSparseFile(path, c.fileBytes))
+            GTEST_SKIP() << "this file system cannot hold a sparse file of " << c.fileBytes;
+        SetAvailableMemoryForTests([&c] { return c.freeBytes; });
+        FakeEnvironment environment;
+        Document document;
+        const bool loaded = document.Load(path);
+        SetAvailableMemoryForTests({});
+        EXPECT_EQ(loaded, c.sizes == nullptr) << path;
+        const std::vector<std::string> expected =
+            c.sizes == nullptr
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{"Not enough memory to open '" + path + "': " + c.sizes};
+        EXPECT_EQ(environment.errors, expected);
+        EXPECT_EQ(document.LineCount(), 1);
+        EXPECT_EQ(document.GetLine(0).size(), c.sizes == nullptr ? size_t(c.fileBytes) : 0u);
+        EXPECT_TRUE(c.sizes == nullptr || environment.watchLog.empty()) << path;
+    }
 }
 
 // The address sanitizer's shadow memory needs the room an address-space limit takes away.
@@ -278,9 +296,11 @@ TEST(DocumentLoad, RunningOutOfMemoryFailsTheLoadAndTheEditorGoesOn) {
             bool failedWell = false;
             {
                 Document document;
-                failedWell = !document.Load(path) && document.LineCount() == 1 &&
-                             environment.errors == std::vector<std::string>{
-                                                       "Not enough memory to open '" + path + "'"};
+                // Refused at once with the sizes, or dropped when the memory ran out.
+                failedWell =
+                    !document.Load(path) && document.LineCount() == 1 &&
+                    environment.errors.size() == 1 &&
+                    environment.errors[0].starts_with("Not enough memory to open '" + path + "'");
             }
             Document next;
             _exit(!failedWell ? 3 : next.Load(folder / "small") ? 0 : 4);
@@ -388,6 +408,28 @@ TEST(DocumentLoad, RunsInSlicesThatCanBeCancelled) {
         EXPECT_EQ(environment.loadingEnded, 1);
     }
     SetTimeCounterForTests({});
+}
+
+// Another process cuts the file short while it loads: the user is told, and the document is
+// one empty line rather than part of the file.
+TEST(DocumentLoad, AFileCutShortWhileItLoadsGivesAnErrorAndNoHalfDocument) {
+    TempFolder folder;
+    const std::string path = folder / "big";
+    WriteBytes(path, std::string(300000, 'z') + "\n" + std::string(300000, 'y'));
+    double now = 0;
+    SetTimeCounterForTests([&now] { return now += 0.5; });
+    FakeEnvironment environment;
+    environment.betweenSlices = [&path] { ASSERT_EQ(truncate(path.c_str(), 1000), 0); };
+    Document document;
+    EXPECT_FALSE(document.Load(path));
+    SetTimeCounterForTests({});
+    EXPECT_EQ(environment.errors,
+              std::vector<std::string>{"Couldn't read '" + path +
+                                       "': it became shorter while it was read"});
+    EXPECT_EQ(document.LineCount(), 1);
+    EXPECT_EQ(document.GetLine(0), "");
+    EXPECT_TRUE(environment.watchLog.empty());
+    EXPECT_EQ(environment.loadingEnded, 1);
 }
 
 // A document loaded from `name` in the folder, then changed.

@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,10 +53,34 @@ void Build(LineStore& store, const Lines& lines, size_t reserve, std::mt19937& r
     store.FinishAppending();
 }
 
+// Fills a store as the file loader does: the text in one block, added in runs of whole lines of
+// up to `runLines` lines, each run borrowing its bytes and its line table.
+void BuildFromBlock(LineStore& store, const Lines& lines, int runLines) {
+    store.Clear();
+    size_t bytes = 0;
+    for (const std::string& line : lines)
+        bytes += line.size();
+    char* const block = store.ReserveBlock(bytes);
+    size_t used = 0;
+    for (size_t first = 0; first < lines.size(); first += static_cast<size_t>(runLines)) {
+        const size_t end = std::min(lines.size(), first + static_cast<size_t>(runLines));
+        std::vector<uint32_t> starts;
+        const size_t runStart = used;
+        for (size_t i = first; i < end; ++i) {
+            starts.push_back(static_cast<uint32_t>(used - runStart));
+            std::copy(lines[i].begin(), lines[i].end(), block + used);
+            used += lines[i].size();
+        }
+        store.AppendLinesInBlock(block == nullptr ? nullptr : block + runStart, used - runStart,
+                                 starts.data(), starts.size());
+    }
+}
+
 struct BuildCase {
     const char* name;
     int lines;
-    size_t reserveFactor; // the block as a share of the text: 0 none, 1 exact, 2 too small
+    // The block as a share of the text: 0 none, 1 exact, 2 too small; 3 read as the loader does.
+    size_t reserveFactor;
 };
 
 // Failures name the case rather than dump its bytes.
@@ -78,7 +103,10 @@ TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
     const size_t reserve = param.reserveFactor == 0   ? 0
                            : param.reserveFactor == 1 ? bytes
                                                       : bytes / 3 + 1;
-    Build(store, lines, reserve, random);
+    if (param.reserveFactor == 3)
+        BuildFromBlock(store, lines, 1 + static_cast<int>(random() % 300));
+    else
+        Build(store, lines, reserve, random);
     ExpectSame(store, lines, "after building");
 
     for (int step = 0; step < 6000; ++step) {
@@ -172,6 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Builds, LineStoreEdits,
                          ::testing::Values(BuildCase{"OneLine", 1, 1},
                                            BuildCase{"FewLinesOwned", 5, 0},
                                            BuildCase{"ManyChunksInBlock", 6000, 1},
+                                           BuildCase{"ManyChunksReadAsAFile", 6000, 3},
+                                           BuildCase{"OneLineReadAsAFile", 1, 3},
                                            BuildCase{"ManyChunksOwned", 6000, 0},
                                            BuildCase{"BlockTooSmall", 3000, 2}),
                          [](const auto& info) { return std::string(info.param.name); });

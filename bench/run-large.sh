@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Gigabyte files: the document model loading and saving files of real source text of about 1 GB
+# and 100 MB, beside wc -l counting their lines, cp copying them (and cp followed by sync, as a
+# save waits for the disk) and vim -u NONE loading them, all from one run; then edits, undo and
+# a search in the middle of the 1 GB file. Wall and processor times are both shown: the machine
+# is shared, and the processor time says what the work itself cost. The files are made under the
+# build folder and deleted at the end.
+# Usage: bench/run-large.sh BENCH_DIR   (BENCH_DIR holds doc_roundtrip and doc_edit_bench)
+set -euo pipefail
+bench=$(cd "${1:-build/bench}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+data=$(realpath -m "$bench/../bench-large")
+mkdir -p "$data"
+trap 'rm -rf "$data"' EXIT
+
+# Two test files, a copy and a saved file of the larger at a time: about 3.3 GB.
+need_kb=$((4 * 1024 * 1024))
+free_kb=$(df -Pk "$data" | awk 'NR == 2 { print $4 }')
+if [ "$free_kb" -lt "$need_kb" ]; then
+    echo "run-large: $((free_kb / 1024)) MB free under $data, $((need_kb / 1024)) MB needed" >&2
+    exit 1
+fi
+
+# Prints "WALL_SECONDS CPU_SECONDS PEAK_RSS_KB" for one run of the command (its output goes to
+# $data/out); CPU and peak size from GNU time when it is there.
+measure() {
+    local start end rss=0 cpu=0 user system
+    start=$(date +%s.%N)
+    if [ -x /usr/bin/time ]; then
+        /usr/bin/time -f '%M %U %S' -o "$data/time" "$@" >"$data/out" 2>"$data/err"
+        read -r rss user system < <(tail -n 1 "$data/time")
+        cpu=$(echo "$user + $system" | bc -l)
+    else
+        "$@" >"$data/out" 2>"$data/err"
+    fi
+    end=$(date +%s.%N)
+    printf '%.3f %.3f %s\n' "$(echo "$end - $start" | bc -l)" "$cpu" "$rss"
+}
+field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" "$data/out"; }
+ratio() { echo "$1 / $2" | bc -l | xargs printf '%.2f'; }
+
+echo "machine: $(nproc) cores, $(uptime | sed 's/.*load average/load average/')"
+declare -A load save load_cpu save_cpu
+for mb in 100 1000; do
+    file="$data/source-${mb}mb.txt"
+    "$here/make-document-testfile.sh" "$file" "$mb"
+    cat "$file" >/dev/null # everyone reads it from the page cache
+    bytes=$(stat -c %s "$file")
+    read -r wc_s wc_cpu _ < <(measure wc -l "$file")
+    lines=$(awk '{ print $1 }' "$data/out")
+    read -r cp_s cp_cpu _ < <(measure cp "$file" "$data/copy")
+    rm -f "$data/copy"
+    read -r cps_s cps_cpu _ < <(measure sh -c 'cp "$1" "$2" && sync "$2"' sh "$file" "$data/copy")
+    rm -f "$data/copy"
+    if command -v vim >/dev/null; then
+        read -r vim_s vim_cpu vim_rss < <(measure vim -u NONE -N -es -c q! "$file")
+    fi
+    read -r _ ours_cpu ours_rss < <(measure "$bench/doc_roundtrip" "$file" "$data/saved")
+    cmp -s "$file" "$data/saved" || { echo "run-large: the saved file differs" >&2; exit 1; }
+    rm -f "$data/saved"
+    ours_line=$(cat "$data/out")
+    load[$mb]=$(field load_s)
+    save[$mb]=$(field save_s)
+    load_cpu[$mb]=$(field load_cpu_s)
+    save_cpu[$mb]=$(field save_cpu_s)
+    sync_s=$(field sync_s)
+    rss_ratio=$(echo "$ours_rss * 1024 / $bytes" | bc -l | xargs printf '%.3f')
+
+    echo
+    echo "file: $(printf '%.1f' "$(echo "$bytes / 1000000" | bc -l)") MB, $lines lines"
+    printf '%-38s %9s %9s %14s\n' "" "wall s" "cpu s" "peak RSS"
+    printf '%-38s %9.3f %9.3f\n' "wc -l" "$wc_s" "$wc_cpu"
+    printf '%-38s %9.3f %9.3f\n' "cp" "$cp_s" "$cp_cpu"
+    printf '%-38s %9.3f %9.3f\n' "cp + sync" "$cps_s" "$cps_cpu"
+    if command -v vim >/dev/null; then
+        printf '%-38s %9.3f %9.3f %9s KB  (%s x file)\n' "vim -u NONE -N -es -c q! (load)" \
+            "$vim_s" "$vim_cpu" "$vim_rss" \
+            "$(echo "$vim_rss * 1024 / $bytes" | bc -l | xargs printf '%.2f')"
+    else
+        echo "vim -u NONE                           not installed here"
+    fi
+    printf '%-38s %9.3f %9.3f\n' "Document::Load (ours)" "${load[$mb]}" "${load_cpu[$mb]}"
+    printf '%-38s %9.3f %9.3f\n' "WriteFile (ours, with fsync)" "${save[$mb]}" "${save_cpu[$mb]}"
+    printf '%-38s %9.3f\n' "  of which fsync of file and folder" "$sync_s"
+    printf '%-38s %9s %9.3f %9s KB  (%s x file)\n' "doc_roundtrip process, load + save" "-" \
+        "$ours_cpu" "$ours_rss" "$rss_ratio"
+    echo "doc_roundtrip: $ours_line"
+    echo "load / wc -l:          $(ratio "${load[$mb]}" "$wc_s") wall, $(ratio "${load_cpu[$mb]}" "$wc_cpu") cpu   (goal <= 4)"
+    echo "save / (cp + sync):    $(ratio "${save[$mb]}" "$cps_s") wall   (goal <= 1.5)"
+    echo "peak RSS / file:       $rss_ratio   (goal <= 1.15)"
+    if [ "$mb" = 1000 ]; then
+        echo "load of 1 GB:          ${load[$mb]} s   (goal <= 2.0)"
+        echo "edits and search in the middle of the 1 GB file:"
+        "$bench/doc_edit_bench" "$file" | tr ' ' '\n' | sed 's/^/  /'
+        echo "  (goal: absent literal >= 2 GB/s)"
+    fi
+    rm -f "$file"
+done
+echo
+echo "growth from 100 MB to 1 GB (goal <= 10.5):"
+echo "  load $(ratio "${load[1000]}" "${load[100]}") wall, $(ratio "${load_cpu[1000]}" "${load_cpu[100]}") cpu"
+echo "  save $(ratio "${save[1000]}" "${save[100]}") wall, $(ratio "${save_cpu[1000]}" "${save_cpu[100]}") cpu"
+echo "machine at the end: $(uptime | sed 's/.*load average/load average/')"
