@@ -48,13 +48,6 @@ void Wake() {
     g_woken.notify_one();
 }
 
-double CpuSeconds() {
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // For the diagnostic figure "without the flushes": every file is written and renamed as usual,
 // but nothing waits for the disk.
 class NoSync : public FileOperations {
@@ -103,7 +96,7 @@ int main(int argc, char** argv) {
     SetFrameLoopWaker(&Wake);
     PlainSink sink;
     FilesSearchEngine engine(&sink, nullptr, workers);
-    const double cpuStart = CpuSeconds();
+    const double cpuStart = CpuSeconds().Total();
     const double start = Seconds();
     if (!engine.Start(request)) {
         std::fprintf(stderr, "the search did not start\n");
@@ -133,7 +126,7 @@ int main(int argc, char** argv) {
         g_wake = false;
     }
     const double wall = Seconds() - start;
-    const double cpu = CpuSeconds() - cpuStart;
+    const double cpu = CpuSeconds().Total() - cpuStart;
     std::printf("wall=%.3f cpu=%.3f longest_step_ms=%.2f its_cpu_ms=%.2f steps=%ld lines=%ld\n",
                 wall, cpu, longest * 1000.0, longestCpu * 1000.0, steps, sink.count);
     for (const std::string& line : sink.lines)
