@@ -76,8 +76,9 @@ std::string_view LineStore::Line(int y) const {
 }
 
 void LineStore::ShiftStarts(Chunk& chunk, int afterLine, int64_t delta) {
-    for (size_t i = static_cast<size_t>(afterLine) + 1; i < chunk.starts.size(); ++i)
-        chunk.starts[i] = static_cast<uint32_t>(chunk.starts[i] + delta);
+    std::vector<uint32_t>& starts = chunk.starts.Edit();
+    for (size_t i = static_cast<size_t>(afterLine) + 1; i < starts.size(); ++i)
+        starts[i] = static_cast<uint32_t>(starts[i] + delta);
 }
 
 void LineStore::InsertChar(int x, int y, char c) {
@@ -126,8 +127,9 @@ void LineStore::EraseLinesOfChunk(Chunk& chunk, int line, int count) {
     chunk.Own().erase(from, to - from);
     const auto first = chunk.starts.begin() + line;
     chunk.starts.erase(first, first + count);
-    for (size_t i = static_cast<size_t>(line); i < chunk.starts.size(); ++i)
-        chunk.starts[i] -= static_cast<uint32_t>(to - from);
+    std::vector<uint32_t>& starts = chunk.starts.Edit();
+    for (size_t i = static_cast<size_t>(line); i < starts.size(); ++i)
+        starts[i] -= static_cast<uint32_t>(to - from);
 }
 
 void LineStore::EraseLines(int first, int count) {

@@ -4,7 +4,8 @@
 # their text and carets, and saving them writes what was typed. With HotExit on, closing asks
 # nothing and the next start restores the documents. A SIGTERM shortly after typing (the snapshot
 # delay set far longer) keeps everything typed; the file changed on disk meanwhile is shown as
-# changed on disk, left alone, and written only after the user's Yes.
+# changed on disk, left alone, and written only after the user's Yes. With HotExit off, closing
+# asks about a modified document.
 # Usage: recovery.sh <scrivlet> <send_close_request>   (KEEP_SHOT=file.png keeps the last
 # screenshot)
 set -u
@@ -72,6 +73,19 @@ no_message_box() {
     xwininfo -root -tree | grep -q '"Scrivlet": ' && fail "a message box appeared ($1)"
     return 0
 }
+# A message box of the editor is a window titled "Scrivlet"; Return presses its first button
+# (OK, Yes).
+answer_box() {
+    local box=""
+    for _ in $(seq 50); do
+        box=$(xwininfo -root -tree | awk '/"Scrivlet": / {print $1; exit}')
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no message box appeared ($1)"
+    sleep 0.3
+    xdotool key --window "$box" Return
+}
 snapshots() { find "$home/recovery" -name '*.snapshot' 2>/dev/null | wc -l; }
 wait_file() {
     for _ in $(seq 100); do
@@ -108,18 +122,22 @@ start_editor
 wait_title "Scrivlet - [*** Untitled ***/001 *]"
 shot
 xdotool type --delay 40 "!"
+xdotool key ctrl+s
+wait_title "Scrivlet - [$three]"
+wait_file "$three" "gamma!"
+grep -q -- "--save" "$work/zenity.log" || fail "no save dialog for the untitled document"
 xdotool keydown ctrl key --delay 80 Tab keyup ctrl
 wait_title "Scrivlet - [$two *]"
 xdotool type --delay 40 "+"
+xdotool key ctrl+s
+wait_title "Scrivlet - [$two]"
+wait_file "$two" "beta +two"
 xdotool keydown ctrl key --delay 80 Tab Tab keyup ctrl
 wait_title "Scrivlet - [$one *]"
 xdotool type --delay 40 "+"
-xdotool key ctrl+alt+s
-wait_file "$three" "gamma!"
+xdotool key ctrl+s
+wait_title "Scrivlet - [$one]"
 wait_file "$one" "one alpha+"
-wait_file "$two" "beta +two"
-grep -q -- "--save" "$work/zenity.log" || fail "no save dialog for the untitled document"
-wait_title "Scrivlet - [$three]"
 # Saved: no snapshot is left, and an ordinary close leaves no set behind.
 sleep 0.5
 [ "$(snapshots)" -eq 0 ] || fail "$(snapshots) snapshots left after saving"
@@ -163,16 +181,16 @@ wait_title "Scrivlet - [$two *!]"
 [ "$(cat "$two")" = "changed outside" ] || fail "two.txt was written over at the start"
 xdotool key ctrl+s
 # The question about the file changed on disk: Return answers Yes.
-box=""
-for _ in $(seq 50); do
-    box=$(xwininfo -root -tree | awk '/"Scrivlet": / {print $1; exit}')
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || fail "saving over the changed file asked nothing"
-sleep 0.3
-xdotool key --window "$box" Return
+answer_box "the question about the file changed on disk"
 wait_file "$two" "beta +two typed before the signal"
+
+# HotExit off: closing with a modified document asks about it (Return answers Yes, which saves),
+# and the ordinary exit leaves no snapshot behind.
+xdotool type --delay 40 "!"
+wait_title "Scrivlet - [$two *]"
 "$send_close" "$window" || fail "could not send the close request"
+answer_box "the save question at exit"
 wait_for_exit "last close"
+wait_file "$two" "beta +two typed before the signal!"
+[ -z "$(ls -A "$home/recovery")" ] || fail "the last close left $(ls -A "$home/recovery")"
 echo "PASS"
