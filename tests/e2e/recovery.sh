@@ -86,6 +86,15 @@ answer_box() {
     sleep 0.3
     xdotool key --window "$box" Return
 }
+# A key with Ctrl held around it for a while: a whole press and release of Ctrl within one frame
+# of a busy machine would reach the editor as the key alone.
+ctrl_key() {
+    xdotool keydown ctrl
+    sleep 0.2
+    xdotool key --delay 80 "$@"
+    sleep 0.2
+    xdotool keyup ctrl
+}
 snapshots() { find "$home/recovery" -name '*.snapshot' 2>/dev/null | wc -l; }
 wait_file() {
     for _ in $(seq 100); do
@@ -106,7 +115,7 @@ timeout 30 "$scrivlet" "$two" >"$work/second.out" 2>&1 || fail "the hand-over of
 wait_title "Scrivlet - [$two]"
 xdotool type --delay 40 "beta "
 wait_title "Scrivlet - [$two *]"
-xdotool key ctrl+n
+ctrl_key n
 wait_title "Scrivlet - [*** Untitled ***/001]"
 xdotool type --delay 40 "gamma"
 wait_title "Scrivlet - [*** Untitled ***/001 *]"
@@ -122,20 +131,20 @@ start_editor
 wait_title "Scrivlet - [*** Untitled ***/001 *]"
 shot
 xdotool type --delay 40 "!"
-xdotool key ctrl+s
+ctrl_key s
 wait_title "Scrivlet - [$three]"
 wait_file "$three" "gamma!"
 grep -q -- "--save" "$work/zenity.log" || fail "no save dialog for the untitled document"
-xdotool keydown ctrl key --delay 80 Tab keyup ctrl
+ctrl_key Tab
 wait_title "Scrivlet - [$two *]"
 xdotool type --delay 40 "+"
-xdotool key ctrl+s
+ctrl_key s
 wait_title "Scrivlet - [$two]"
 wait_file "$two" "beta +two"
-xdotool keydown ctrl key --delay 80 Tab Tab keyup ctrl
+ctrl_key Tab Tab
 wait_title "Scrivlet - [$one *]"
 xdotool type --delay 40 "+"
-xdotool key ctrl+s
+ctrl_key s
 wait_title "Scrivlet - [$one]"
 wait_file "$one" "one alpha+"
 # Saved: no snapshot is left, and an ordinary close leaves no set behind.
@@ -149,7 +158,8 @@ wait_for_exit "ordinary close"
 printf 'HotExit = 1\n' >"$home/local_settings.txt"
 start_editor "$one"
 wait_title "Scrivlet - [$one]"
-xdotool key ctrl+Home End
+ctrl_key Home
+xdotool key End
 xdotool type --delay 40 " hot"
 wait_title "Scrivlet - [$one *]"
 "$send_close" "$window" || fail "could not send the close request"
@@ -159,7 +169,7 @@ no_message_box "hot exit"
 [ "$(snapshots)" -eq 1 ] || fail "$(snapshots) snapshots after the hot exit, not 1"
 start_editor
 wait_title "Scrivlet - [$one *]"
-xdotool key ctrl+s
+ctrl_key s
 wait_file "$one" "one alpha+ hot"
 "$send_close" "$window" || fail "could not send the close request"
 wait_for_exit "close after the hot exit"
@@ -168,7 +178,8 @@ wait_for_exit "close after the hot exit"
 printf 'HotExit = 0\nRecoverySnapshotDelay = 60\n' >"$home/local_settings.txt"
 start_editor "$two"
 wait_title "Scrivlet - [$two]"
-xdotool key ctrl+Home End
+ctrl_key Home
+xdotool key End
 xdotool type --delay 30 " typed before the signal"
 sleep 0.3
 kill -TERM "$editor"
@@ -179,7 +190,7 @@ touch -d '+2 seconds' "$two"
 start_editor
 wait_title "Scrivlet - [$two *!]"
 [ "$(cat "$two")" = "changed outside" ] || fail "two.txt was written over at the start"
-xdotool key ctrl+s
+ctrl_key s
 # The question about the file changed on disk: Return answers Yes.
 answer_box "the question about the file changed on disk"
 wait_file "$two" "beta +two typed before the signal"
