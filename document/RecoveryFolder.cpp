@@ -107,8 +107,22 @@ std::vector<RecoveryFolder::Adopted> RecoveryFolder::AdoptOrphans() {
     const std::string own = m_set.substr(m_root.size(), m_set.size() - m_root.size() - 1);
     for (const std::string& name : ListFolder(m_root)) {
         const std::string set = m_root + name + "/";
-        if (name == own || name.starts_with(".") || name == "damaged" || !IsFolder(set))
+        if (name == own || name == "damaged" || !IsFolder(set))
             continue;
+        if (name.starts_with(".")) {
+            // A set being made when its editor ended holds nothing but its lock. One made a
+            // moment ago may still be on its way to being locked.
+            const FileTime minute = int64_t{60} * 1000000000;
+            if (GetFileModTime(set) + minute > GetFileModTime(m_set))
+                continue;
+            const int fd = TryLock(set + kLockName);
+            if (fd >= 0) {
+                unlink((set + kLockName).c_str());
+                rmdir(set.c_str());
+                close(fd);
+            }
+            continue;
+        }
         const int fd = TryLock(set + kLockName);
         if (fd < 0)
             continue;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -190,6 +191,27 @@ TEST(RecoveryFolderTest, AHotExitIsToldApartAndAnOrderlyExitLeavesNothing) {
         second.RemoveOwnSet();
     }
     EXPECT_TRUE(fs::is_empty(root));
+}
+
+TEST(RecoveryFolderTest, ASetLeftUnfinishedIsClearedOnceItIsOld) {
+    struct Case {
+        const char* name;
+        int ageSeconds;
+        bool kept;
+    };
+    const Case cases[] = {{"two minutes old", 120, false}, {"just made", 0, true}};
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string root = folder / "recovery";
+        const std::string unfinished = root + "/.1-2-3";
+        WriteBytes(folder.Write("recovery/.1-2-3/lock", ""), "");
+        fs::last_write_time(unfinished,
+                            fs::file_time_type::clock::now() - std::chrono::seconds(c.ageSeconds));
+        RecoveryFolder mine(root);
+        ASSERT_TRUE(mine.Open());
+        EXPECT_TRUE(mine.AdoptOrphans().empty()) << c.name;
+        EXPECT_EQ(fs::exists(unfinished), c.kept) << c.name;
+    }
 }
 
 TEST(RecoveryFolderTest, ADamagedSnapshotIsSetAsideWhereNoStartLooks) {

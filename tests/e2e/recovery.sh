@@ -4,7 +4,8 @@
 # their text and carets, and saving them writes what was typed. With HotExit on, closing asks
 # nothing and the next start restores the documents. A SIGTERM shortly after typing (the snapshot
 # delay set far longer) keeps everything typed; the file changed on disk meanwhile is shown as
-# changed on disk, left alone, and written only after the user's Yes.
+# changed on disk, left alone, and written only after the user's Yes. With HotExit off, closing
+# asks about a modified document.
 # Usage: recovery.sh <scrivlet> <send_close_request>   (KEEP_SHOT=file.png keeps the last
 # screenshot)
 set -u
@@ -72,6 +73,28 @@ no_message_box() {
     xwininfo -root -tree | grep -q '"Scrivlet": ' && fail "a message box appeared ($1)"
     return 0
 }
+# A message box of the editor is a window titled "Scrivlet"; Return presses its first button
+# (OK, Yes).
+answer_box() {
+    local box=""
+    for _ in $(seq 50); do
+        box=$(xwininfo -root -tree | awk '/"Scrivlet": / {print $1; exit}')
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no message box appeared ($1)"
+    sleep 0.3
+    xdotool key --window "$box" Return
+}
+# A key with Ctrl held around it for a while: a whole press and release of Ctrl within one frame
+# of a busy machine would reach the editor as the key alone.
+ctrl_key() {
+    xdotool keydown ctrl
+    sleep 0.2
+    xdotool key --delay 80 "$@"
+    sleep 0.2
+    xdotool keyup ctrl
+}
 snapshots() { find "$home/recovery" -name '*.snapshot' 2>/dev/null | wc -l; }
 wait_file() {
     for _ in $(seq 100); do
@@ -92,7 +115,7 @@ timeout 30 "$scrivlet" "$two" >"$work/second.out" 2>&1 || fail "the hand-over of
 wait_title "Scrivlet - [$two]"
 xdotool type --delay 40 "beta "
 wait_title "Scrivlet - [$two *]"
-xdotool key ctrl+n
+ctrl_key n
 wait_title "Scrivlet - [*** Untitled ***/001]"
 xdotool type --delay 40 "gamma"
 wait_title "Scrivlet - [*** Untitled ***/001 *]"
@@ -108,18 +131,22 @@ start_editor
 wait_title "Scrivlet - [*** Untitled ***/001 *]"
 shot
 xdotool type --delay 40 "!"
-xdotool keydown ctrl key --delay 80 Tab keyup ctrl
+ctrl_key s
+wait_title "Scrivlet - [$three]"
+wait_file "$three" "gamma!"
+grep -q -- "--save" "$work/zenity.log" || fail "no save dialog for the untitled document"
+ctrl_key Tab
 wait_title "Scrivlet - [$two *]"
 xdotool type --delay 40 "+"
-xdotool keydown ctrl key --delay 80 Tab Tab keyup ctrl
+ctrl_key s
+wait_title "Scrivlet - [$two]"
+wait_file "$two" "beta +two"
+ctrl_key Tab Tab
 wait_title "Scrivlet - [$one *]"
 xdotool type --delay 40 "+"
-xdotool key ctrl+alt+s
-wait_file "$three" "gamma!"
+ctrl_key s
+wait_title "Scrivlet - [$one]"
 wait_file "$one" "one alpha+"
-wait_file "$two" "beta +two"
-grep -q -- "--save" "$work/zenity.log" || fail "no save dialog for the untitled document"
-wait_title "Scrivlet - [$three]"
 # Saved: no snapshot is left, and an ordinary close leaves no set behind.
 sleep 0.5
 [ "$(snapshots)" -eq 0 ] || fail "$(snapshots) snapshots left after saving"
@@ -131,7 +158,8 @@ wait_for_exit "ordinary close"
 printf 'HotExit = 1\n' >"$home/local_settings.txt"
 start_editor "$one"
 wait_title "Scrivlet - [$one]"
-xdotool key ctrl+Home End
+ctrl_key Home
+xdotool key End
 xdotool type --delay 40 " hot"
 wait_title "Scrivlet - [$one *]"
 "$send_close" "$window" || fail "could not send the close request"
@@ -141,7 +169,7 @@ no_message_box "hot exit"
 [ "$(snapshots)" -eq 1 ] || fail "$(snapshots) snapshots after the hot exit, not 1"
 start_editor
 wait_title "Scrivlet - [$one *]"
-xdotool key ctrl+s
+ctrl_key s
 wait_file "$one" "one alpha+ hot"
 "$send_close" "$window" || fail "could not send the close request"
 wait_for_exit "close after the hot exit"
@@ -150,7 +178,8 @@ wait_for_exit "close after the hot exit"
 printf 'HotExit = 0\nRecoverySnapshotDelay = 60\n' >"$home/local_settings.txt"
 start_editor "$two"
 wait_title "Scrivlet - [$two]"
-xdotool key ctrl+Home End
+ctrl_key Home
+xdotool key End
 xdotool type --delay 30 " typed before the signal"
 sleep 0.3
 kill -TERM "$editor"
@@ -161,18 +190,18 @@ touch -d '+2 seconds' "$two"
 start_editor
 wait_title "Scrivlet - [$two *!]"
 [ "$(cat "$two")" = "changed outside" ] || fail "two.txt was written over at the start"
-xdotool key ctrl+s
+ctrl_key s
 # The question about the file changed on disk: Return answers Yes.
-box=""
-for _ in $(seq 50); do
-    box=$(xwininfo -root -tree | awk '/"Scrivlet": / {print $1; exit}')
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || fail "saving over the changed file asked nothing"
-sleep 0.3
-xdotool key --window "$box" Return
+answer_box "the question about the file changed on disk"
 wait_file "$two" "beta +two typed before the signal"
+
+# HotExit off: closing with a modified document asks about it (Return answers Yes, which saves),
+# and the ordinary exit leaves no snapshot behind.
+xdotool type --delay 40 "!"
+wait_title "Scrivlet - [$two *]"
 "$send_close" "$window" || fail "could not send the close request"
+answer_box "the save question at exit"
 wait_for_exit "last close"
+wait_file "$two" "beta +two typed before the signal!"
+[ -z "$(ls -A "$home/recovery")" ] || fail "the last close left $(ls -A "$home/recovery")"
 echo "PASS"
