@@ -4,9 +4,9 @@
 #include "app/DocumentWiring.h"
 #include "app/FrameLoop.h"
 #include "app/HandOverReceiver.h"
-#include "app/TerminationWatchdog.h"
 #include "app/MainLayout.h"
 #include "app/ManagedDocuments.h"
+#include "app/TerminationWatchdog.h"
 #include "auxiliary/ConfigView.h"
 #include "core/Application.h"
 #include "core/Clock.h"
@@ -33,8 +33,8 @@
 #include "scripting/PythonInterface.h"
 #include "syntax/LanguageRegistry.h"
 #include "views/DocViewManager.h"
-#include "views/RecentFiles.h"
 #include "views/GutterMarks.h"
+#include "views/RecentFiles.h"
 
 #include <atomic>
 #include <cstdio>
@@ -271,15 +271,16 @@ void BuildMainLayout() {
     SetSeriousErrorQuitHandler([] { g_app.guiManager->RequestClose(); });
 }
 
-// Reopens the previous run's files when "LoadPreviousFilesOnStartup" is not 0, opens the file
-// of the command line, and makes a new untitled document when none is current.
-void OpenStartupDocuments(const std::optional<std::string>& fileName) {
+// Reopens the previous run's files when "LoadPreviousFilesOnStartup" is not 0, opens the files
+// of the command line (the last becomes current), and makes a new untitled document when none
+// is current.
+void OpenStartupDocuments(const std::vector<std::string>& fileNames) {
     DocViewManager& manager = g_mainLayout->DocManager();
     manager.SetOpenedFilesPath(HomeFilePath("opened_files.prj"));
     if (!g_app.prefsManager || g_app.prefsManager->GetInt("LoadPreviousFilesOnStartup") != 0)
         manager.ReopenOpenedFiles(HomeFilePath("opened_files.prj"));
-    if (fileName)
-        manager.OpenAndMakeCurrent(*fileName);
+    for (const std::string& fileName : fileNames)
+        manager.OpenAndMakeCurrent(fileName);
     if (!manager.CurrentView())
         manager.NewPlaceholderDocument();
 }
@@ -291,7 +292,7 @@ void StartPython(bool runUserStartup) {
     g_app.pythonInterface = g_python.get();
 }
 
-bool StartUp(const std::optional<std::string>& fileName, bool runUserStartup) {
+bool StartUp(const std::vector<std::string>& fileNames, bool runUserStartup) {
     const double startTime = GetTimeSeconds();
     CreateKeyboardShortcuts();
     g_renderCounter = 0;
@@ -310,7 +311,7 @@ bool StartUp(const std::optional<std::string>& fileName, bool runUserStartup) {
     StartFileUpdateWatcher();
     ReadRecentFiles();
     BuildMainLayout();
-    OpenStartupDocuments(fileName);
+    OpenStartupDocuments(fileNames);
     StartPython(runUserStartup);
     DebugPrint("StartTime was %.3f\n", GetTimeSeconds() - startTime);
     return true;
@@ -390,10 +391,10 @@ void RequestQuit() {
     g_quitRequested = true;
 }
 
-bool AppMain(const std::optional<std::string>& fileName, bool runUserStartup) {
+bool AppMain(const std::vector<std::string>& fileNames, bool runUserStartup) {
     // From here on a script that will not stop cannot keep the editor from ending.
     StartTerminationWatchdog(ShutDown, kExitCode);
-    const bool started = StartUp(fileName, runUserStartup);
+    const bool started = StartUp(fileNames, runUserStartup);
     while (started && !QuitRequested()) {
         AdvanceFrame();
         RenderFrame();

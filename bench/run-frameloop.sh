@@ -78,16 +78,24 @@ awk -v c=$((cpu1 - cpu0)) -v t=$((t1 - t0)) 'BEGIN {
 
 echo "== key to screen: 1,000 keys at 1920x1080"
 start_editor 1920 1080
-window=$(xdotool search --name '^Scrivlet$' | head -n 1)
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+# The title names the current document ("Scrivlet - [...]").
+window=$(timeout 20 xdotool search --sync --name '^Scrivlet( - |$)' | head -n 1)
+[ -n "$window" ] || { echo "no window titled Scrivlet"; exit 1; }
 sleep 0.5
-xdotool key --window "$window" --delay 8 $(printf 'a %.0s' $(seq 1000))
+cpu0=$(cpu_ns)
+timeout 120 xdotool key --window "$window" --delay 8 $(printf 'a %.0s' $(seq 1000)) ||
+    echo "xdotool did not finish sending the keys"
 sleep 1
+cpu1=$(cpu_ns)
 stop_editor
 grep '^key ' "$work/trace" | cut -d' ' -f2 >"$work/keys"
+grep '^key ' "$work/trace" | cut -d' ' -f3 >"$work/key-cpu"
 count=$(wc -l <"$work/keys")
 echo "frames with keys traced: $count (1,000 sent)"
 echo "key to screen: median $(percentile 50 <"$work/keys") ms (goal <= 1 ms), 99th percentile $(percentile 99 <"$work/keys") ms (goal <= 3 ms)"
+echo "main thread's processor time from a key's frame to its flip: median $(percentile 50 <"$work/key-cpu") ms, 99th percentile $(percentile 99 <"$work/key-cpu") ms"
+awk -v c=$((cpu1 - cpu0)) 'BEGIN { printf "whole editor while typing: %.3f ms of processor time a key\n", c / 1e6 / 1000 }'
+echo "machine load while typing: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "== start to first frame: 10 starts, main layout and Python"
 : >"$work/starts"

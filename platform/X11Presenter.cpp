@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
@@ -152,6 +153,11 @@ std::unique_ptr<X11Presenter> X11Presenter::Create(SDL_Window* window) {
 }
 
 bool X11Presenter::Present(const Surface& surface, int width, int height) {
+    return PresentArea(surface, width, height, {0, 0, width, height});
+}
+
+bool X11Presenter::PresentArea(const Surface& surface, int width, int height,
+                               const ClipRect& area) {
     Connection& c = *m_connection;
     // The previous copy must be finished before its pixels are overwritten.
     c.WaitForCompletion();
@@ -159,11 +165,18 @@ bool X11Presenter::Present(const Surface& surface, int width, int height) {
         if (!c.MakeImage(width, height))
             return false;
     }
-    for (int y = 0; y < height; ++y)
-        std::memcpy(c.image->data + static_cast<ptrdiff_t>(y) * c.image->bytes_per_line,
-                    surface.Row(y), static_cast<size_t>(width) * 4);
-    XShmPutImage(c.display, c.window, c.gc, c.image, 0, 0, 0, 0, static_cast<unsigned>(width),
-                 static_cast<unsigned>(height), True);
+    const int left = std::max(area.x, 0);
+    const int top = std::max(area.y, 0);
+    const int right = std::min<long long>(static_cast<long long>(area.x) + area.width, width);
+    const int bottom = std::min<long long>(static_cast<long long>(area.y) + area.height, height);
+    if (left >= right || top >= bottom)
+        return true;
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(c.image->data + static_cast<ptrdiff_t>(y) * c.image->bytes_per_line +
+                        static_cast<ptrdiff_t>(left) * 4,
+                    surface.Row(y) + left, static_cast<size_t>(right - left) * 4);
+    XShmPutImage(c.display, c.window, c.gc, c.image, left, top, left, top,
+                 static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), True);
     XFlush(c.display);
     c.pending = true;
     return true;
