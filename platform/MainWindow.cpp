@@ -227,6 +227,8 @@ void MainWindow::UpdatePosition() {
 
 void MainWindow::UpdateClientSize(int width, int height) {
     RequestRedraw();
+    if (m_window->presenter)
+        m_window->presenter->ForgetShownPicture();
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == m_clientWidth && height == m_clientHeight)
@@ -249,6 +251,8 @@ void MainWindow::HandleWindowEvent(const void* sdlEvent, InputManager* input) {
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         RequestRedraw();
+        if (m_window->presenter)
+            m_window->presenter->ForgetShownPicture();
         break;
     case SDL_WINDOWEVENT_CLOSE:
         if (input)

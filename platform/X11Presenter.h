@@ -30,6 +30,8 @@ public:
     // Shows only the part of the top-left width x height inside area; the rest of the window keeps
     // what it showed.
     bool PresentArea(const Surface& surface, int width, int height, const ClipRect& area);
+    // The window lost what it showed (exposed, resized): the next present sends all of it.
+    void ForgetShownPicture();
 
 private:
     std::unique_ptr<Connection> m_connection;
