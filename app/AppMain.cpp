@@ -278,16 +278,16 @@ void BuildMainLayout() {
     SetSeriousErrorQuitHandler([] { g_app.guiManager->RequestClose(); });
 }
 
-// Reopens the previous run's files when "LoadPreviousFilesOnStartup" is not 0, opens the file
-// of the command line, reopens the unsaved work of editors that are gone, and makes a new untitled
-// document when none is current.
-void OpenStartupDocuments(const std::optional<std::string>& fileName) {
+// Reopens the previous run's files when "LoadPreviousFilesOnStartup" is not 0, opens the files
+// of the command line (the last becomes current), reopens the unsaved work of editors that are
+// gone, and makes a new untitled document when none is current.
+void OpenStartupDocuments(const std::vector<std::string>& fileNames) {
     DocViewManager& manager = g_mainLayout->DocManager();
     manager.SetOpenedFilesPath(HomeFilePath("opened_files.prj"));
     if (!g_app.prefsManager || g_app.prefsManager->GetInt("LoadPreviousFilesOnStartup") != 0)
         manager.ReopenOpenedFiles(HomeFilePath("opened_files.prj"));
-    if (fileName)
-        manager.OpenAndMakeCurrent(*fileName);
+    for (const std::string& fileName : fileNames)
+        manager.OpenAndMakeCurrent(fileName);
     RecoverUnsavedWork(manager);
     if (!manager.CurrentView())
         manager.NewPlaceholderDocument();
@@ -310,7 +310,7 @@ void StartPython(bool runUserStartup) {
         console->SetInterpreter(g_python.get());
 }
 
-bool StartUp(const std::optional<std::string>& fileName, bool runUserStartup) {
+bool StartUp(const std::vector<std::string>& fileNames, bool runUserStartup) {
     const double startTime = GetTimeSeconds();
     CreateKeyboardShortcuts();
     g_renderCounter = 0;
@@ -329,7 +329,7 @@ bool StartUp(const std::optional<std::string>& fileName, bool runUserStartup) {
     StartFileUpdateWatcher();
     ReadRecentFiles();
     BuildMainLayout();
-    OpenStartupDocuments(fileName);
+    OpenStartupDocuments(fileNames);
     StartPython(runUserStartup);
     DebugPrint("StartTime was %.3f\n", GetTimeSeconds() - startTime);
     return true;
@@ -412,10 +412,10 @@ void RequestQuit() {
     g_quitRequested = true;
 }
 
-bool AppMain(const std::optional<std::string>& fileName, bool runUserStartup) {
+bool AppMain(const std::vector<std::string>& fileNames, bool runUserStartup) {
     // From here on a script that will not stop cannot keep the editor from ending.
     StartTerminationWatchdog(ShutDown, kExitCode);
-    const bool started = StartUp(fileName, runUserStartup);
+    const bool started = StartUp(fileNames, runUserStartup);
     while (started && !QuitRequested()) {
         AdvanceFrame();
         KeepRecoverySnapshots();

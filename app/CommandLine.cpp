@@ -28,8 +28,8 @@ CommandLineOutcome ShowHelp() {
     return CommandLineOutcome{};
 }
 
-CommandLineOutcome Start(std::optional<std::string> fileName, bool runUserStartup) {
-    CommandLineOutcome outcome{true, std::move(fileName), kExitCode};
+CommandLineOutcome Start(std::vector<std::string> fileNames, bool runUserStartup) {
+    CommandLineOutcome outcome{true, std::move(fileNames), kExitCode};
     outcome.runUserStartup = runUserStartup;
     return outcome;
 }
@@ -75,22 +75,29 @@ CommandLineOutcome ReadCommandLine(int argc, const char* const* argv,
         words.erase(words.begin());
     }
     if (words.empty())
-        return Start(std::nullopt, runUserStartup);
-    const std::string_view argument = words.front();
-    if (words.size() > 1 || argument.front() == '-')
-        return ShowHelp();
+        return Start({}, runUserStartup);
+    for (const std::string_view word : words)
+        if (word.empty() || word.front() == '-')
+            return ShowHelp();
 
-    const std::string fullPath = MakeFullPath(argument, launchDirectory);
-    if (!Exists(fullPath)) {
-        const std::string text = "Couldn't find specified file:\n\t" + fullPath +
-                                 "\n\nOriginal command line was:\n\t" + std::string(argument);
-        ShowMessageBox("Scrivlet Error", text, MessageBoxKind::Ok);
-        return CommandLineOutcome{};
+    std::vector<std::string> fullPaths;
+    for (const std::string_view argument : words) {
+        fullPaths.push_back(MakeFullPath(argument, launchDirectory));
+        if (!Exists(fullPaths.back())) {
+            const std::string text = "Couldn't find specified file:\n\t" + fullPaths.back() +
+                                     "\n\nOriginal command line was:\n\t" + std::string(argument);
+            ShowMessageBox("Scrivlet Error", text, MessageBoxKind::Ok);
+            return CommandLineOutcome{};
+        }
     }
 
     if (!newInstance) {
-        if (const std::optional<int> reply = HandOverToRunningInstance(fullPath))
-            return CommandLineOutcome{false, std::nullopt, *reply};
+        if (const std::optional<int> reply = HandOverToRunningInstance(fullPaths.front())) {
+            // The running editor took the first file: it takes the others as well.
+            for (size_t i = 1; i < fullPaths.size(); ++i)
+                HandOverToRunningInstance(fullPaths[i]);
+            return CommandLineOutcome{false, {}, *reply};
+        }
     }
-    return Start(fullPath, runUserStartup);
+    return Start(std::move(fullPaths), runUserStartup);
 }

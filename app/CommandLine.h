@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The exit code of every run that ends normally, whether it started the editor or not.
 constexpr int kExitCode = 18;
@@ -11,19 +12,20 @@ extern const char* const kCommandLineHelp;
 
 // What the command line asked for.
 struct CommandLineOutcome {
-    bool start = false;                  // start this instance (else exit with exitCode)
-    std::optional<std::string> fileName; // the full path of the file to open at start-up
+    bool start = false;                 // start this instance (else exit with exitCode)
+    std::vector<std::string> fileNames; // full paths of the files to open at start-up, in order
     int exitCode = kExitCode;
     bool runUserStartup = true; // false after "--no-user-startup"
 };
 
 // Reads the command line: nothing; "--new-instance" and "--no-user-startup" (any case, either
-// order), alone or before a file name; a
-// file name, made absolute from the launch directory unless it starts with '/'; anything else
-// (another option, or more words) shows the help, in a box and on standard output. A file that
-// does not exist is reported in a "Scrivlet Error" box. An existing file is first offered to a
-// running instance (InstanceHandOver.h) unless "--new-instance" came before it; if an instance
-// takes it, this process ends with its reply.
+// order), alone or before the file names; file names (a desktop launcher passes several at
+// once), each made absolute from the launch directory unless it starts with '/'; anything else
+// (another option among them) shows the help, in a box and on standard output. A file that does
+// not exist is reported in a "Scrivlet Error" box and nothing is opened. Existing files are first
+// offered to a running instance (InstanceHandOver.h) unless "--new-instance" came before them;
+// if an instance takes the first, it is given the others too and this process ends with its
+// reply.
 CommandLineOutcome ReadCommandLine(int argc, const char* const* argv,
                                    std::string_view launchDirectory);
 

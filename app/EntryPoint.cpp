@@ -55,7 +55,7 @@ int RunEntryPoint(int argc, char** argv) {
     const CommandLineOutcome outcome = ReadCommandLine(argc, argv, CurrentDirectory());
     if (!outcome.start)
         return outcome.exitCode;
-    if (!AppMain(outcome.fileName, outcome.runUserStartup))
+    if (!AppMain(outcome.fileNames, outcome.runUserStartup))
         return kNoWindowExitCode;
     return kExitCode;
 }

@@ -11,6 +11,7 @@
 #include "core/FileUpdateWatcher.h"
 #include "core/FrameWake.h"
 #include "core/Profiler.h"
+#include "core/RedrawAreas.h"
 #include "gui/GuiManager.h"
 #include "platform/FrameCounter.h"
 #include "platform/InputManager.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,8 +52,8 @@ void TraceInput() {
 // over by later launches are taken here too.
 void AdvanceInputAndWindowEvents() {
     g_inputManager->Advance();
-    if (g_app.mainWindow)
-        g_app.mainWindow->PumpEvents(g_inputManager);
+    if (g_app.mainWindow && g_app.mainWindow->PumpEvents(g_inputManager) > 0)
+        g_framePacer.NoteActivity(GetTimeSeconds());
     PollHandOverReceiver();
     // The close button asks the GUI manager, whose exit check asks about unsaved work; until it
     // exists the button quits at once.
@@ -95,6 +97,29 @@ bool LeftButtonHeld() {
 void DrawWidgetTree() {
     ProfileScope section("Render");
     g_app.guiManager->Render();
+}
+
+// A frame that is not drawn whole redraws only the rectangles asked for (a blinking caret):
+// the whole tree is drawn with the surface limited to each of them, so whatever lies on top there
+// (a menu, a tooltip) is drawn again too, and only those rectangles are copied to the window.
+void DrawAndShowAreas(const std::vector<ScreenArea>& areas) {
+    Surface& surface = GetSurface();
+    std::vector<ClipRect> rects;
+    {
+        ProfileScope section("Render");
+        for (const ScreenArea& area : areas) {
+            const ClipRect rect{area.x, area.y, area.width, area.height};
+            surface.SetRedrawLimit(rect);
+            g_app.guiManager->Render();
+            rects.push_back(rect);
+        }
+        surface.ClearRedrawLimit();
+    }
+    if (!g_app.mainWindow)
+        return;
+    ProfileScope section("Flip");
+    g_app.mainWindow->FlipAreas(surface, rects);
+    CountFrame();
 }
 
 // Copies the surface to the window and counts the frame for the frames-per-second figure.
@@ -145,8 +170,12 @@ void RenderFrame() {
     if (g_app.guiManager) {
         const bool drawn =
             g_framePacer.RunFrame(GetTimeSeconds(), LeftButtonHeld(), DrawWidgetTree);
+        // Taken every frame: a whole frame has drawn them already.
+        const std::vector<ScreenArea> areas = TakeRedrawAreas();
         if (drawn)
             ShowSurface();
+        else if (!areas.empty())
+            DrawAndShowAreas(areas);
     }
     g_rendering = false;
 }
@@ -174,12 +203,14 @@ void WaitForNextFrame() {
     // What arrived meanwhile goes to the input manager now, as a window procedure would take it
     // when it comes, so that the next frame publishes it at once: a key is handled and shown by
     // the first frame after it, not the second.
-    window->PumpEvents(g_inputManager);
+    if (window->PumpEvents(g_inputManager) > 0)
+        g_framePacer.NoteActivity(GetTimeSeconds());
 }
 
 void ResetFrameLoopForTests() {
     g_previousFrameReading.reset();
     g_wasActive = true;
     g_framePacer.Reset();
+    TakeRedrawAreas();
     g_frameTime = 0.0;
 }

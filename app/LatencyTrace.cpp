@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -14,7 +15,16 @@ struct TraceState {
     std::FILE* file = nullptr;
     bool firstFrameShown = false;
     double pendingKeyTime = -1.0;
+    double pendingKeyCpu = 0.0;
 };
+
+// The main thread's processor time in seconds: unlike the clock, a busy machine does not
+// inflate it.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 TraceState& State() {
     static TraceState state = [] {
@@ -34,8 +44,10 @@ void LatencyTrace::NoteInput() {
         return;
     // Keys whose frame was not shown are measured at the next shown frame, from the first.
     const double keyTime = g_inputManager->FirstKeyTime();
-    if (keyTime >= 0.0 && state.pendingKeyTime < 0.0)
+    if (keyTime >= 0.0 && state.pendingKeyTime < 0.0) {
         state.pendingKeyTime = keyTime;
+        state.pendingKeyCpu = ThreadCpuSeconds();
+    }
 }
 
 void LatencyTrace::NoteFrameShown() {
@@ -49,7 +61,9 @@ void LatencyTrace::NoteFrameShown() {
                      std::chrono::duration<double>(sinceEpoch).count());
     }
     if (state.pendingKeyTime >= 0.0) {
-        std::fprintf(state.file, "key %.3f\n", (GetTimeSeconds() - state.pendingKeyTime) * 1000.0);
+        std::fprintf(state.file, "key %.3f %.3f\n",
+                     (GetTimeSeconds() - state.pendingKeyTime) * 1000.0,
+                     (ThreadCpuSeconds() - state.pendingKeyCpu) * 1000.0);
         state.pendingKeyTime = -1.0;
     }
     std::fflush(state.file);

@@ -4,8 +4,10 @@
 // naming a file, the editor appends to it:
 //   "first-frame <seconds>"  when the first frame has been shown (wall clock, seconds since the
 //                            epoch), for start-up measurements;
-//   "key <milliseconds>"     for each shown frame with key presses: from the moment its first
-//                            key press was read from the window system to the end of the flip.
+//   "key <ms> <cpu ms>"      for each shown frame with key presses: from the moment its first
+//                            key press was read from the window system to the end of the flip,
+//                            then the main thread's processor time from the frame's input
+//                            snapshot to the end of the flip.
 // Without the variable every call returns at once.
 namespace LatencyTrace {
 

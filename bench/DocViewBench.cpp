@@ -156,12 +156,22 @@ int main(int argc, char** argv) {
     view.SetTargets(0, 0);
     view.GetDocument().Cursor() = DocumentCursor{};
     Summary frames;
+    // Where each frame started, so that the slowest can be run again from the same place.
+    struct Start {
+        DocumentCursor cursor;
+        double offset;
+        double target;
+    };
+    std::vector<Start> starts;
+    const auto pageDownFrame = [&view] {
+        view.ReceiveCommand("bench", "PageDown", std::nullopt);
+        view.Advance();
+        view.Render();
+    };
     while (view.GetDocument().Cursor().y < lineCount - 1) {
-        frames.Add(Measure([&view] {
-            view.ReceiveCommand("bench", "PageDown", std::nullopt);
-            view.Advance();
-            view.Render();
-        }));
+        starts.push_back(
+            {view.GetDocument().Cursor(), view.VerticalOffset(), view.VerticalTarget()});
+        frames.Add(Measure(pageDownFrame));
     }
     std::printf("PageDown held top to bottom, %zu frames %8s %8s\n", frames.cpu.size(), "cpu ms",
                 "wall ms");
@@ -177,5 +187,30 @@ int main(int argc, char** argv) {
                 sorted[sorted.size() * 999 / 1000], static_cast<ptrdiff_t>(over));
     std::printf("scroll goal (processor time) %s\n",
                 maxOf(frames.cpu) <= kFrameLimitMs ? "met" : "NOT met");
+
+    // The slowest frames again from the same places: a frame that is slow by its own work is
+    // slow again, one that the machine's other work slowed is not.
+    std::vector<size_t> order(frames.cpu.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&frames](size_t a, size_t b) { return frames.cpu[a] > frames.cpu[b]; });
+    std::printf("the 5 slowest PageDown frames run again 5 times each from the same place:\n");
+    double worstRerun = 0;
+    for (size_t k = 0; k < std::min<size_t>(5, order.size()); ++k) {
+        const Start& start = starts[order[k]];
+        std::vector<double> again;
+        for (int i = 0; i < 5; ++i) {
+            view.GetDocument().Cursor() = start.cursor;
+            view.SetOffsets(0, start.offset);
+            view.SetTargets(0, start.target);
+            again.push_back(Measure(pageDownFrame).cpu);
+        }
+        worstRerun = std::max(worstRerun, Median(again));
+        std::printf("  line %8d: first %8.3f ms, again median %6.3f ms\n", start.cursor.y + 1,
+                    frames.cpu[order[k]], Median(again));
+    }
+    std::printf("scroll goal by the frames' own work (slowest re-run median) %s\n",
+                worstRerun <= kFrameLimitMs ? "met" : "NOT met");
     return 0;
 }

@@ -4,6 +4,7 @@
 #                  happening (from /proc/<pid>/task/*/schedstat);
 #   key to screen: 1,000 keys sent by xdotool at 1920x1080, each measured by the editor's opt-in
 #                  latency trace from the moment the key was read to the end of the flip showing it;
+#   typing at line 1,500,000 of the 100 MB test file: the same figures for 300 keys;
 #   start-up:      from starting the program to its first shown frame, with the whole main layout
 #                  and Python, over 10 starts.
 # Usage: bench/run-frameloop.sh <bench folder>
@@ -11,6 +12,8 @@ set -euo pipefail
 bench=${1:-build/bench}
 scrivlet=$(cd "$bench/.." && pwd)/scrivlet
 [ -x "$scrivlet" ] || { echo "no editor at $scrivlet"; exit 1; }
+# The large-document test file of bench/run-views.sh, when it has been made.
+big=$(realpath -m "$bench/../bench-data/document-100mb.txt")
 
 source "$(dirname "$0")/../scripts/xvfb.sh"
 xvfb_pid=""
@@ -30,14 +33,16 @@ mkdir -p "$home" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 cd "$work"
 
-# start_editor WIDTH HEIGHT: starts the editor with the latency trace and waits for its first frame.
+# start_editor WIDTH HEIGHT [FILE]: starts the editor with the latency trace and waits for its
+# first frame.
 start_editor() {
     printf 'MainWindowLeft = 0\nMainWindowTop = 0\nMainWindowWidth = %d\nMainWindowHeight = %d\nMainWindowMaximised = 0\n' \
         "$1" "$2" >"$home/widget_history.txt"
     rm -f "$work/trace"
-    SCRIVLET_TRACE_LATENCY="$work/trace" "$scrivlet" --new-instance >/dev/null 2>"$work/editor.err" &
+    SCRIVLET_TRACE_LATENCY="$work/trace" "$scrivlet" --new-instance ${3:+"$3"} >/dev/null \
+        2>"$work/editor.err" &
     editor=$!
-    for _ in $(seq 300); do
+    for _ in $(seq 3000); do
         grep -q "first-frame" "$work/trace" 2>/dev/null && return 0
         sleep 0.01
     done
@@ -78,16 +83,53 @@ awk -v c=$((cpu1 - cpu0)) -v t=$((t1 - t0)) 'BEGIN {
 
 echo "== key to screen: 1,000 keys at 1920x1080"
 start_editor 1920 1080
-window=$(xdotool search --name '^Scrivlet$' | head -n 1)
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+# The title names the current document ("Scrivlet - [...]").
+window=$(timeout 20 xdotool search --sync --name '^Scrivlet( - |$)' | head -n 1)
+[ -n "$window" ] || { echo "no window titled Scrivlet"; exit 1; }
 sleep 0.5
-xdotool key --window "$window" --delay 8 $(printf 'a %.0s' $(seq 1000))
+cpu0=$(cpu_ns)
+timeout 120 xdotool key --window "$window" --delay 8 $(printf 'a %.0s' $(seq 1000)) ||
+    echo "xdotool did not finish sending the keys"
 sleep 1
+cpu1=$(cpu_ns)
 stop_editor
 grep '^key ' "$work/trace" | cut -d' ' -f2 >"$work/keys"
+grep '^key ' "$work/trace" | cut -d' ' -f3 >"$work/key-cpu"
 count=$(wc -l <"$work/keys")
 echo "frames with keys traced: $count (1,000 sent)"
 echo "key to screen: median $(percentile 50 <"$work/keys") ms (goal <= 1 ms), 99th percentile $(percentile 99 <"$work/keys") ms (goal <= 3 ms)"
+echo "main thread's processor time from a key's frame to its flip: median $(percentile 50 <"$work/key-cpu") ms, 99th percentile $(percentile 99 <"$work/key-cpu") ms"
+awk -v c=$((cpu1 - cpu0)) 'BEGIN { printf "whole editor while typing: %.3f ms of processor time a key\n", c / 1e6 / 1000 }'
+echo "machine load while typing: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# key_figures LABEL: the key-to-screen figures of the trace.
+key_figures() {
+    grep '^key ' "$work/trace" | cut -d' ' -f2 >"$work/keys"
+    grep '^key ' "$work/trace" | cut -d' ' -f3 >"$work/key-cpu"
+    echo "$1: median $(percentile 50 <"$work/keys") ms (goal <= 1 ms), 99th percentile $(percentile 99 <"$work/keys") ms (goal <= 3 ms); $(wc -l <"$work/keys") frames with keys"
+    echo "  main thread's processor time from a key's frame to its flip: median $(percentile 50 <"$work/key-cpu") ms, 99th percentile $(percentile 99 <"$work/key-cpu") ms"
+}
+
+if [ -s "$big" ]; then
+    echo "== key to screen at line 1,500,000 of $big: 300 keys at 1920x1080"
+    start_editor 1920 1080 "$big"
+    window=$(timeout 20 xdotool search --sync --name '^Scrivlet - ' | head -n 1)
+    sleep 1
+    # Ctrl+G asks for the line on the command line.
+    xdotool keydown ctrl; sleep 0.1; xdotool key g; sleep 0.1; xdotool keyup ctrl; sleep 0.3
+    xdotool type --delay 30 1500000
+    xdotool key Return
+    sleep 1
+    : >"$work/trace"
+    timeout 60 xdotool key --window "$window" --delay 8 $(printf 'a %.0s' $(seq 300)) ||
+        echo "xdotool did not finish sending the keys"
+    sleep 1
+    stop_editor
+    key_figures "typing at line 1,500,000"
+    echo "machine load while typing: $(cut -d' ' -f1-3 /proc/loadavg)"
+else
+    echo "(no $big: bench/run-views.sh makes it; typing at line 1,500,000 not measured)"
+fi
 
 echo "== start to first frame: 10 starts, main layout and Python"
 : >"$work/starts"

@@ -205,6 +205,7 @@ void GuiManager::OpenModal(Widget* dialog) {
     m_focusBeforeDialog = m_focused;
     m_focused = dialog;
     m_dialog = dialog;
+    RequestRedraw();
 }
 
 void GuiManager::CloseModal() {
@@ -213,6 +214,7 @@ void GuiManager::CloseModal() {
     m_dialog = nullptr;
     if (!m_focused)
         SetFocus(nullptr);
+    RequestRedraw();
 }
 
 const Colour& GuiManager::GetColour(GuiColour colour) const {

@@ -17,7 +17,10 @@ void ModalDialog::AddLine(std::string_view text) {
 }
 
 void ModalDialog::SetProgress(int percent) {
-    m_percent = std::clamp(percent, 0, 100);
+    const int clamped = std::clamp(percent, 0, 100);
+    if (clamped != m_percent)
+        RequestRedraw();
+    m_percent = clamped;
 }
 
 void ModalDialog::Advance() {

@@ -3,6 +3,7 @@
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/FileSystem.h"
+#include "core/RedrawAreas.h"
 #include "core/StringHelpers.h"
 #include "gui/GuiServices.h"
 #include "platform/Drawing.h"
@@ -83,6 +84,13 @@ CommandResult StatusBar::ReceiveCommand(std::string_view, std::string_view comma
 }
 
 void StatusBar::Advance() {
+    if (m_info->IsRecordingMacro()) {
+        const long long phase = static_cast<long long>(std::floor(2.0 * GetTimeSeconds()));
+        if (phase != m_recordingPhase) {
+            m_recordingPhase = phase;
+            RequestRedrawArea(X(), Y(), Width(), Height());
+        }
+    }
     if (m_message.empty() || !g_inputManager)
         return;
     const double age = GetTimeSeconds() - m_messageTime;

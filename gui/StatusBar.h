@@ -40,5 +40,7 @@ private:
     std::string m_message;
     bool m_error = false;
     double m_messageTime = 0.0;
+    // The half second of the recording indicator's blink last asked to be drawn.
+    long long m_recordingPhase = -1;
     StatusBarInfo* m_info;
 };

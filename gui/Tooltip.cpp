@@ -41,6 +41,12 @@ void Tooltip::Upkeep() {
         m_text.clear();
     if (std::abs(g_inputManager->MouseDeltaX()) > 1 || std::abs(g_inputManager->MouseDeltaY()) > 1)
         m_showTime = GetTimeSeconds() + 1.0;
+    // Appearing after the mouse has rested is a change no input asked to draw.
+    const bool shown = !m_text.empty() && GetTimeSeconds() > m_showTime;
+    if (shown != m_shown) {
+        m_shown = shown;
+        RequestRedraw();
+    }
 }
 
 void Tooltip::Render() const {

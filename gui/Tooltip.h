@@ -37,6 +37,7 @@ private:
     int m_anchorY = 0;
     Colour m_colour;
     double m_showTime = 0.0;
+    bool m_shown = false;
 };
 
 // The process-wide tooltip.

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -226,6 +227,8 @@ void MainWindow::UpdatePosition() {
 
 void MainWindow::UpdateClientSize(int width, int height) {
     RequestRedraw();
+    if (m_window->presenter)
+        m_window->presenter->ForgetShownPicture();
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == m_clientWidth && height == m_clientHeight)
@@ -248,6 +251,8 @@ void MainWindow::HandleWindowEvent(const void* sdlEvent, InputManager* input) {
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         RequestRedraw();
+        if (m_window->presenter)
+            m_window->presenter->ForgetShownPicture();
         break;
     case SDL_WINDOWEVENT_CLOSE:
         if (input)
@@ -286,9 +291,11 @@ void MainWindow::WaitForEvents(double seconds) {
         m_window->heldEvent = event;
 }
 
-void MainWindow::PumpEvents(InputManager* input) {
+int MainWindow::PumpEvents(InputManager* input) {
     SDL_Event event;
+    int taken = 0;
     while (TakeEvent(event)) {
+        ++taken;
         if (event.type == g_wakeEventType)
             continue;
         switch (event.type) {
@@ -313,6 +320,7 @@ void MainWindow::PumpEvents(InputManager* input) {
             break;
         }
     }
+    return taken;
 }
 
 bool MainWindow::TakeEvent(SDL_Event& event) {
@@ -325,12 +333,20 @@ bool MainWindow::TakeEvent(SDL_Event& event) {
 }
 
 void MainWindow::Flip(const Surface& surface) {
+    FlipAreas(surface, {ClipRect{0, 0, surface.Width(), surface.Height()}});
+}
+
+void MainWindow::FlipAreas(const Surface& surface, const std::vector<ClipRect>& areas) {
     if (!m_window->window)
         return;
     if (m_window->presenter) {
         const int width = std::min(surface.Width(), m_clientWidth);
         const int height = std::min(surface.Height(), m_clientHeight);
-        if (width <= 0 || height <= 0 || m_window->presenter->Present(surface, width, height))
+        bool shown = true;
+        for (const ClipRect& area : areas)
+            shown = shown && (width <= 0 || height <= 0 ||
+                              m_window->presenter->PresentArea(surface, width, height, area));
+        if (shown)
             return;
         m_window->presenter.reset(); // from now on through SDL
     }
@@ -339,23 +355,36 @@ void MainWindow::Flip(const Surface& surface) {
         return;
     const int width = std::min({surface.Width(), target->w, m_clientWidth});
     const int height = std::min({surface.Height(), target->h, m_clientHeight});
-    if (width > 0 && height > 0) {
-        if (SDL_MUSTLOCK(target))
-            SDL_LockSurface(target);
-        const int sourcePitch = surface.Width() * 4;
+    std::vector<SDL_Rect> shownRects;
+    if (SDL_MUSTLOCK(target))
+        SDL_LockSurface(target);
+    for (const ClipRect& area : areas) {
+        const int left = std::max(area.x, 0);
+        const int top = std::max(area.y, 0);
+        const int right = std::min<long long>(static_cast<long long>(area.x) + area.width, width);
+        const int bottom =
+            std::min<long long>(static_cast<long long>(area.y) + area.height, height);
+        if (left >= right || top >= bottom)
+            continue;
+        shownRects.push_back({left, top, right - left, bottom - top});
+        uint8_t* firstRow = static_cast<uint8_t*>(target->pixels) +
+                            static_cast<ptrdiff_t>(top) * target->pitch +
+                            static_cast<ptrdiff_t>(left) * target->format->BytesPerPixel;
         if (target->format->format == SDL_PIXELFORMAT_RGB888) {
-            for (int y = 0; y < height; ++y)
-                std::memcpy(static_cast<uint8_t*>(target->pixels) +
-                                static_cast<ptrdiff_t>(y) * target->pitch,
-                            surface.Row(y), static_cast<size_t>(width) * 4);
+            for (int y = top; y < bottom; ++y)
+                std::memcpy(firstRow + static_cast<ptrdiff_t>(y - top) * target->pitch,
+                            surface.Row(y) + left, static_cast<size_t>(right - left) * 4);
         } else {
-            SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, surface.Pixels(), sourcePitch,
-                              target->format->format, target->pixels, target->pitch);
+            SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888,
+                              surface.Row(top) + left, surface.Width() * 4, target->format->format,
+                              firstRow, target->pitch);
         }
-        if (SDL_MUSTLOCK(target))
-            SDL_UnlockSurface(target);
     }
-    SDL_UpdateWindowSurface(m_window->window);
+    if (SDL_MUSTLOCK(target))
+        SDL_UnlockSurface(target);
+    if (!shownRects.empty())
+        SDL_UpdateWindowSurfaceRects(m_window->window, shownRects.data(),
+                                     static_cast<int>(shownRects.size()));
 }
 
 void MainWindow::SetTitle(std::string_view title) {

@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class FileOpenEventHandler;
 class InputManager;
 class Surface;
+struct ClipRect;
 
 // The editor's one top-level window: a plain frame around the drawing surface. It keeps the
 // surface the size of its client area, hands input to the input manager, passes dropped files
@@ -26,14 +28,17 @@ public:
     bool Create(int left, int top, int clientWidth, int clientHeight, std::string& error);
 
     // Handles every pending window event: window changes here, input to the input manager
-    // (which may be null before it exists).
-    void PumpEvents(InputManager* input);
+    // (which may be null before it exists). Answers how many events were taken, wake-ups from
+    // other threads included.
+    int PumpEvents(InputManager* input);
     // Sleeps until a window event arrives, WakeFrameLoop is called, or the seconds have passed;
     // returns at once when an event is already waiting. The event is left for PumpEvents.
     void WaitForEvents(double seconds);
 
     // Copies the surface's client-sized top-left part to the screen.
     void Flip(const Surface& surface);
+    // Copies only the rectangles given (surface pixels); the rest of the window is left as shown.
+    void FlipAreas(const Surface& surface, const std::vector<ClipRect>& areas);
 
     // The title is 8-bit text.
     void SetTitle(std::string_view title);

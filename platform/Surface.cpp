@@ -22,6 +22,7 @@ void Surface::Resize(int width, int height) {
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
     m_pixels.assign(static_cast<size_t>(m_width) * m_height, 0);
+    m_limited = false;
     SetClip({0, 0, m_width, m_height});
 }
 
@@ -34,6 +35,26 @@ uint32_t Surface::GetPixel(int x, int y) const {
 void Surface::SetClip(const ClipRect& clip) {
     m_clip = clip;
     m_drawable = Intersect(clip, m_width, m_height);
+    if (!m_limited)
+        return;
+    // The limit lies within the surface, so intersecting with it is a shift of the origin.
+    const ClipRect within = Intersect(
+        {m_drawable.x - m_limit.x, m_drawable.y - m_limit.y, m_drawable.width, m_drawable.height},
+        m_limit.width, m_limit.height);
+    m_drawable = within.width > 0 ? ClipRect{within.x + m_limit.x, within.y + m_limit.y,
+                                             within.width, within.height}
+                                  : ClipRect{0, 0, 0, 0};
+}
+
+void Surface::SetRedrawLimit(const ClipRect& limit) {
+    m_limit = Intersect(limit, m_width, m_height);
+    m_limited = true;
+    SetClip(m_clip);
+}
+
+void Surface::ClearRedrawLimit() {
+    m_limited = false;
+    SetClip(m_clip);
 }
 
 void Surface::Fill(uint32_t pixel) {

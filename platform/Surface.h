@@ -35,8 +35,14 @@ public:
     void SetClip(const ClipRect& clip);
     // The rectangle last set, exactly as given.
     const ClipRect& GetClip() const { return m_clip; }
-    // The part of the surface that drawing may touch: the clip rectangle within the surface.
+    // The part of the surface that drawing may touch: the clip rectangle within the surface and
+    // within the redraw limit.
     const ClipRect& DrawableArea() const { return m_drawable; }
+
+    // While a frame redraws only part of the window, nothing outside this rectangle is touched,
+    // whatever clip the widgets set; the limit stays until ClearRedrawLimit.
+    void SetRedrawLimit(const ClipRect& limit);
+    void ClearRedrawLimit();
 
     void SetTextColour(const Colour& colour) { m_textColour = colour; }
     const Colour& TextColour() const { return m_textColour; }
@@ -49,6 +55,8 @@ private:
     std::vector<uint32_t> m_pixels;
     ClipRect m_clip;
     ClipRect m_drawable;
+    bool m_limited = false;
+    ClipRect m_limit;
     Colour m_textColour{0, 0, 0};
 };
 

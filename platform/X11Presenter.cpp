@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
@@ -47,6 +48,8 @@ struct X11Presenter::Connection {
     XShmSegmentInfo shm{};
     XImage* image = nullptr;
     bool pending = false;
+    // Whether the image holds what the window shows, so that rows equal to it need not be sent.
+    bool imageShown = false;
 
     ~Connection() {
         WaitForCompletion();
@@ -69,6 +72,7 @@ struct X11Presenter::Connection {
 
     bool MakeImage(int width, int height) {
         DestroyImage();
+        imageShown = false;
         image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
                                 &shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
         if (!image)
@@ -151,7 +155,16 @@ std::unique_ptr<X11Presenter> X11Presenter::Create(SDL_Window* window) {
     return std::make_unique<X11Presenter>(std::move(connection));
 }
 
+void X11Presenter::ForgetShownPicture() {
+    m_connection->imageShown = false;
+}
+
 bool X11Presenter::Present(const Surface& surface, int width, int height) {
+    return PresentArea(surface, width, height, {0, 0, width, height});
+}
+
+bool X11Presenter::PresentArea(const Surface& surface, int width, int height,
+                               const ClipRect& area) {
     Connection& c = *m_connection;
     // The previous copy must be finished before its pixels are overwritten.
     c.WaitForCompletion();
@@ -159,11 +172,35 @@ bool X11Presenter::Present(const Surface& surface, int width, int height) {
         if (!c.MakeImage(width, height))
             return false;
     }
-    for (int y = 0; y < height; ++y)
-        std::memcpy(c.image->data + static_cast<ptrdiff_t>(y) * c.image->bytes_per_line,
-                    surface.Row(y), static_cast<size_t>(width) * 4);
-    XShmPutImage(c.display, c.window, c.gc, c.image, 0, 0, 0, 0, static_cast<unsigned>(width),
-                 static_cast<unsigned>(height), True);
+    // Until the window is known to show the image, all of it is sent.
+    const ClipRect sent = c.imageShown ? area : ClipRect{0, 0, width, height};
+    const int left = std::max(sent.x, 0);
+    const int top = std::max(sent.y, 0);
+    const int right = std::min<long long>(static_cast<long long>(sent.x) + sent.width, width);
+    const int bottom = std::min<long long>(static_cast<long long>(sent.y) + sent.height, height);
+    if (left >= right || top >= bottom)
+        return true;
+    // Only the band of rows that differ from what the window shows goes to the server: a typed
+    // character changes a few rows, and the frames after it often none.
+    const size_t rowBytes = static_cast<size_t>(right - left) * 4;
+    int first = bottom;
+    int last = top - 1;
+    for (int y = top; y < bottom; ++y) {
+        char* shown = c.image->data + static_cast<ptrdiff_t>(y) * c.image->bytes_per_line +
+                      static_cast<ptrdiff_t>(left) * 4;
+        const uint32_t* row = surface.Row(y) + left;
+        if (c.imageShown && std::memcmp(shown, row, rowBytes) == 0)
+            continue;
+        std::memcpy(shown, row, rowBytes);
+        first = std::min(first, y);
+        last = y;
+    }
+    c.imageShown = true;
+    if (last < first)
+        return true;
+    XShmPutImage(c.display, c.window, c.gc, c.image, left, first, left, first,
+                 static_cast<unsigned>(right - left), static_cast<unsigned>(last - first + 1),
+                 True);
     XFlush(c.display);
     c.pending = true;
     return true;

@@ -9,6 +9,7 @@
 
 struct SDL_Window;
 class Surface;
+struct ClipRect;
 
 class X11Presenter {
 public:
@@ -26,6 +27,11 @@ public:
     // Shows the top-left width x height of the surface. False when the image could not be made;
     // the caller falls back to SDL.
     bool Present(const Surface& surface, int width, int height);
+    // Shows only the part of the top-left width x height inside area; the rest of the window keeps
+    // what it showed.
+    bool PresentArea(const Surface& surface, int width, int height, const ClipRect& area);
+    // The window lost what it showed (exposed, resized): the next present sends all of it.
+    void ForgetShownPicture();
 
 private:
     std::unique_ptr<Connection> m_connection;

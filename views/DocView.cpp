@@ -7,6 +7,7 @@
 #include "core/CommandSender.h"
 #include "core/ErrorReport.h"
 #include "core/PrefsManager.h"
+#include "core/RedrawAreas.h"
 #include "core/StringHelpers.h"
 #include "document/Document.h"
 #include "document/DocumentEnvironment.h"
@@ -217,12 +218,30 @@ void DocView::Advance() {
     if (now > m_caretBlinkTime) {
         m_caretBlinkTime = now + 0.5;
         m_caretShown = !m_caretShown;
+        RequestCaretRedraw();
     }
     m_showStars = m_document->GetLine(0) == kStarFieldLine;
     if (m_showStars) {
         StarField::Shared().Advance(g_frameTime);
         RequestRedraw();
     }
+}
+
+void DocView::RequestCaretRedraw() const {
+    const DocumentCursor& cursor = m_document->Cursor();
+    int topLine = cursor.y;
+    int lines = 1;
+    if (m_selection.IsColumnCaret()) {
+        topLine = std::min(cursor.y, cursor.anchorY);
+        lines = std::abs(cursor.y - cursor.anchorY) + 1;
+    }
+    const int top = Truncate(Y() - m_vOffset + static_cast<double>(topLine) * m_lineHeight);
+    const int bottom = std::min<long long>(static_cast<long long>(top) + 2 +
+                                               static_cast<long long>(lines) * m_lineHeight,
+                                           Y() + Height());
+    const int clippedTop = std::max(top, Y());
+    if (bottom > clippedTop)
+        RequestRedrawArea(X(), clippedTop, Width(), bottom - clippedTop);
 }
 
 DocView::MousePlace DocView::PlaceMouse() const {

@@ -98,6 +98,8 @@ private:
     void AdvanceContextMenu();
     void ScrollSmoothly();
     void MeasureWidestLine();
+    // The caret's lines across the view, for a quiet editor's redraw of the blink.
+    void RequestCaretRedraw() const;
     // Places the bars and the close gadget and gives the bars their sizes and positions.
     void LayOutChildren();
     bool IsMouseOverBar() const;

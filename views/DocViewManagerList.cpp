@@ -9,6 +9,7 @@
 #include "core/FrameWake.h"
 #include "core/MessageBox.h"
 #include "core/PrefsManager.h"
+#include "core/RedrawAreas.h"
 #include "document/Document.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiServices.h"
@@ -264,6 +265,8 @@ void DocViewManager::KeepMarksBlinking() const {
         if (DocumentAt(row.document).HasChangedOnDisk()) {
             const double now = GetTimeSeconds();
             RequestFrameAt((std::floor(now * 1.5) + 1) / 1.5);
+            // A quiet editor redraws only the row.
+            RequestRedrawArea(X(), Y() + static_cast<int>(rowY), Width(), h + 2);
             return;
         }
     }

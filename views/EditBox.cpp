@@ -3,6 +3,7 @@
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/CommandSender.h"
+#include "core/RedrawAreas.h"
 #include "core/StringHelpers.h"
 #include "core/WidgetHistory.h"
 #include "document/DocumentServices.h"
@@ -403,7 +404,8 @@ void EditBox::AdvanceBox() {
         } else if (now >= m_caretBlinkTime) {
             m_caretShown = !m_caretShown;
             m_caretBlinkTime = now + kBlinkSeconds;
-            RequestRedraw();
+            // Only the box changes: a quiet editor redraws just its rectangle.
+            RequestRedrawArea(X(), Y(), Width(), Height());
         }
     }
 

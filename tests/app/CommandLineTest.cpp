@@ -57,7 +57,7 @@ TEST_F(CommandLineTest, StartsWithoutAFileForNothingOrNewInstance) {
         SCOPED_TRACE(words.empty() ? "(none)" : words[0]);
         const CommandLineOutcome outcome = Read(words);
         EXPECT_TRUE(outcome.start);
-        EXPECT_FALSE(outcome.fileName);
+        EXPECT_TRUE(outcome.fileNames.empty());
     }
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(handedOver.empty());
@@ -66,7 +66,7 @@ TEST_F(CommandLineTest, StartsWithoutAFileForNothingOrNewInstance) {
 
 TEST_F(CommandLineTest, AnyOtherOptionShowsTheHelpAndEndsWith18) {
     for (const auto& words : std::vector<std::vector<std::string>>{
-             {"--help"}, {"-x"}, {"-"}, {"--new-instance-please"}, {"notes.txt", "notes.txt"}}) {
+             {"--help"}, {"-x"}, {"-"}, {"--new-instance-please"}, {"notes.txt", "--help"}}) {
         SCOPED_TRACE(words[0]);
         boxes.clear();
         const CommandLineOutcome outcome = Read(words);
@@ -94,11 +94,61 @@ TEST_F(CommandLineTest, RelativeNamesAreMadeAbsoluteFromTheLaunchFolder) {
         handedOver.clear();
         const CommandLineOutcome outcome = Read(c.words);
         EXPECT_TRUE(outcome.start);
-        EXPECT_EQ(outcome.fileName, c.expectedPath);
+        EXPECT_EQ(outcome.fileNames, std::vector<std::string>{c.expectedPath});
         // Offered to a running instance first; none took it.
         EXPECT_EQ(handedOver, std::vector<std::string>{c.expectedPath});
     }
     EXPECT_TRUE(boxes.empty());
+}
+
+// A desktop launcher passes all the files chosen in one launch.
+TEST_F(CommandLineTest, SeveralFilesAreOpenedInOrderOrAllHandedOver) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        std::optional<int> reply; // of a running instance
+        bool start;
+        std::vector<std::string> opened;
+        std::vector<std::string> handedOver;
+        int boxes;
+    };
+    const std::string notes = folder / "notes.txt";
+    const std::string blank = folder / "with blank.txt";
+    const std::vector<Case> cases = {
+        {"two files, no running editor",
+         {"notes.txt", "with blank.txt"},
+         {},
+         true,
+         {notes, blank},
+         {notes},
+         0},
+        {"two files, a running editor takes both",
+         {"notes.txt", "with blank.txt"},
+         0,
+         false,
+         {},
+         {notes, blank},
+         0},
+        {"a new instance opens both here",
+         {"--new-instance", "with blank.txt", "notes.txt"},
+         0,
+         true,
+         {blank, notes},
+         {},
+         0},
+        {"the second file is missing", {"notes.txt", "missing.txt"}, 0, false, {}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        handedOver.clear();
+        runningInstanceReply = c.reply;
+        const CommandLineOutcome outcome = Read(c.words);
+        EXPECT_EQ(outcome.start, c.start);
+        EXPECT_EQ(outcome.fileNames, c.opened);
+        EXPECT_EQ(handedOver, c.handedOver);
+        EXPECT_EQ(static_cast<int>(boxes.size()), c.boxes);
+    }
 }
 
 TEST_F(CommandLineTest, RunningInstanceTakesTheFileAndItsReplyIsTheExitCode) {
@@ -113,7 +163,7 @@ TEST_F(CommandLineTest, NewInstanceBeforeAFileOpensItHereWithoutHandingItOver) {
     runningInstanceReply = 0;
     const CommandLineOutcome outcome = Read({"--NEW-INSTANCE", "notes.txt"});
     EXPECT_TRUE(outcome.start);
-    EXPECT_EQ(outcome.fileName, folder / "notes.txt");
+    EXPECT_EQ(outcome.fileNames, std::vector<std::string>{folder / "notes.txt"});
     EXPECT_TRUE(handedOver.empty());
 }
 

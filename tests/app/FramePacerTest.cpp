@@ -8,11 +8,14 @@ namespace {
 
 class FramePacerTest : public ::testing::Test {
 protected:
-    // Runs that many frames 1 ms apart from time start; answers how many were drawn.
-    int RunFrames(double start, int frames, bool leftButtonHeld = false) {
+    // Runs that many frames 1 ms apart from time start; answers how many were drawn. With
+    // active, every frame notes activity (window events keep coming).
+    int RunFrames(double start, int frames, bool leftButtonHeld = false, bool active = false) {
         int drawn = 0;
         for (int i = 0; i < frames; ++i) {
             now = start + 0.001 * i;
+            if (active)
+                pacer.NoteActivity(now);
             drawn += pacer.RunFrame(now, leftButtonHeld, [&] { ++draws; }) ? 1 : 0;
         }
         return drawn;
@@ -24,15 +27,42 @@ protected:
     int draws = 0;
 };
 
+// Without redraw requests the idle render draws at most five whole frames a second: five while
+// window events or wake-ups keep coming, one once the editor has been quiet for a second (what
+// blinks then asks for its own rectangles).
 TEST_F(FramePacerTest, IdleEditorDrawsAtMostFiveFramesASecond) {
-    int total = RunFrames(0.0, 1000); // the start-up burst and the first second
-    for (double second = 1.0; second < 4.0; second += 1.0) {
-        const int drawn = RunFrames(second, 1000);
-        EXPECT_GE(drawn, 4) << second;
-        EXPECT_LE(drawn, 5) << second;
-        total += drawn;
+    struct Case {
+        const char* name;
+        bool active;
+        int least;
+        int most;
+    };
+    const Case cases[] = {
+        {"events keep coming", true, 4, 5},
+        {"quiet", false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pacer.Reset();
+        counter = 0;
+        draws = 0;
+        int total = RunFrames(0.0, 1000, false, c.active); // the start-up burst, the first second
+        for (double second = 2.0; second < 5.0; second += 1.0) {
+            const int drawn = RunFrames(second, 1000, false, c.active);
+            EXPECT_GE(drawn, c.least) << second;
+            EXPECT_LE(drawn, c.most) << second;
+            total += drawn;
+        }
+        EXPECT_EQ(draws, total); // draw runs exactly for the frames reported drawn
     }
-    EXPECT_EQ(draws, total); // draw runs exactly for the frames reported drawn
+}
+
+// A quiet editor is lively again from the first event: its next idle renders are whole.
+TEST_F(FramePacerTest, ActivityEndsTheQuiet) {
+    RunFrames(0.0, 1000);
+    RunFrames(2.0, 1000); // quiet by now
+    pacer.NoteActivity(3.0);
+    EXPECT_GE(RunFrames(3.0, 1000), 4);
 }
 
 TEST_F(FramePacerTest, RedrawRequestDrawsTheNextFiveFrames) {

@@ -25,8 +25,8 @@ done
 ls "$root"/share/scrivlet/data/syntax/* >/dev/null 2>&1 || fail "no syntax files were installed"
 [ -x "$root/bin/scrivlet" ] || fail "the installed program is not executable"
 [ -e "$root/bin/data" ] && fail "data was installed beside the program instead of under share"
-grep -qx 'Exec=scrivlet %f' "$root/share/applications/scrivlet.desktop" ||
-    fail "the launcher entry does not start the program with a file"
+grep -qx 'Exec=scrivlet %F' "$root/share/applications/scrivlet.desktop" ||
+    fail "the launcher entry does not start the program with the files chosen"
 grep -q '^MimeType=text/plain;' "$root/share/applications/scrivlet.desktop" ||
     fail "the launcher entry does not offer text files"
 if command -v desktop-file-validate >/dev/null; then

@@ -166,3 +166,60 @@ TEST_F(SurfaceTest, ResizeClearsAndResetsTheClip) {
 }
 
 } // namespace
+
+namespace {
+
+// A frame that redraws only part of the window touches nothing outside it, whatever clip the
+// widgets set while it lasts; afterwards the clip alone decides again.
+TEST_F(SurfaceTest, RedrawLimitBoundsEveryClip) {
+    struct Case {
+        const char* name;
+        ClipRect limit;
+        std::function<void()> draw;
+        Points expected;
+    };
+    const std::vector<Case> cases = {
+        {"a fill of the whole surface",
+         {2, 3, 4, 2},
+         [] { FillBox(0, 0, 12, 10, kWhite); },
+         Rectangle(2, 3, 4, 2)},
+        {"a widget's clip wider than the limit",
+         {2, 3, 4, 2},
+         [] {
+             ClipScope clip(0, 0, 12, 10);
+             FillBox(0, 0, 12, 10, kWhite);
+         },
+         Rectangle(2, 3, 4, 2)},
+        {"a clip overlapping the limit's corner",
+         {2, 3, 4, 2},
+         [] {
+             ClipScope clip(5, 4, 5, 5);
+             FillBox(0, 0, 12, 10, kWhite);
+         },
+         Rectangle(5, 4, 1, 1)},
+        {"a clip beside the limit",
+         {2, 3, 4, 2},
+         [] {
+             ClipScope clip(8, 0, 4, 10);
+             FillBox(0, 0, 12, 10, kWhite);
+         },
+         {}},
+        {"a limit reaching past the surface",
+         {10, 8, 20, 20},
+         [] { FillBox(0, 0, 12, 10, kWhite); },
+         Rectangle(10, 8, 2, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface& surface = GetSurface();
+        surface.Resize(12, 10);
+        surface.SetRedrawLimit(c.limit);
+        c.draw();
+        EXPECT_EQ(SetPixels(), c.expected);
+        surface.ClearRedrawLimit();
+        FillBox(0, 0, 12, 10, kWhite);
+        EXPECT_EQ(SetPixels(), Rectangle(0, 0, 12, 10)) << "the limit was cleared";
+    }
+}
+
+} // namespace
