@@ -118,6 +118,52 @@ int PreviousCharacterStart(std::string_view line, int x, TextEncoding encoding) 
     return x - 1;
 }
 
+CharacterKind KindOf(const TextCharacter& character, TextEncoding encoding) {
+    const char32_t c = character.codePoint;
+    if (c < 0x80) {
+        if (IsWhiteSpace(static_cast<char>(c)))
+            return CharacterKind::Blank;
+        return IsWordChar(static_cast<char>(c)) ? CharacterKind::Word : CharacterKind::Other;
+    }
+    if (encoding == TextEncoding::EightBit || !character.valid)
+        return CharacterKind::Other;
+    constexpr std::array<std::pair<char32_t, char32_t>, 9> kNotWord = {{
+        {0x80, 0xBF},
+        {0xD7, 0xD7},
+        {0xF7, 0xF7},
+        {0x2000, 0x2BFF},
+        {0x3000, 0x303F},
+        {0xFE30, 0xFE4F},
+        {0xFF01, 0xFF0F},
+        {0xFF1A, 0xFF20},
+        {0x1F000, 0x1FAFF},
+    }};
+    for (const auto& [first, last] : kNotWord) {
+        if (c >= first && c <= last)
+            return (c == 0xAA || c == 0xB5 || c == 0xBA) ? CharacterKind::Word
+                                                         : CharacterKind::Other;
+    }
+    return CharacterKind::Word;
+}
+
+bool IsKindBoundary(CharacterKind at, CharacterKind previous) {
+    if (at == CharacterKind::Blank)
+        return previous != CharacterKind::Blank;
+    return (at == CharacterKind::Word) != (previous == CharacterKind::Word);
+}
+
+int CharacterStart(std::string_view line, int x, TextEncoding encoding) {
+    if (encoding == TextEncoding::EightBit || x <= 0 || x >= static_cast<int>(line.size()))
+        return x;
+    for (int start = x; start >= 0 && x - start < 4; --start) {
+        const auto byte = static_cast<unsigned char>(line[static_cast<size_t>(start)]);
+        if (IsContinuation(byte))
+            continue;
+        return start + CharacterAt(line, start, encoding).length > x ? start : x;
+    }
+    return x;
+}
+
 bool IsAscii(std::string_view text) {
     return SkipAscii(text, 0) == text.size();
 }

@@ -30,9 +30,22 @@ TextCharacter CharacterAt(std::string_view line, int x, TextEncoding encoding);
 int NextCharacterStart(std::string_view line, int x, TextEncoding encoding);
 int PreviousCharacterStart(std::string_view line, int x, TextEncoding encoding);
 
+// The start of the character that holds byte x (x itself when it starts one); x when it is
+// outside the line.
+int CharacterStart(std::string_view line, int x, TextEncoding encoding);
+
 // The display cells of a code point: 2 for East Asian wide and full-width characters (CJK, most
 // emoji), else 1. Combining marks take a cell of their own.
 int CodePointCells(char32_t codePoint);
+
+// What word moves and word selection see in a character. In 8-bit only ASCII letters, digits
+// and '_' make words; in UTF-8 letters of every script (and ideographs) do too, while
+// punctuation, symbols, emoji and invalid bytes do not.
+enum class CharacterKind { Blank, Word, Other };
+CharacterKind KindOf(const TextCharacter& character, TextEncoding encoding);
+// Whether a word starts or ends between a character of kind `previous` and one of kind `at`:
+// at white space only the first of a run is one; elsewhere a change between word and not-word.
+bool IsKindBoundary(CharacterKind at, CharacterKind previous);
 
 // True when the text holds no byte of 128 or above.
 bool IsAscii(std::string_view text);

@@ -80,6 +80,16 @@ TEST(TextEncoding, StrayContinuationsAfterACharacterAreOneByteEachFromTheLeft) {
     EXPECT_EQ(PreviousCharacterStart(line, 2, TextEncoding::Utf8), 0);
 }
 
+TEST(TextEncoding, EveryByteBelongsToTheCharacterThatHoldsIt) {
+    // "a", "é" (2), "€" (3), a stray continuation, "😀" (4).
+    const std::string line = "a\xC3\xA9\xE2\x82\xAC\x80\xF0\x9F\x98\x80";
+    const int holders[] = {0, 1, 1, 3, 3, 3, 6, 7, 7, 7, 7};
+    for (int x = 0; x < static_cast<int>(line.size()); ++x)
+        EXPECT_EQ(CharacterStart(line, x, TextEncoding::Utf8), holders[x]) << x;
+    EXPECT_EQ(CharacterStart(line, 4, TextEncoding::EightBit), 4);
+    EXPECT_EQ(CharacterStart(line, 99, TextEncoding::Utf8), 99);
+}
+
 TEST(TextEncoding, CharactersReportTheirCodePointLengthAndCells) {
     struct Row {
         std::string text;
