@@ -356,7 +356,11 @@ void DocumentEditing::ReplaceSelectionWith(const std::optional<std::string>& tex
 }
 
 void DocumentEditing::Paste() {
-    ReplaceSelectionWith(GetDocumentServices().GetClipboardText(), m_selection.HasSelection());
+    DocumentServices& services = GetDocumentServices();
+    ReplaceSelectionWith(m_document.GetEncoding() == TextEncoding::Utf8
+                             ? services.GetClipboardUtf8()
+                             : services.GetClipboardText(),
+                         m_selection.HasSelection());
 }
 
 void DocumentEditing::Replace(std::optional<std::string_view> text) {
@@ -371,7 +375,10 @@ void DocumentEditing::Replace(std::optional<std::string_view> text) {
 bool DocumentEditing::Copy() {
     if (!m_selection.HasSelection())
         return false;
-    return GetDocumentServices().PutClipboardText(m_selection.GetSelectionText());
+    DocumentServices& services = GetDocumentServices();
+    const std::string text = m_selection.GetSelectionText();
+    return m_document.GetEncoding() == TextEncoding::Utf8 ? services.PutClipboardUtf8(text)
+                                                          : services.PutClipboardText(text);
 }
 
 void DocumentEditing::Cut() {

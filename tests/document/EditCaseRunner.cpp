@@ -89,6 +89,8 @@ public:
         clipboard = std::string(text);
         return true;
     }
+    // The clipboard holds 8-bit text here: a UTF-8 document's text reaches it through the
+    // conversions DocumentServices makes by default.
 
 private:
     void Log(std::string_view kind, std::string_view text) {
