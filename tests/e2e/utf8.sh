@@ -60,6 +60,14 @@ keys() {
 clipboard() {
     xclip -o -selection clipboard 2>/dev/null
 }
+# Waits for the copy to reach the clipboard (the editor answers within a frame or two).
+expect_clipboard() {
+    for _ in $(seq 30); do
+        [ "$(clipboard)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "copied '$(clipboard)', not $2"
+}
 wait_saved() {
     for _ in $(seq 50); do
         cmp -s "$1" "$2" && return 0
@@ -78,15 +86,15 @@ keys ctrl+Home Down Home
 for _ in $(seq 7); do keys Right; done
 for _ in $(seq 5); do keys shift+Right; done
 keys ctrl+c
-[ "$(clipboard)" = "Ωμέγα" ] || fail "copied '$(clipboard)', not the Greek word"
+expect_clipboard "Ωμέγα" "the Greek word"
 
 # Line 4, "CJK: 中文字 日本語": the end, three characters back selected: 日本語.
 keys Down Down End shift+Left shift+Left shift+Left ctrl+c
-[ "$(clipboard)" = "日本語" ] || fail "copied '$(clipboard)', not the three ideographs"
+expect_clipboard "日本語" "the three ideographs"
 
 # Line 5, "Emoji: 😀 ok": two word moves reach the emoji, then a selection to the end.
 keys Down Home ctrl+Right ctrl+Right shift+End ctrl+c
-[ "$(clipboard)" = "😀 ok" ] || fail "copied '$(clipboard)', not the emoji and its word"
+expect_clipboard "😀 ok" "the emoji and its word"
 
 # Backspace over the emoji takes all four bytes; then "é€" typed at the start of line 1 and
 # after "café".
@@ -105,7 +113,7 @@ keys ctrl+End
 xdotool type --delay 120 "é"
 keys ctrl+Home shift+Right shift+Right ctrl+c
 # The 8-bit table makes the bytes 0x80 0x81 the euro sign and U+0081.
-[ "$(clipboard)" = "$(printf '\xe2\x82\xac\xc2\x81')" ] || fail "copied '$(clipboard)' from the 8-bit file"
+expect_clipboard "$(printf '\xe2\x82\xac\xc2\x81')" "the first two bytes of the 8-bit file"
 keys ctrl+s
 python3 - "$work" <<'PY'
 import sys
