@@ -94,6 +94,13 @@ public:
         return text;
     }
     bool PutClipboardText(std::string_view text) override { return ::PutClipboardText(text); }
+    std::optional<std::string> GetClipboardUtf8() override {
+        std::string text = ::GetClipboardUtf8();
+        if (text.empty())
+            return std::nullopt;
+        return text;
+    }
+    bool PutClipboardUtf8(std::string_view text) override { return ::PutClipboardUtf8(text); }
 
     // The view showing the document answers these.
     void SetScrollMargin(const Document& document, double margin) override {

@@ -70,6 +70,8 @@ PrefsManager::PrefsManager() : CommandReceiver("LocalSettings") {
     DefineInt("TrimTrailingSpace", 1, 0, 1, true);
     DefineInt("ConvertTabsToSpacesOnSave", 0, 0, 1, true);
     DefineInt("RemoveTrailingSpaceOnSave", 0, 0, 1, true);
+    // The encoding of new documents and of files that hold only ASCII: "UTF-8" or "8-bit".
+    DefineString("DefaultEncoding", "UTF-8");
 }
 
 void PrefsManager::DefineInt(std::string_view name, int value, int minimum, int maximum,

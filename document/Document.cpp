@@ -229,14 +229,23 @@ std::string Document::GetTextRange(int x1, int y1, int x2, int y2) const {
     return text;
 }
 
+bool Document::IsWordCharacterAt(std::string_view line, int x) const {
+    return KindOf(CharacterAt(line, x, m_encoding), m_encoding) == CharacterKind::Word;
+}
+
 int Document::WordStart(int x, int y) const {
     const std::string_view line = GetLine(y);
     if (x < 0 || static_cast<size_t>(x) >= line.size())
         return -1;
-    if (!IsWordChar(line[static_cast<size_t>(x)]))
+    x = CharacterStart(line, x, m_encoding);
+    if (!IsWordCharacterAt(line, x))
         return x;
-    while (x > 0 && IsWordChar(line[static_cast<size_t>(x) - 1]))
-        --x;
+    while (x > 0) {
+        const int before = PreviousCharacterStart(line, x, m_encoding);
+        if (!IsWordCharacterAt(line, before))
+            break;
+        x = before;
+    }
     return x;
 }
 
@@ -244,8 +253,9 @@ int Document::WordEnd(int x, int y) const {
     const std::string_view line = GetLine(y);
     if (x < 0 || static_cast<size_t>(x) >= line.size())
         return -1;
-    while (static_cast<size_t>(x) < line.size() && IsWordChar(line[static_cast<size_t>(x)]))
-        ++x;
+    x = CharacterStart(line, x, m_encoding);
+    while (static_cast<size_t>(x) < line.size() && IsWordCharacterAt(line, x))
+        x = NextCharacterStart(line, x, m_encoding);
     return x;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextEncoding.h"
 #include "document/DocumentCursor.h"
 #include "document/LineEnding.h"
 #include "document/LineStore.h"
@@ -129,6 +130,16 @@ public:
     // Untitled documents have a name but no folder, so they never save to it.
     void SetUntitledPath(const std::string& name);
 
+    // How the bytes are read as characters (core/TextEncoding.h). A file opens as UTF-8 when it
+    // starts with a byte-order mark or is valid UTF-8 beyond ASCII, as 8-bit when it is not
+    // valid UTF-8, and otherwise (pure ASCII, and every new document) as the "DefaultEncoding"
+    // setting says. Changing it changes no byte.
+    TextEncoding GetEncoding() const { return m_encoding; }
+    void SetEncoding(TextEncoding encoding) { m_encoding = encoding; }
+    // The file started with a UTF-8 byte-order mark: it is not part of the first line, and
+    // saving writes it back in front of the text.
+    bool HasByteOrderMark() const { return m_byteOrderMark; }
+
     bool GetDeclinedToSave() const { return m_declinedToSave; }
     void SetDeclinedToSave(bool declined) { m_declinedToSave = declined; }
     int64_t GetFileSize() const { return m_fileSize; }
@@ -155,6 +166,7 @@ private:
     };
     Deleted DeleteAt(int x, int y);
     bool CheckLine(int y, const char* function) const;
+    bool IsWordCharacterAt(std::string_view line, int x) const;
 
     void InsertForUndo(int x, int y, char c) override;
     void DeleteForUndo(int x, int y) override { DeleteNoUndo(x, y); }
@@ -162,6 +174,8 @@ private:
 
     bool BeginLoad(const std::string& path);
     bool LoadSlices();
+    void DetectEncoding();
+    void ApplyDefaultEncoding();
 
     LineStore m_lines;
     bool m_declinedToSave = false;
@@ -176,4 +190,6 @@ private:
     UndoHistory m_undo;
     std::string m_language;
     DocumentCursor m_cursor;
+    TextEncoding m_encoding = TextEncoding::EightBit;
+    bool m_byteOrderMark = false;
 };

@@ -144,6 +144,8 @@ CommandResult DocumentCommands::GetCommand(std::string_view word) {
         return CommandResult::Value(IntToString(EditSettings::TabSize(m_document)));
     if (EqualsNoCase(word, "Highlighter"))
         return CommandResult::Value(m_document.GetLanguage());
+    if (EqualsNoCase(word, "Encoding"))
+        return CommandResult::Value(std::string(EncodingName(m_document.GetEncoding())));
     return CommandResult::Nothing();
 }
 
@@ -151,11 +153,31 @@ CommandResult DocumentCommands::SetCommand(std::string_view word, const Call& ca
     if (EqualsNoCase(word, "Highlighter")) {
         if (call.arguments)
             m_document.SetLanguage(*call.arguments);
+    } else if (EqualsNoCase(word, "Encoding")) {
+        SetEncoding(call.arguments);
     } else if (EqualsNoCase(word, "CursorPos")) {
         m_selection.SetCursor(GetArgInt(call.arguments, "x", 0), GetArgInt(call.arguments, "y", 0),
                               call.select);
     }
     return CommandResult::Nothing();
+}
+
+void DocumentCommands::SetEncoding(CommandArgs argument) {
+    TextEncoding encoding = m_document.GetEncoding();
+    if (!argument || !ParseEncodingName(*argument, encoding)) {
+        GetDocumentServices().ShowError("Unknown encoding '" + std::string(argument.value_or("")) +
+                                        "': use UTF-8 or 8-bit");
+        return;
+    }
+    m_document.SetEncoding(encoding);
+    // The bytes stay; a caret or anchor that now stands inside a character goes to its start.
+    DocumentCursor& cursor = m_document.Cursor();
+    cursor.x = CharacterStart(m_document.GetLine(cursor.y), cursor.x, encoding);
+    if (cursor.anchorY >= 0 && cursor.anchorY < m_document.LineCount())
+        cursor.anchorX =
+            CharacterStart(m_document.GetLine(cursor.anchorY), cursor.anchorX, encoding);
+    cursor.desiredColumn = -1;
+    GetDocumentServices().ShowMessage("Encoding: " + std::string(EncodingName(encoding)));
 }
 
 void DocumentCommands::Cut(const Call&) {

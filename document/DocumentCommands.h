@@ -22,6 +22,8 @@ public:
 
     // "GotoLine": without an argument the command line asks for the line.
     void GotoLine(CommandArgs argument);
+    // "SetEncoding UTF-8" / "SetEncoding 8-bit": reads the same bytes another way.
+    void SetEncoding(CommandArgs argument);
     // The next bookmarked line below the caret, or with previous the one above, going round the
     // document's end; the caret lands on column 1 of it.
     void GotoBookmark(bool previous);

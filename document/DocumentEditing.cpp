@@ -1,5 +1,6 @@
 #include "document/DocumentEditing.h"
 
+#include "core/Charset.h"
 #include "document/Document.h"
 #include "document/DocumentServices.h"
 
@@ -35,7 +36,27 @@ int IndentationWidth(std::string_view line, int tabSize) {
 DocumentEditing::DocumentEditing(Document& document)
     : m_document(document), m_selection(document), m_movement(document) {}
 
+void DocumentEditing::TypeCharacter(char32_t codePoint) {
+    if (codePoint < 0x80) {
+        TypeChar(static_cast<char>(codePoint));
+        return;
+    }
+    if (m_document.GetEncoding() == TextEncoding::EightBit) {
+        TypeChar(static_cast<char>(CodePointToByte(codePoint).value_or('?')));
+        return;
+    }
+    std::string bytes;
+    AppendUtf8(bytes, codePoint);
+    TypeBytes(bytes);
+}
+
 void DocumentEditing::TypeChar(char c) {
+    TypeBytes(std::string_view(&c, 1));
+}
+
+void DocumentEditing::TypeBytes(std::string_view character) {
+    // Control characters come alone; a character of several bytes is always text.
+    const char c = character.size() == 1 ? character[0] : 'x';
     // Only Tab and Enter depend on the settings; a plain character need not look them up.
     const EditSettings settings =
         c == kTab || c == kEnter ? EditSettings::For(m_document) : EditSettings();
@@ -59,21 +80,41 @@ void DocumentEditing::TypeChar(char c) {
         groupOpened = true;
     }
     // From the last line up, so that a line split by Enter does not move the lines still to do.
-    for (int line = lines.last; line >= lines.first; --line)
-        TypeOnLine(c, line, lines, settings, columnCaret, groupOpened);
+    // In UTF-8 the caret's column lies at a different byte on each line of a column caret.
+    const bool byColumn = columnCaret && m_document.GetEncoding() == TextEncoding::Utf8;
+    const int tabSize = EditSettings::TabSize(m_document);
+    const int column = byColumn ? m_selection.VisualColumn(lines.column, lines.first, tabSize) : 0;
+    for (int line = lines.last; line >= lines.first; --line) {
+        if (byColumn)
+            lines.column = m_selection.ColumnToIndex(column, line, tabSize);
+        TypeOnLine(character, line, lines, settings, columnCaret, groupOpened);
+    }
     if (groupOpened)
         m_document.EndUndoGroup();
     if (columnCaret) {
-        const int column = Cursor().x;
-        m_selection.SetCursor(column, lines.first, false);
-        m_selection.SetCursor(column, lines.last, true);
+        const int x = Cursor().x;
+        if (byColumn) {
+            const int newColumn = m_selection.VisualColumn(x, lines.first, tabSize);
+            m_selection.SetCursor(m_selection.ColumnToIndex(newColumn, lines.first, tabSize),
+                                  lines.first, false);
+            m_selection.SetCursor(m_selection.ColumnToIndex(newColumn, lines.last, tabSize),
+                                  lines.last, true);
+        } else {
+            m_selection.SetCursor(x, lines.first, false);
+            m_selection.SetCursor(x, lines.last, true);
+        }
     }
 }
 
-void DocumentEditing::TypeOnLine(char c, int line, const TypingLines& lines,
+void DocumentEditing::TypeOnLine(std::string_view character, int line, const TypingLines& lines,
                                  const EditSettings& settings, bool columnCaret,
                                  bool& groupOpened) {
     m_selection.SetCursor(lines.column, line, false);
+    if (character.size() > 1) {
+        InsertChar(character, settings);
+        return;
+    }
+    const char c = character[0];
     switch (c) {
     case kBackspace:
         Backspace(columnCaret);
@@ -85,9 +126,22 @@ void DocumentEditing::TypeOnLine(char c, int line, const TypingLines& lines,
         Enter(settings, groupOpened);
         break;
     default:
-        InsertChar(c, settings);
+        InsertChar(character, settings);
         break;
     }
+}
+
+void DocumentEditing::DeleteCharacter(int x, int y) {
+    const std::string_view line = m_document.GetLine(y);
+    if (m_document.GetEncoding() == TextEncoding::EightBit || x >= static_cast<int>(line.size())) {
+        m_document.Delete(x, y);
+        return;
+    }
+    const int length = CharacterAt(line, x, TextEncoding::Utf8).length;
+    if (length == 1)
+        m_document.Delete(x, y);
+    else
+        m_document.DeleteRange(x, y, x + length, y);
 }
 
 void DocumentEditing::Backspace(bool columnCaret) {
@@ -99,7 +153,7 @@ void DocumentEditing::Backspace(bool columnCaret) {
     // In virtual space there is no character to the left; the caret only moves.
     const bool inVirtualSpace = cursor.x > m_document.LineLength(cursor.y);
     if (m_movement.CursorLeft(false) && !inVirtualSpace)
-        m_document.Delete(cursor.x, cursor.y);
+        DeleteCharacter(cursor.x, cursor.y);
 }
 
 void DocumentEditing::DeleteForward(bool columnCaret) {
@@ -108,7 +162,7 @@ void DocumentEditing::DeleteForward(bool columnCaret) {
     // Past the end of the line there is nothing to delete; a column caret does not join lines.
     if (cursor.x > length || (columnCaret && cursor.x == length))
         return;
-    m_document.Delete(cursor.x, cursor.y);
+    DeleteCharacter(cursor.x, cursor.y);
 }
 
 void DocumentEditing::Enter(const EditSettings& settings, bool& groupOpened) {
@@ -136,10 +190,20 @@ void DocumentEditing::Enter(const EditSettings& settings, bool& groupOpened) {
     m_selection.SetCursor(x, y + 1, false);
 }
 
-void DocumentEditing::InsertChar(char c, const EditSettings& settings) {
+void DocumentEditing::InsertChar(std::string_view character, const EditSettings& settings) {
     const DocumentCursor& cursor = Cursor();
     if (cursor.overwrite && cursor.x < m_document.LineLength(cursor.y))
-        m_document.Delete(cursor.x, cursor.y);
+        DeleteCharacter(cursor.x, cursor.y);
+    if (character.size() > 1) {
+        // Past the end of the line the first byte's insertion pads the line with spaces.
+        const int x = cursor.x;
+        for (size_t i = 0; i < character.size(); ++i)
+            m_document.Insert(x + static_cast<int>(i), cursor.y, character[i]);
+        Cursor().desiredColumn = -1;
+        m_selection.SetCursor(x + static_cast<int>(character.size()), cursor.y, false);
+        return;
+    }
+    const char c = character[0];
     if (c == '\n') {
         // A typed line feed splits the line like Enter, without indentation; the caret goes to
         // the start of the new line also in column mode, where a move right would stay on this
@@ -292,7 +356,11 @@ void DocumentEditing::ReplaceSelectionWith(const std::optional<std::string>& tex
 }
 
 void DocumentEditing::Paste() {
-    ReplaceSelectionWith(GetDocumentServices().GetClipboardText(), m_selection.HasSelection());
+    DocumentServices& services = GetDocumentServices();
+    ReplaceSelectionWith(m_document.GetEncoding() == TextEncoding::Utf8
+                             ? services.GetClipboardUtf8()
+                             : services.GetClipboardText(),
+                         m_selection.HasSelection());
 }
 
 void DocumentEditing::Replace(std::optional<std::string_view> text) {
@@ -307,7 +375,10 @@ void DocumentEditing::Replace(std::optional<std::string_view> text) {
 bool DocumentEditing::Copy() {
     if (!m_selection.HasSelection())
         return false;
-    return GetDocumentServices().PutClipboardText(m_selection.GetSelectionText());
+    DocumentServices& services = GetDocumentServices();
+    const std::string text = m_selection.GetSelectionText();
+    return m_document.GetEncoding() == TextEncoding::Utf8 ? services.PutClipboardUtf8(text)
+                                                          : services.PutClipboardText(text);
 }
 
 void DocumentEditing::Cut() {

@@ -21,6 +21,10 @@ public:
 
     // One typed character: 8 is Backspace, 127 Delete, 13 Enter, 9 Tab; any other is inserted.
     void TypeChar(char c);
+    // One typed character given by its code point: in a UTF-8 document inserted as its UTF-8
+    // bytes, in an 8-bit one as its byte of the 8-bit set ('?' when it has none). Below 128 the
+    // same as TypeChar.
+    void TypeCharacter(char32_t codePoint);
     // Inserts a text at the caret, which ends after it. A carriage return before a line feed is
     // dropped. In column mode each line of the text goes below the previous one at the caret's
     // column, and the caret stays at that column.
@@ -48,12 +52,15 @@ private:
         int last = 0;
         int column = 0;
     };
-    void TypeOnLine(char c, int line, const TypingLines& lines, const EditSettings& settings,
-                    bool columnCaret, bool& groupOpened);
+    void TypeBytes(std::string_view character);
+    void TypeOnLine(std::string_view character, int line, const TypingLines& lines,
+                    const EditSettings& settings, bool columnCaret, bool& groupOpened);
     void Backspace(bool columnCaret);
     void DeleteForward(bool columnCaret);
     void Enter(const EditSettings& settings, bool& groupOpened);
-    void InsertChar(char c, const EditSettings& settings);
+    void InsertChar(std::string_view character, const EditSettings& settings);
+    // Deletes the character at x (all its bytes in UTF-8), or joins the next line at the end.
+    void DeleteCharacter(int x, int y);
     void InsertColumnText(std::string_view text);
     void InsertStreamText(std::string_view text, bool byCharacter);
     void DeleteSelection(bool byCharacter);

@@ -31,6 +31,16 @@ int DocumentEnvironment::GetIntSetting(std::string_view name, std::string_view l
     return item && item->GetIntValue(value) ? value : fallback;
 }
 
+std::string DocumentEnvironment::GetStringSetting(std::string_view name,
+                                                  std::string_view fallback) {
+    if (!g_app.prefsManager)
+        return std::string(fallback);
+    const PrefsItem* item = g_app.prefsManager->GetString(name, "");
+    if (item == nullptr || item->Type() != PrefsItemType::String)
+        return std::string(fallback);
+    return item->ToString();
+}
+
 void DocumentEnvironment::ShowStatusMessage(std::string_view text) {
     DebugPrint("%.*s\n", static_cast<int>(text.size()), text.data());
 }

@@ -17,6 +17,8 @@ public:
 
     // An integer setting as seen for a language ("" for none); the fallback when it is unknown.
     virtual int GetIntSetting(std::string_view name, std::string_view language, int fallback);
+    // A text setting; the fallback when it is unknown or not text.
+    virtual std::string GetStringSetting(std::string_view name, std::string_view fallback);
     virtual void ShowStatusMessage(std::string_view text);
     // An outcome the user must notice (a file that could not be opened, and why).
     virtual void ShowErrorMessage(std::string_view text);

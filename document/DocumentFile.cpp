@@ -95,6 +95,46 @@ void Document::SetPath(const std::string& path) {
 void Document::SetUntitledPath(const std::string& name) {
     m_path = name;
     m_untitled = true;
+    ApplyDefaultEncoding();
+}
+
+void Document::ApplyDefaultEncoding() {
+    TextEncoding encoding = TextEncoding::Utf8;
+    ParseEncodingName(GetDocumentEnvironment().GetStringSetting("DefaultEncoding", "UTF-8"),
+                      encoding);
+    m_encoding = encoding;
+}
+
+// Reads the loaded lines for the evidence of their encoding. Each line is checked on its own:
+// a sequence broken by a line end is not valid UTF-8 in the file either.
+void Document::DetectEncoding() {
+    m_byteOrderMark = false;
+    EncodingDetector detector;
+    detector.Start(GetLine(0));
+    for (int index = 0; index < m_lines.SpanCount() && !detector.Decided(); ++index) {
+        const LineStore::Span span = m_lines.GetSpan(index);
+        for (int i = 0; i < span.lineCount && !detector.Decided(); ++i) {
+            const size_t start = span.starts[i];
+            const size_t end = i + 1 < span.lineCount ? span.starts[i + 1] : span.text.size();
+            detector.Add(span.text.substr(start, end - start));
+        }
+    }
+    switch (detector.Result()) {
+    case EncodingEvidence::ByteOrderMark:
+        m_encoding = TextEncoding::Utf8;
+        m_byteOrderMark = true;
+        m_lines.EraseText(0, 0, static_cast<int>(kUtf8ByteOrderMark.size()));
+        break;
+    case EncodingEvidence::Utf8:
+        m_encoding = TextEncoding::Utf8;
+        break;
+    case EncodingEvidence::EightBit:
+        m_encoding = TextEncoding::EightBit;
+        break;
+    case EncodingEvidence::Ascii:
+        ApplyDefaultEncoding();
+        break;
+    }
 }
 
 bool Document::BeginLoad(const std::string& path) {
@@ -137,6 +177,7 @@ bool Document::Load(const std::string& path) {
         m_lines.AppendEmptyLine();
     if (!complete)
         return false;
+    DetectEncoding();
     m_modTime = GetPathDirectory().empty() ? 0 : environment.GetModTime(m_path);
     environment.StartWatching(m_path);
     m_watching = true;
@@ -175,6 +216,10 @@ bool Document::WriteFile(const std::string& path) {
     // back: one small buffer, reused, rather than a call for every line and every ending.
     std::string piece;
     int64_t written = 0;
+    if (m_byteOrderMark) {
+        out.Write(kUtf8ByteOrderMark);
+        written += static_cast<int64_t>(kUtf8ByteOrderMark.size());
+    }
     const int lastLine = LineCount() - 1;
     for (int index = 0; index < m_lines.SpanCount() && out.Ok(); ++index) {
         const LineStore::Span span = m_lines.GetSpan(index);

@@ -17,15 +17,40 @@ bool IsBlank(char c) {
 DocumentMovement::DocumentMovement(Document& document)
     : m_document(document), m_selection(document) {}
 
+int DocumentMovement::StepLeft(int x, int y) const {
+    return PreviousCharacterStart(m_document.GetLine(y), x, m_document.GetEncoding());
+}
+
+int DocumentMovement::StepRight(int x, int y) const {
+    const std::string_view line = m_document.GetLine(y);
+    // Virtual space (column mode) is stepped a column at a time.
+    if (x >= static_cast<int>(line.size()))
+        return x + 1;
+    return NextCharacterStart(line, x, m_document.GetEncoding());
+}
+
+void DocumentMovement::MoveColumnCaret(int x) {
+    DocumentCursor& cursor = Cursor();
+    if (m_document.GetEncoding() == TextEncoding::EightBit) {
+        cursor.anchorX += x - cursor.x;
+    } else {
+        // The anchor's line keeps to the caret's column, whatever its characters' lengths.
+        const int tabSize = EditSettings::TabSize(m_document);
+        cursor.anchorX = m_selection.ColumnToIndex(m_selection.VisualColumn(x, cursor.y, tabSize),
+                                                   cursor.anchorY, tabSize);
+    }
+    m_selection.SetCursor(x, cursor.y, true);
+}
+
 bool DocumentMovement::CursorLeft(bool select) {
     DocumentCursor& cursor = Cursor();
     cursor.desiredColumn = -1;
     if (cursor.x > 0) {
-        if (m_selection.IsColumnCaret() && !select) {
-            --cursor.anchorX;
-            select = true;
-        }
-        m_selection.SetCursor(cursor.x - 1, cursor.y, select);
+        const int x = StepLeft(cursor.x, cursor.y);
+        if (m_selection.IsColumnCaret() && !select)
+            MoveColumnCaret(x);
+        else
+            m_selection.SetCursor(x, cursor.y, select);
         return true;
     }
     if (cursor.y > 0) {
@@ -39,15 +64,15 @@ bool DocumentMovement::CursorRight(bool select) {
     DocumentCursor& cursor = Cursor();
     cursor.desiredColumn = -1;
     if (cursor.columnMode) {
-        if (m_selection.IsColumnCaret() && !select) {
-            ++cursor.anchorX;
-            select = true;
-        }
-        m_selection.SetCursor(cursor.x + 1, cursor.y, select);
+        const int x = StepRight(cursor.x, cursor.y);
+        if (m_selection.IsColumnCaret() && !select)
+            MoveColumnCaret(x);
+        else
+            m_selection.SetCursor(x, cursor.y, select);
         return true;
     }
     if (cursor.x < m_document.LineLength(cursor.y)) {
-        m_selection.SetCursor(cursor.x + 1, cursor.y, select);
+        m_selection.SetCursor(StepRight(cursor.x, cursor.y), cursor.y, select);
         return true;
     }
     if (cursor.y < m_document.LineCount() - 1) {
@@ -77,6 +102,9 @@ void DocumentMovement::CursorVertical(int step, bool select) {
     if (!movingCaret)
         return;
     cursor.anchorY = std::clamp(caretAnchorLine + step, 0, lastLine);
+    if (m_document.GetEncoding() == TextEncoding::Utf8)
+        cursor.anchorX = m_selection.ColumnToIndex(
+            m_selection.VisualColumn(cursor.x, cursor.y, tabSize), cursor.anchorY, tabSize);
     cursor.selectionActive = cursor.anchorY != cursor.y;
 }
 
@@ -88,11 +116,26 @@ void DocumentMovement::CursorDown(bool select) {
     CursorVertical(1, select);
 }
 
+CharacterKind DocumentMovement::KindAt(int x, int y) const {
+    const std::string_view line = m_document.GetLine(y);
+    // Outside the line there is no character; it counts as neither blank nor word.
+    if (x < 0 || x >= static_cast<int>(line.size()))
+        return CharacterKind::Other;
+    const TextEncoding encoding = m_document.GetEncoding();
+    return KindOf(CharacterAt(line, x, encoding), encoding);
+}
+
+CharacterKind DocumentMovement::KindBefore(int x, int y) const {
+    if (x <= 0)
+        return CharacterKind::Other;
+    return KindAt(StepLeft(x, y), y);
+}
+
 void DocumentMovement::CursorWordLeft(bool select) {
     DocumentCursor& cursor = Cursor();
     cursor.desiredColumn = -1;
     bool skippedBlanks = false;
-    while (cursor.x > 0 && IsWhiteSpace(m_document.CharAt(cursor.x - 1, cursor.y))) {
+    while (cursor.x > 0 && KindBefore(cursor.x, cursor.y) == CharacterKind::Blank) {
         CursorLeft(select);
         skippedBlanks = true;
     }
@@ -103,28 +146,28 @@ void DocumentMovement::CursorWordLeft(bool select) {
         CursorLeft(select);
         return;
     }
-    const char reference = m_document.CharAt(cursor.x - 1, cursor.y);
+    const CharacterKind reference = KindBefore(cursor.x, cursor.y);
     const int line = cursor.y;
     do {
         if (!CursorLeft(select))
             return;
-    } while (cursor.y == line &&
-             !IsWordBoundary(m_document.GetLine(line), cursor.x - 1, reference));
+    } while (cursor.y == line && cursor.x > 0 && cursor.x <= m_document.LineLength(line) &&
+             !IsKindBoundary(KindBefore(cursor.x, line), reference));
 }
 
 void DocumentMovement::CursorWordRight(bool select) {
     DocumentCursor& cursor = Cursor();
     cursor.desiredColumn = -1;
-    const char reference = m_document.CharAt(cursor.x, cursor.y);
+    const CharacterKind reference = KindAt(cursor.x, cursor.y);
     const int line = cursor.y;
     bool moved = false;
     do {
         moved = CursorRight(select);
-    } while (moved && cursor.y == line &&
-             !IsWordBoundary(m_document.GetLine(line), cursor.x, reference));
-    if (IsWhiteSpace(reference))
+    } while (moved && cursor.y == line && cursor.x < m_document.LineLength(line) &&
+             !IsKindBoundary(KindAt(cursor.x, line), reference));
+    if (reference == CharacterKind::Blank)
         return;
-    while (IsWhiteSpace(m_document.CharAt(cursor.x, cursor.y))) {
+    while (KindAt(cursor.x, cursor.y) == CharacterKind::Blank) {
         if (!CursorRight(select))
             return;
     }

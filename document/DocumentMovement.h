@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextEncoding.h"
 #include "document/DocumentSelection.h"
 
 class Document;
@@ -35,6 +36,14 @@ public:
 
 private:
     void CursorVertical(int step, bool select);
+    // The place one character left or right of x on line y (right of the end: one column on).
+    int StepLeft(int x, int y) const;
+    int StepRight(int x, int y) const;
+    // Moves a column caret to x on its line, its anchor keeping to the same column.
+    void MoveColumnCaret(int x);
+    // The kind of the character at x, and of the one before x (Other outside the line).
+    CharacterKind KindAt(int x, int y) const;
+    CharacterKind KindBefore(int x, int y) const;
     DocumentCursor& Cursor() const { return m_selection.Cursor(); }
 
     Document& m_document;

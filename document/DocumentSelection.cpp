@@ -51,8 +51,19 @@ int DocumentSelection::VisualColumn(int x, int y, int tabSize) const {
     const int length = static_cast<int>(line.size());
     const int end = std::clamp(x, 0, length);
     int column = 0;
-    for (int i = 0; i < end; ++i)
-        column += line[static_cast<size_t>(i)] == '\t' ? TabWidth(column, tabSize) : 1;
+    if (m_document.GetEncoding() == TextEncoding::EightBit) {
+        for (int i = 0; i < end; ++i)
+            column += line[static_cast<size_t>(i)] == '\t' ? TabWidth(column, tabSize) : 1;
+    } else {
+        // A place inside a character counts as its start.
+        for (int i = 0; i < end;) {
+            const TextCharacter c = CharacterAt(line, i, TextEncoding::Utf8);
+            if (i + c.length > end)
+                break;
+            column += c.codePoint == '\t' ? TabWidth(column, tabSize) : c.cells;
+            i += c.length;
+        }
+    }
     if (x > length)
         column += x - length;
     return column;
@@ -64,16 +75,19 @@ int DocumentSelection::ColumnToIndex(int column, int y, int tabSize, int* intoTa
     y = std::clamp(y, 0, m_document.LineCount() - 1);
     column = std::max(column, 0);
     const std::string_view line = m_document.GetLine(y);
+    const TextEncoding encoding = m_document.GetEncoding();
     int start = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
+    for (size_t i = 0; i < line.size();) {
+        const TextCharacter c = CharacterAt(line, static_cast<int>(i), encoding);
         const bool tab = line[i] == '\t';
-        const int width = tab ? TabWidth(start, tabSize) : 1;
+        const int width = tab ? TabWidth(start, tabSize) : c.cells;
         if (column < start + width) {
             if (tab && intoTab != nullptr)
                 *intoTab = column - start;
             return static_cast<int>(i);
         }
         start += width;
+        i += static_cast<size_t>(c.length);
     }
     return static_cast<int>(line.size()) + (column - start);
 }
@@ -108,7 +122,16 @@ bool DocumentSelection::GetSelectionBlock(TextPosition& start, TextPosition& end
 
 bool DocumentSelection::IsColumnCaret() const {
     const DocumentCursor& cursor = Cursor();
-    return cursor.selectionActive && cursor.columnMode && cursor.x == cursor.anchorX;
+    if (!cursor.selectionActive || !cursor.columnMode)
+        return false;
+    if (cursor.x == cursor.anchorX)
+        return true;
+    // In UTF-8 the same column lies at different bytes on lines of different characters.
+    if (m_document.GetEncoding() == TextEncoding::EightBit || cursor.y == cursor.anchorY)
+        return false;
+    const int tabSize = EditSettings::TabSize(m_document);
+    return VisualColumn(cursor.x, cursor.y, tabSize) ==
+           VisualColumn(cursor.anchorX, cursor.anchorY, tabSize);
 }
 
 bool DocumentSelection::SelectionIsBlockOfLines() const {
@@ -178,14 +201,20 @@ std::string DocumentSelection::GetColumnText(TextPosition start, TextPosition en
         // One pass over the line: each character covers one display column, a tab several.
         // Beyond the line's end, and wherever a tab stands, the rectangle holds spaces.
         const std::string_view line = m_document.GetLine(y);
+        const TextEncoding encoding = m_document.GetEncoding();
         int column = 0;
-        for (size_t i = 0; i < line.size() && column < right; ++i) {
+        for (size_t i = 0; i < line.size() && column < right;) {
+            const TextCharacter c = CharacterAt(line, static_cast<int>(i), encoding);
             const bool tab = line[i] == '\t';
-            const int next = column + (tab ? TabWidth(column, tabSize) : 1);
+            const int next = column + (tab ? TabWidth(column, tabSize) : c.cells);
             const int covered = std::min(next, right) - std::max(column, left);
-            if (covered > 0)
-                text.append(static_cast<size_t>(covered), tab ? ' ' : line[i]);
+            // A wide character cut by an edge leaves a space for its cell inside the block.
+            if (covered > 0 && !tab && covered == next - column)
+                text.append(line.substr(i, static_cast<size_t>(c.length)));
+            else if (covered > 0)
+                text.append(static_cast<size_t>(covered), ' ');
             column = next;
+            i += static_cast<size_t>(c.length);
         }
         const int pad = right - std::max(column, left);
         if (pad > 0)

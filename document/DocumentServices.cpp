@@ -1,5 +1,6 @@
 #include "document/DocumentServices.h"
 
+#include "core/Charset.h"
 #include "core/ErrorReport.h"
 #include "document/DocumentEnvironment.h"
 
@@ -43,6 +44,17 @@ int DocumentServices::PageLineCount(const Document&) {
 
 std::optional<std::string> DocumentServices::GetClipboardText() {
     return std::nullopt;
+}
+
+std::optional<std::string> DocumentServices::GetClipboardUtf8() {
+    std::optional<std::string> text = GetClipboardText();
+    if (text)
+        *text = BytesToUtf8(*text);
+    return text;
+}
+
+bool DocumentServices::PutClipboardUtf8(std::string_view text) {
+    return PutClipboardText(Utf8ToBytes(text));
 }
 
 bool DocumentServices::PutClipboardText(std::string_view) {

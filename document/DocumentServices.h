@@ -38,6 +38,10 @@ public:
     virtual std::optional<std::string> GetClipboardText();
     // False when the clipboard could not take the text (busy, or there is none).
     virtual bool PutClipboardText(std::string_view text);
+    // The same for UTF-8 documents, whose bytes go to the clipboard as they are. By default
+    // they pass through the 8-bit calls above, converted.
+    virtual std::optional<std::string> GetClipboardUtf8();
+    virtual bool PutClipboardUtf8(std::string_view text);
 
     // Sets the owner's write bit of the file. False when the file cannot be read or changed.
     virtual bool MakeFileWritable(const std::string& path);

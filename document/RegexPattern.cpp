@@ -25,10 +25,19 @@ bool HasLetters(std::string_view text) {
 
 std::unique_ptr<RegexPattern> RegexPattern::Compile(std::string_view pattern, bool caseless,
                                                     std::string* error, int* errorOffset) {
+    return Compile(TextEncoding::EightBit, pattern, caseless, error, errorOffset);
+}
+
+std::unique_ptr<RegexPattern> RegexPattern::Compile(TextEncoding encoding, std::string_view pattern,
+                                                    bool caseless, std::string* error,
+                                                    int* errorOffset) {
     int errorCode = 0;
     PCRE2_SIZE offset = 0;
+    uint32_t options = caseless ? PCRE2_CASELESS : 0;
+    if (encoding == TextEncoding::Utf8)
+        options |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                     caseless ? PCRE2_CASELESS : 0, &errorCode, &offset, nullptr);
+                                     options, &errorCode, &offset, nullptr);
     if (code == nullptr) {
         if (error != nullptr) {
             PCRE2_UCHAR message[256];
@@ -44,7 +53,11 @@ std::unique_ptr<RegexPattern> RegexPattern::Compile(std::string_view pattern, bo
     pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
     std::unique_ptr<RegexPattern> compiled(new RegexPattern);
     compiled->m_code = code;
-    if (!pattern.empty() && !HasSpecialCharacters(pattern) && (!caseless || !HasLetters(pattern)))
+    compiled->m_encoding = encoding;
+    // Case-blind UTF-8 matching knows the cases of letters beyond ASCII too.
+    const bool mayHaveCases =
+        HasLetters(pattern) || (encoding == TextEncoding::Utf8 && !IsAscii(pattern));
+    if (!pattern.empty() && !HasSpecialCharacters(pattern) && (!caseless || !mayHaveCases))
         compiled->m_literal = std::string(pattern);
     return compiled;
 }
@@ -91,7 +104,16 @@ int RegexPattern::Exec(std::string_view text, int start, int* vector, int vector
 int FindRegexMatch(const RegexPattern& pattern, std::string_view text, int start, int* vector,
                    int vectorSize, bool wholeWord) {
     const int length = static_cast<int>(text.size());
-    const auto isWordAt = [&](int i) { return i >= 0 && i < length && IsWordChar(text[i]); };
+    const TextEncoding encoding = pattern.Encoding();
+    // A byte inside a UTF-8 character is as much a word character as the character is.
+    const auto isWordAt = [&](int i) {
+        if (i < 0 || i >= length)
+            return false;
+        if (encoding == TextEncoding::EightBit)
+            return IsWordChar(text[i]);
+        const TextCharacter c = CharacterAt(text, CharacterStart(text, i, encoding), encoding);
+        return KindOf(c, encoding) == CharacterKind::Word;
+    };
     for (;;) {
         int result = pattern.Exec(text, start, vector, vectorSize);
         if (result == kNoMatch)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextEncoding.h"
+
 #include <array>
 #include <memory>
 #include <optional>
@@ -13,12 +15,20 @@ struct pcre2_real_match_data_8;
 // match, pair n group n, -1 where a group took no part.
 using MatchVector = std::array<int, 30>;
 
-// A compiled regular expression over 8-bit text (no UTF-8), case-sensitive or not.
+// A compiled regular expression, case-sensitive or not, over 8-bit text (each byte a character)
+// or over the characters of UTF-8 text.
 class RegexPattern {
 public:
     // Null when the pattern does not compile; *error then says why and *errorOffset where.
     static std::unique_ptr<RegexPattern> Compile(std::string_view pattern, bool caseless,
                                                  std::string* error = nullptr,
+                                                 int* errorOffset = nullptr);
+    // For the text of a document in that encoding. In UTF-8 the pattern is UTF-8 too, '.' and
+    // classes match whole characters, \w, \d and case-blind matching know letters of every
+    // script, and bytes that are not valid UTF-8 in the text never match (but do not stop the
+    // search).
+    static std::unique_ptr<RegexPattern> Compile(TextEncoding encoding, std::string_view pattern,
+                                                 bool caseless, std::string* error = nullptr,
                                                  int* errorOffset = nullptr);
     ~RegexPattern();
     RegexPattern(const RegexPattern&) = delete;
@@ -32,6 +42,7 @@ public:
     // The text every match consists of, when the pattern has no special characters and is
     // case-sensitive: a scan can then skip text that does not contain it.
     const std::optional<std::string>& Literal() const { return m_literal; }
+    TextEncoding Encoding() const { return m_encoding; }
 
 private:
     RegexPattern() = default;
@@ -40,6 +51,7 @@ private:
     mutable pcre2_real_match_data_8* m_matchData = nullptr;
     mutable int m_matchPairs = 0;
     std::optional<std::string> m_literal;
+    TextEncoding m_encoding = TextEncoding::EightBit;
 };
 
 // The one regular-expression matcher of the editor. Returns the number of pairs filled (the

@@ -150,6 +150,8 @@ void StatusBar::RenderDocumentStatus() {
     }
     if (status.lineEnding)
         items.Draw(*status.lineEnding == LineEnding::Unix ? "Unix" : "DOS");
+    if (!status.encoding.empty())
+        items.Draw(status.encoding);
     items.Draw("Lines: " + FormatWithThousands(status.lineCount));
     if (status.hasSelection) {
         std::snprintf(text, sizeof text, "Selection: Bytes %lld, Lines %lld",

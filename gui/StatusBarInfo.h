@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string>
 
 // The state of the current document as the status bar shows it.
 struct DocumentStatus {
@@ -14,6 +15,7 @@ struct DocumentStatus {
     int64_t fileSize = 0;
     bool readOnly = false;
     std::optional<LineEnding> lineEnding;
+    std::string encoding; // "UTF-8", "8-bit" or "UTF-8 BOM"; nothing is shown when empty
     int64_t lineCount = 0;
     bool hasSelection = false;
     int64_t selectionBytes = 0;

@@ -15,6 +15,23 @@ std::string GetClipboardText() {
     return bytes;
 }
 
+std::string GetClipboardUtf8() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return {};
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return {};
+    std::string utf8(text);
+    SDL_free(text);
+    return utf8;
+}
+
+bool PutClipboardUtf8(std::string_view text) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return false;
+    return SDL_SetClipboardText(std::string(text).c_str()) == 0;
+}
+
 bool PutClipboardText(std::string_view text) {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return false;

@@ -8,3 +8,7 @@
 // other programs outside the table arrive as '?'. Needs the main window to exist.
 std::string GetClipboardText();
 bool PutClipboardText(std::string_view text);
+
+// The desktop clipboard as UTF-8, for UTF-8 documents: the text goes in and out unconverted.
+std::string GetClipboardUtf8();
+bool PutClipboardUtf8(std::string_view text);

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -34,8 +36,9 @@ std::shared_ptr<FT_LibraryRec_> SharedLibrary() {
 
 struct Glyph {
     bool loaded = false;
-    int left = 0; // from the pen position to the bitmap's first column
-    int top = 0;  // from the baseline up to the bitmap's first row
+    bool found = false; // some face has the character
+    int left = 0;       // from the pen position to the bitmap's first column
+    int top = 0;        // from the baseline up to the bitmap's first row
     int width = 0;
     int height = 0;
     int advance = 0;
@@ -73,14 +76,61 @@ struct BlendTable {
 
 thread_local BlendTable t_blendTable;
 
+// Copies a glyph's coverage into the surface with its bitmap's top-left corner at (left, top),
+// inside the drawable area and the columns [clipLeft, clipRight). A pixel of the run's plain
+// background takes its blend from the table; *checked says whether the run's background has been
+// taken yet (from the first pixel it covers).
+void Blit(Surface& surface, const Glyph& glyph, int left, int top, uint32_t colour, int clipLeft,
+          int clipRight, bool* checked) {
+    BlendTable& table = t_blendTable;
+    if (table.made && table.colour != colour)
+        table.made = false;
+    const ClipRect& area = surface.DrawableArea();
+    const int x0 = std::max({left, area.x, clipLeft});
+    const int x1 = std::min({left + glyph.width, area.x + area.width, clipRight});
+    const int y0 = std::max(top, area.y);
+    const int y1 = std::min(top + glyph.height, area.y + area.height);
+    for (int row = y0; row < y1; ++row) {
+        uint32_t* target = surface.Row(row) + x0;
+        const uint8_t* coverage =
+            glyph.coverage.data() + static_cast<size_t>(row - top) * glyph.width + (x0 - left);
+        if (!*checked && x0 < x1) {
+            *checked = true;
+            if (!table.made || *target != table.background)
+                table.MakeFor(*target, colour);
+        }
+        for (int column = x0; column < x1; ++column, ++target, ++coverage) {
+            const uint32_t a = *coverage;
+            const uint32_t pixel = *target;
+            if (table.made && pixel == table.background)
+                *target = table.pixels[a];
+            else if (a == 255)
+                *target = colour;
+            else if (a != 0)
+                *target = Blend(pixel, colour, a);
+        }
+    }
+}
+
 } // namespace
 
 struct Font::Face {
-    std::shared_ptr<FT_LibraryRec_> library; // outlives the face
+    std::shared_ptr<FT_LibraryRec_> library; // outlives the faces
     FT_Face face = nullptr;
+    int pixelSize = 0;
+    std::string family;
     std::array<Glyph, 256> glyphs;
+    // Characters beyond the 8-bit table, from this face or a fallback face, made as they are
+    // first drawn and kept for the life of the font.
+    std::unordered_map<char32_t, Glyph> characters;
+    // Fallback faces opened so far, by file and index; they are asked before fontconfig is.
+    std::unordered_map<std::string, FT_Face> fallbacks;
 
     ~Face() {
+        for (auto& [name, fallback] : fallbacks) {
+            if (fallback)
+                FT_Done_Face(fallback);
+        }
         if (face)
             FT_Done_Face(face);
     }
@@ -92,9 +142,49 @@ struct Font::Face {
         return glyph;
     }
 
+    const Glyph& GetCharacter(char32_t codePoint) {
+        Glyph& glyph = characters[codePoint];
+        if (glyph.loaded)
+            return glyph;
+        glyph.loaded = true;
+        FT_Face source = FaceFor(codePoint);
+        if (source != nullptr)
+            Render(source, FT_Get_Char_Index(source, codePoint), glyph);
+        return glyph;
+    }
+
+    // The main face when it has the character, else the first fallback that has it.
+    FT_Face FaceFor(char32_t codePoint) {
+        if (FT_Get_Char_Index(face, codePoint) != 0)
+            return face;
+        for (const auto& [name, fallback] : fallbacks) {
+            if (fallback && FT_Get_Char_Index(fallback, codePoint) != 0)
+                return fallback;
+        }
+        const std::optional<FontMatch> match = FindFontForCodePoint(family, codePoint, pixelSize);
+        if (!match)
+            return nullptr;
+        const std::string key = match->file + "#" + std::to_string(match->index);
+        if (fallbacks.count(key) != 0)
+            return fallbacks[key];
+        FT_Face opened = nullptr;
+        if (FT_New_Face(library.get(), match->file.c_str(), match->index, &opened) != 0)
+            opened = nullptr;
+        else if (FT_Set_Pixel_Sizes(opened, 0, static_cast<FT_UInt>(pixelSize)) != 0 &&
+                 opened->num_fixed_sizes > 0)
+            FT_Select_Size(opened, 0);
+        // A face that cannot be opened is remembered too, so it is not tried again.
+        fallbacks[key] = opened;
+        return opened != nullptr && FT_Get_Char_Index(opened, codePoint) != 0 ? opened : nullptr;
+    }
+
     void Load(unsigned char byte, Glyph& glyph) {
         glyph.loaded = true;
-        const FT_UInt index = FT_Get_Char_Index(face, ByteToCodePoint(byte));
+        Render(face, FT_Get_Char_Index(face, ByteToCodePoint(byte)), glyph);
+    }
+
+    static void Render(FT_Face face, FT_UInt index, Glyph& glyph) {
+        glyph.found = index != 0;
         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 ||
             FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
             return;
@@ -139,6 +229,8 @@ bool Font::Create(std::string_view faceName, int pointSize, bool fixedPitch) {
         SeriousErrorCheck(false, "Couldn't find font '%s'", name.c_str());
         return false;
     }
+    face->pixelSize = pixelSize;
+    face->family = name;
     m_face = std::move(face);
     m_family = match->family;
 
@@ -189,46 +281,32 @@ int Font::DrawRun(int x, int y, std::string_view run) {
     if (!m_face)
         return 0;
     Surface& surface = GetSurface();
-    const ClipRect& area = surface.DrawableArea();
-    const int areaRight = area.x + area.width;
-    const int areaBottom = area.y + area.height;
     const uint32_t colour = ToPixel(surface.TextColour());
-    BlendTable& table = t_blendTable;
-    if (table.made && table.colour != colour)
-        table.made = false;
     bool checked = false;
     const int baseline = y + m_ascent;
     int pen = x;
     for (const char byte : run) {
         const Glyph& glyph = m_face->Get(static_cast<unsigned char>(byte));
-        const int left = pen + glyph.left;
-        const int top = baseline - glyph.top;
+        Blit(surface, glyph, pen + glyph.left, baseline - glyph.top, colour, pen + glyph.left,
+             pen + glyph.left + glyph.width, &checked);
         pen += m_fixedPitch ? m_charWidth : glyph.advance;
-        const int x0 = std::max(left, area.x);
-        const int x1 = std::min(left + glyph.width, areaRight);
-        const int y0 = std::max(top, area.y);
-        const int y1 = std::min(top + glyph.height, areaBottom);
-        for (int row = y0; row < y1; ++row) {
-            uint32_t* target = surface.Row(row) + x0;
-            const uint8_t* coverage =
-                glyph.coverage.data() + static_cast<size_t>(row - top) * glyph.width + (x0 - left);
-            // The run's background is taken from the first pixel it covers.
-            if (!checked && x0 < x1) {
-                checked = true;
-                if (!table.made || *target != table.background)
-                    table.MakeFor(*target, colour);
-            }
-            for (int column = x0; column < x1; ++column, ++target, ++coverage) {
-                const uint32_t a = *coverage;
-                const uint32_t pixel = *target;
-                if (pixel == table.background)
-                    *target = table.pixels[a];
-                else if (a == 255)
-                    *target = colour;
-                else if (a != 0)
-                    *target = Blend(pixel, colour, a);
-            }
-        }
     }
     return pen - x;
+}
+
+bool Font::DrawCharacter(int x, int y, char32_t codePoint, int cells) {
+    if (!m_face)
+        return false;
+    const Glyph& glyph = m_face->GetCharacter(codePoint);
+    if (!glyph.found)
+        return false;
+    // A glyph from another face is centred in its cells and cut at their edges, so the grid
+    // holds whatever that face's widths are.
+    const int width = cells * m_charWidth;
+    const int pen = x + (width - glyph.advance) / 2;
+    Surface& surface = GetSurface();
+    bool checked = false;
+    Blit(surface, glyph, pen + glyph.left, y + m_ascent - glyph.top, ToPixel(surface.TextColour()),
+         x, x + width, &checked);
+    return true;
 }

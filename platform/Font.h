@@ -41,6 +41,12 @@ public:
     // text colour, blending the glyphs' edges, inside the clip. Returns the advance.
     int DrawRun(int x, int y, std::string_view run);
 
+    // Draws one character given by its code point in `cells` character cells of this font
+    // (two for a wide character) with the first cell's top-left corner at (x, y). A character
+    // the face lacks comes from the first face fontconfig finds for it (the fallback chain); its
+    // glyph is made once and kept. False, drawing nothing, when no installed face has it.
+    bool DrawCharacter(int x, int y, char32_t codePoint, int cells);
+
 private:
     struct Face;
     std::unique_ptr<Face> m_face;

@@ -35,6 +35,43 @@ bool IsGenericName(std::string_view family) {
 
 } // namespace
 
+std::optional<FontMatch> FindFontForCodePoint(std::string_view family, char32_t codePoint,
+                                              int pixelSize) {
+    const std::string lookup(GenericAliasFor(family));
+    PatternPtr pattern(FcPatternCreate());
+    if (!pattern)
+        return std::nullopt;
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(lookup.c_str()));
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
+    FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixelSize);
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result);
+    if (sorted == nullptr)
+        return std::nullopt;
+    const std::unique_ptr<FcFontSet, void (*)(FcFontSet*)> set(sorted, FcFontSetDestroy);
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* font = set->fonts[i];
+        FcCharSet* charset = nullptr;
+        FcChar8* file = nullptr;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch ||
+            !FcCharSetHasChar(charset, static_cast<FcChar32>(codePoint)) ||
+            FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file)
+            continue;
+        FontMatch found;
+        found.file = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(font, FC_INDEX, 0, &found.index);
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch && name)
+            found.family = reinterpret_cast<const char*>(name);
+        return found;
+    }
+    return std::nullopt;
+}
+
 std::optional<FontMatch> FindFontFile(std::string_view family, int pixelSize, bool fixedPitch) {
     const std::string lookup(GenericAliasFor(family));
     PatternPtr pattern(FcPatternCreate());

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr Colour kControlBoxColour{178, 178, 178};
+constexpr Colour kInvalidByteColour{214, 96, 64};
 
 // Bytes 0..31 are shown as boxes (text that stops at a NUL has been cut before it).
 bool IsControl(char byte) {
@@ -78,6 +79,29 @@ int DrawTextFixed(float x, float y, std::string_view text, int length) {
         return 0;
     return Walk(*g_mainFont, static_cast<int>(x), static_cast<int>(y), Limit(text, length, false),
                 true);
+}
+
+int DrawCharacterFixed(float x, float y, char32_t codePoint, int cells) {
+    if (!g_mainFont)
+        return 0;
+    Font& font = *g_mainFont;
+    const int left = static_cast<int>(x);
+    const int top = static_cast<int>(y);
+    const int width = cells * font.CharWidth();
+    if (!font.DrawCharacter(left, top, codePoint, cells))
+        DrawBox(left + 1, top + 1, width - 2, font.Height() - 2, kControlBoxColour);
+    return width;
+}
+
+int DrawInvalidByteFixed(float x, float y) {
+    if (!g_mainFont)
+        return 0;
+    Font& font = *g_mainFont;
+    const int left = static_cast<int>(x);
+    const int top = static_cast<int>(y);
+    FillBox(left + 1, top + 1, font.CharWidth() - 2, font.Height() - 2, kInvalidByteColour);
+    font.DrawRun(left, top, "?");
+    return font.CharWidth();
 }
 
 int GetTextWidth(Font& font, std::string_view text, int maxLength) {

@@ -16,6 +16,14 @@ int DrawTextSimple(Font& font, float x, float y, std::string_view text, int maxL
 // Draws exactly length bytes of text in the main font (g_mainFont); NUL bytes are shown as boxes.
 int DrawTextFixed(float x, float y, std::string_view text, int length);
 
+// Draws one character by its code point in `cells` cells of the main font (two for a wide
+// character), from whichever installed face has it; a character no face has is shown as a grey
+// hollow box over its cells. Returns the advance: cells times the main font's character width.
+int DrawCharacterFixed(float x, float y, char32_t codePoint, int cells);
+// Shows one byte that is not part of any character (invalid UTF-8) as a box one cell wide,
+// filled so that it stands apart from control bytes, with a question mark in it.
+int DrawInvalidByteFixed(float x, float y);
+
 // printf-style text (at most 511 characters) drawn starting at x, ending at x, or centred on x.
 int DrawTextF(Font& font, float x, float y, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

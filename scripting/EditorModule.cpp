@@ -3,6 +3,8 @@
 #include "core/CommandSender.h"
 #include "core/FileSystem.h"
 #include "core/StringHelpers.h"
+#include "document/Document.h"
+#include "scripting/CurrentViewDocuments.h"
 #include "scripting/PythonText.h"
 
 #include <cstdio>
@@ -20,6 +22,17 @@ constexpr std::string_view kOutputCommand = "InsertLine";
 // Widgets and receivers belong to the main thread, the one that started the interpreter. A
 // thread started by a script would otherwise reach them while the frame loop is using them.
 std::thread::id g_editorThread;
+
+TextEncodingLookup g_encodingLookup;
+
+TextEncoding EncodingOf(std::string_view object) {
+    if (g_encodingLookup)
+        return g_encodingLookup(object);
+    if (!EqualsNoCase(object, "CurrentDoc"))
+        return TextEncoding::EightBit;
+    const Document* document = CurrentViewDocuments().CurrentDocument();
+    return document != nullptr ? document->GetEncoding() : TextEncoding::EightBit;
+}
 
 // What a shell would report: the exit code, 128 + the signal for a killed command, -1 when no
 // shell could be started.
@@ -42,9 +55,17 @@ PyObject* SendCommandFunction(PyObject*, PyObject* args) {
     }
     std::optional<std::string> object;
     std::optional<std::string> command;
+    PyObject* argumentObject = nullptr;
     std::optional<std::string> arguments;
-    if (!PyArg_ParseTuple(args, "O&O&|O&:send_command", PythonText::ArgToBytes, &object,
-                          PythonText::ArgToBytes, &command, PythonText::ArgToBytes, &arguments)) {
+    bool parsed = PyArg_ParseTuple(args, "O&O&|O:send_command", PythonText::ArgToBytes, &object,
+                                   PythonText::ArgToBytes, &command, &argumentObject) != 0;
+    const bool utf8 = parsed && EncodingOf(*object) == TextEncoding::Utf8;
+    if (parsed && argumentObject != nullptr) {
+        arguments =
+            utf8 ? PythonText::ToUtf8Bytes(argumentObject) : PythonText::ToBytes(argumentObject);
+        parsed = arguments.has_value();
+    }
+    if (!parsed) {
         // Reported here rather than raised, so that a script's bad call does not stop it.
         PyErr_Print();
         Py_RETURN_NONE;
@@ -61,7 +82,7 @@ PyObject* SendCommandFunction(PyObject*, PyObject* args) {
     }
     if (!result.HasValue())
         Py_RETURN_NONE;
-    return PythonText::ToStr(result.Text());
+    return utf8 ? PythonText::Utf8ToStr(result.Text()) : PythonText::ToStr(result.Text());
 }
 
 // editor.system(command_line) -> exit status. The line goes to /bin/sh -c as the user wrote it.
@@ -114,4 +135,8 @@ void WriteScriptOutput(std::string_view text) {
         CommandSender::SendCommand("Script", kOutputWindow, kOutputCommand, text);
     if (result.IsNull())
         std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+void SetTextEncodingLookup(TextEncodingLookup lookup) {
+    g_encodingLookup = std::move(lookup);
 }

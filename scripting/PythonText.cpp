@@ -78,6 +78,21 @@ PyObject* ToStr(std::string_view bytes) {
     return str;
 }
 
+PyObject* Utf8ToStr(std::string_view bytes) {
+    return PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()),
+                                "surrogateescape");
+}
+
+std::optional<std::string> ToUtf8Bytes(PyObject* object) {
+    if (!PyUnicode_Check(object))
+        return ToBytes(object);
+    const PyRef encoded(PyUnicode_AsEncodedString(object, "utf-8", "surrogateescape"));
+    if (!encoded)
+        return std::nullopt;
+    return std::string(PyBytes_AS_STRING(encoded.get()),
+                       static_cast<size_t>(PyBytes_GET_SIZE(encoded.get())));
+}
+
 bool IsText(PyObject* object) {
     return PyUnicode_Check(object) || PyBytes_Check(object) || PyByteArray_Check(object);
 }

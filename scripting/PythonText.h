@@ -33,6 +33,12 @@ enum class Unmapped {
 // else, or a rejected character, gives nothing with a Python error set.
 std::optional<std::string> ToBytes(PyObject* object, Unmapped unmapped = Unmapped::Question);
 
+// The same for the text of a UTF-8 document: a str decoded from UTF-8 as Python reads the file
+// (bytes that are not valid UTF-8 become lone surrogates, the "surrogateescape" way), and back,
+// so that any bytes survive a round trip.
+PyObject* Utf8ToStr(std::string_view bytes);
+std::optional<std::string> ToUtf8Bytes(PyObject* object);
+
 // True for the objects ToBytes accepts: str, bytes, bytearray and their subclasses.
 bool IsText(PyObject* object);
 

@@ -44,7 +44,28 @@ void DocLinePainter::ExpandTabs(std::string_view line, int tabSize, std::string&
     out.append(line.substr(from));
 }
 
+int DocLinePainter::ExpandTabsInCells(std::string_view line, int tabSize, std::string& out) {
+    out.clear();
+    int column = 0;
+    for (int i = 0; i < static_cast<int>(line.size());) {
+        const TextCharacter c = CharacterAt(line, i, TextEncoding::Utf8);
+        if (c.codePoint == '\t') {
+            const int span = tabSize - column % tabSize;
+            out.append(static_cast<size_t>(span), ' ');
+            column += span;
+        } else {
+            out.append(line.substr(static_cast<size_t>(i), static_cast<size_t>(c.length)));
+            column += c.cells;
+        }
+        i += c.length;
+    }
+    return column;
+}
+
 int DocLinePainter::DrawLine(std::string_view line, int x, int y, HighlightState& state) {
+    // Lines of ASCII read the same in both encodings and take the quick way.
+    if (m_settings.encoding == TextEncoding::Utf8 && !IsAscii(line))
+        return DrawCharacters(line, x, y, state);
     const int cw = m_settings.charWidth;
     // Most lines hold no tab and are drawn straight from the document.
     std::string_view expanded = line;
@@ -79,17 +100,55 @@ int DocLinePainter::DrawLine(std::string_view line, int x, int y, HighlightState
     return length * cw;
 }
 
+int DocLinePainter::DrawCharacters(std::string_view line, int x, int y, HighlightState& state) {
+    const int cw = m_settings.charWidth;
+    const int cells = ExpandTabsInCells(line, m_settings.tabSize, m_expanded);
+    const std::string_view expanded = m_expanded;
+    if (m_settings.showTabs)
+        DrawTabMarks(line, x, y);
+    if (m_settings.showTrailingSpace && !line.empty() && IsBlank(line.back()))
+        DrawTrailingSpaceMarks(line, x + cells * cw, y);
+    // The highlighter colours bytes; each character takes the colour of its first byte.
+    m_highlighter.ColourLine(expanded, state, m_runs);
+    auto run = m_runs.begin();
+    int left = x;
+    for (int i = 0; i < static_cast<int>(expanded.size()) && left < m_settings.rightEdge;) {
+        const TextCharacter c = CharacterAt(expanded, i, TextEncoding::Utf8);
+        const int width = c.cells * cw;
+        if (left + width > m_settings.leftEdge && c.codePoint != ' ') {
+            while (run != m_runs.end() && run->start + run->length <= i)
+                ++run;
+            if (run != m_runs.end())
+                SetTextColour(m_settings.textColours[static_cast<size_t>(run->colour)]);
+            if (!c.valid)
+                DrawInvalidByteFixed(static_cast<float>(left), static_cast<float>(y));
+            else if (c.codePoint < 0x80)
+                DrawTextFixed(static_cast<float>(left), static_cast<float>(y),
+                              expanded.substr(static_cast<size_t>(i), 1), 1);
+            else
+                DrawCharacterFixed(static_cast<float>(left), static_cast<float>(y), c.codePoint,
+                                   c.cells);
+        }
+        left += width;
+        i += c.length;
+    }
+    return cells * cw;
+}
+
 void DocLinePainter::DrawTabMarks(std::string_view line, int x, int y) const {
     const int cw = m_settings.charWidth;
     const int tabSize = m_settings.tabSize;
     const int markY = y + m_settings.lineHeight / 2 + 1;
     int column = 0;
-    for (size_t i = 0; i < line.size() && x < m_settings.rightEdge; ++i) {
+    for (size_t i = 0; i < line.size() && x < m_settings.rightEdge;) {
         if (line[i] != '\t') {
-            ++column;
-            x += cw;
+            const TextCharacter c = CharacterAt(line, static_cast<int>(i), m_settings.encoding);
+            column += c.cells;
+            x += c.cells * cw;
+            i += static_cast<size_t>(c.length);
             continue;
         }
+        ++i;
         const int span = tabSize - column % tabSize;
         if (x + span * cw > m_settings.leftEdge)
             DrawHLine(x, markY, span * cw, m_settings.markColour);

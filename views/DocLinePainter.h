@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Colour.h"
+#include "core/TextEncoding.h"
 #include "syntax/LineHighlighter.h"
 
 #include <array>
@@ -22,6 +23,8 @@ struct LinePaintSettings {
     Colour markColour;
     // Indexed by TextColour.
     std::array<Colour, 5> textColours;
+    // In UTF-8 a line with bytes beyond ASCII is drawn character by character in cells.
+    TextEncoding encoding = TextEncoding::EightBit;
 };
 
 // Draws the lines of a document view one by one: tabs expanded to spaces, the syntax colours of
@@ -41,7 +44,12 @@ public:
     // The line as drawn: tabs expanded to the next multiple of the tab size.
     static void ExpandTabs(std::string_view line, int tabSize, std::string& out);
 
+    // The line as drawn in UTF-8: tabs expanded to the next multiple of the tab size in cells.
+    // Returns the line's width in cells.
+    static int ExpandTabsInCells(std::string_view line, int tabSize, std::string& out);
+
 private:
+    int DrawCharacters(std::string_view line, int x, int y, HighlightState& state);
     void DrawTabMarks(std::string_view line, int x, int y) const;
     void DrawTrailingSpaceMarks(std::string_view line, int endX, int y) const;
 

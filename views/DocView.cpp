@@ -3,6 +3,7 @@
 #include "views/DocView.h"
 
 #include "core/Application.h"
+#include "core/Charset.h"
 #include "core/Clock.h"
 #include "core/CommandSender.h"
 #include "core/ErrorReport.h"
@@ -165,8 +166,10 @@ CommandResult DocView::ReceiveCommand(std::string_view sender, std::string_view 
     } else if (EqualsNoCase(command, "HScroll")) {
         m_hTarget += IntArgument(arguments);
     } else if (EqualsNoCase(command, "insert_text")) {
+        // Typed characters arrive as bytes of the 8-bit set; a UTF-8 document takes the
+        // character that byte stands for.
         if (arguments && !arguments->empty())
-            m_editing.TypeChar((*arguments)[0]);
+            m_editing.TypeCharacter(ByteToCodePoint(static_cast<unsigned char>((*arguments)[0])));
     } else if (EqualsNoCase(command, "VScroll")) {
         m_vTarget += IntArgument(arguments);
     } else if (EqualsNoCase(command, "VScrollLine")) {

@@ -193,6 +193,7 @@ void DocView::RenderText() {
     paint.leftEdge = X() + kGutterWidth;
     paint.rightEdge = X() + Width();
     paint.markColour = C(GuiColour::WindowBackground) + kMarkShift;
+    paint.encoding = m_document->GetEncoding();
     paint.textColours = {C(GuiColour::TextNormal), C(GuiColour::TextComment),
                          C(GuiColour::TextKeyword), C(GuiColour::TextNumber),
                          C(GuiColour::TextString)};

@@ -20,6 +20,9 @@ bool DocViewStatusInfo::GetDocumentStatus(DocumentStatus& status) {
     status.fileSize = document.GetFileSize();
     status.readOnly = document.IsReadOnly();
     status.lineEnding = document.GetLineEnding();
+    status.encoding = EncodingName(document.GetEncoding());
+    if (document.HasByteOrderMark())
+        status.encoding += " BOM";
     status.lineCount = document.LineCount();
     TextPosition start;
     TextPosition end;

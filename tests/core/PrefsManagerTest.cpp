@@ -51,6 +51,7 @@ TEST(PrefsManagerTest, EverySettingHasItsDefault) {
         {"TrimTrailingSpace", "1", PrefsItemType::Int, true},
         {"ConvertTabsToSpacesOnSave", "0", PrefsItemType::Int, true},
         {"RemoveTrailingSpaceOnSave", "0", PrefsItemType::Int, true},
+        {"DefaultEncoding", "UTF-8", PrefsItemType::String, false},
     };
     PrefsManager prefs;
     EXPECT_EQ(prefs.Items().Count(), static_cast<int>(std::size(cases)));

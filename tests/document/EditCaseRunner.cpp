@@ -3,6 +3,7 @@
 // The notation is described at the top of every case file.
 
 #include "core/Application.h"
+#include "core/Charset.h"
 #include "core/PrefsManager.h"
 #include "document/BookmarksManager.h"
 #include "document/Document.h"
@@ -11,6 +12,7 @@
 #include "document/DocumentEnvironment.h"
 #include "document/DocumentServices.h"
 #include "document/PrintService.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,10 @@ struct EditCase {
     bool checkLog = false;
     std::optional<std::string> wantBookmarks;
     bool undoRestores = false;
+    // The file the document is loaded from instead of the marked text, and the bytes saving
+    // writes afterwards.
+    std::optional<std::string> file;
+    std::optional<std::string> wantSaved;
 };
 
 // Records what the commands asked of the rest of the editor.
@@ -83,6 +89,8 @@ public:
         clipboard = std::string(text);
         return true;
     }
+    // The clipboard holds 8-bit text here: a UTF-8 document's text reaches it through the
+    // conversions DocumentServices makes by default.
 
 private:
     void Log(std::string_view kind, std::string_view text) {
@@ -173,6 +181,16 @@ std::string Unescape(std::string_view text, bool typed) {
         case 'd':
             out += typed ? '\x7f' : 'd';
             break;
+        case 'x':
+            // \xHH: one byte by its value, for bytes that are no UTF-8 of their own.
+            if (i + 2 < text.size()) {
+                out +=
+                    static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+                i += 2;
+            } else {
+                out += c;
+            }
+            break;
         default:
             out += c;
             break;
@@ -188,8 +206,9 @@ void ParseMarkedLine(std::string_view text, int y, Marked& marked) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\\' && i + 1 < text.size()) {
-            line += Unescape(text.substr(i, 2), false);
-            ++i;
+            const size_t length = text[i + 1] == 'x' ? 4 : 2;
+            line += Unescape(text.substr(i, length), false);
+            i += length - 1;
             continue;
         }
         if (c != '|' && c != '^') {
@@ -347,6 +366,10 @@ std::vector<EditCase> ParseCases(const std::string& path) {
             current.wantBookmarks = rest;
         } else if (key == "undo-restores") {
             current.undoRestores = true;
+        } else if (key == "file") {
+            current.file = Unescape(rest, false);
+        } else if (key == "want-saved") {
+            current.wantSaved = Unescape(rest, false);
         }
     }
     return cases;
@@ -392,6 +415,8 @@ void Setup(const EditCase& c, Document& document, PrefsManager& prefs, FakeServi
             printer.cancelAfter = std::stoi(value);
         else if (name == "Marker")
             environment.marker = value;
+        else if (name == "Encoding")
+            DocumentCommands(document).ReceiveCommand("test", "SetEncoding", value);
         else if (name == "Bookmarks")
             for (std::istringstream lines(value); std::getline(lines, item, ',');)
                 bookmarkedLines.push_back(std::stoi(item));
@@ -417,6 +442,22 @@ void Setup(const EditCase& c, Document& document, PrefsManager& prefs, FakeServi
     }
 }
 
+// Types the characters: in a UTF-8 document each character of the (UTF-8) text by its code
+// point, a byte that is no UTF-8 by itself; in an 8-bit one byte by byte.
+void Type(Document& document, std::string_view text) {
+    DocumentEditing editing(document);
+    while (!text.empty()) {
+        const Utf8Char decoded = DecodeUtf8(text);
+        if (document.GetEncoding() == TextEncoding::Utf8 && decoded.codePoint) {
+            editing.TypeCharacter(*decoded.codePoint);
+            text.remove_prefix(decoded.length);
+        } else {
+            editing.TypeChar(text[0]);
+            text.remove_prefix(1);
+        }
+    }
+}
+
 // Runs one case; the failures found, empty when it passed.
 std::string RunCase(const EditCase& c) {
     Document document;
@@ -430,12 +471,15 @@ std::string RunCase(const EditCase& c) {
     g_bookmarksManager = &bookmarks;
     FakePrinter printer(services.log);
     PrintService* previousPrinter = SetPrintService(nullptr);
-    Setup(c, document, prefs, services, environment, bookmarks, printer);
+    const TempFolder folder;
     std::ostringstream failures;
+    if (c.file && !document.Load(folder.Write("opened.txt", *c.file)))
+        failures << "the file did not load\n";
+    services.log.clear();
+    Setup(c, document, prefs, services, environment, bookmarks, printer);
     for (const Step& step : c.steps) {
         if (step.word.empty()) {
-            for (const char ch : step.argument)
-                DocumentEditing(document).TypeChar(ch);
+            Type(document, step.argument);
             continue;
         }
         const CommandArgs arguments =
@@ -470,6 +514,13 @@ std::string RunCase(const EditCase& c) {
                      << Render(restored) << "instead of:\n"
                      << Render(c.start);
         }
+    }
+    if (c.wantSaved) {
+        const std::string path = folder / "saved.txt";
+        if (!document.WriteFile(path))
+            failures << "the document did not save\n";
+        else if (const std::string saved = ReadTestFile(path); saved != *c.wantSaved)
+            failures << "saved: expected '" << *c.wantSaved << "', got '" << saved << "'\n";
     }
     if (c.wantClipboard && services.clipboard != c.wantClipboard)
         failures << "clipboard: expected '" << *c.wantClipboard << "', got '"
@@ -509,7 +560,7 @@ TEST_P(EditCases, EveryCaseGivesTheExpectedText) {
 INSTANTIATE_TEST_SUITE_P(Files, EditCases,
                          testing::Values("movement", "selection", "column_mode", "typing",
                                          "deletion", "clipboard", "undo", "commands", "indent",
-                                         "comment", "reformat", "bookmarks"),
+                                         "comment", "reformat", "bookmarks", "utf8"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });

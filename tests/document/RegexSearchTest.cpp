@@ -187,3 +187,82 @@ TEST(FindInDocument, StopsAtTheEndsWithoutWrapping) {
 }
 
 } // namespace
+
+namespace {
+
+// Searches a UTF-8 document with patterns compiled for UTF-8, and the same bytes as 8-bit.
+TEST(FindInDocument, UTF8PatternsMatchWholeCharactersOfEveryScript) {
+    Document document;
+    LoadText(document, "na\xC3\xAFve caf\xC3\xA9\n"                   // naïve café
+                       "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 x\n" // Ωμέγα x
+                       "\xFF\xFE \xC3\xBC"
+                       "ber\n"                                        // two bad bytes, über
+                       "\xE4\xB8\xAD\xE6\x96\x87 \xC3\x89T\xC3\x89"); // 中文 ÉTÉ
+    struct Case {
+        const char* what;
+        TextEncoding encoding;
+        const char* pattern;
+        bool caseless;
+        bool wholeWords;
+        int line, start, end; // line -1: no match
+    };
+    const Case cases[] = {
+        {"a dot is one character", TextEncoding::Utf8, "caf.", false, false, 0, 7, 12},
+        {"a dot is one byte in 8-bit", TextEncoding::EightBit, "caf.", false, false, 0, 7, 11},
+        {"\\w knows Greek", TextEncoding::Utf8, "\\w+ x", false, false, 1, 0, 12},
+        {"\\w in 8-bit does not", TextEncoding::EightBit, "\\w+ x", false, false, -1, 0, 0},
+        {"case-blind accented letters", TextEncoding::Utf8, "\xC3\xA9t\xC3\xA9", true, false, 3, 7,
+         12},
+        {"case-blind Greek", TextEncoding::Utf8, "\xCF\x89\xCE\x9C", true, false, 1, 0, 4},
+        {"invalid bytes do not stop the search", TextEncoding::Utf8,
+         "\xC3\xBC"
+         "b",
+         false, false, 2, 3, 6},
+        {"a class holds a wide character", TextEncoding::Utf8, "[\xE6\x96\x87]", false, false, 3, 3,
+         6},
+        {"whole words end at letters beyond ASCII", TextEncoding::Utf8, "caf", false, true, -1, 0,
+         0},
+        {"a whole word of letters beyond ASCII", TextEncoding::Utf8, "na\xC3\xAFve", false, true, 0,
+         0, 6},
+    };
+    for (const Case& c : cases) {
+        document.SetEncoding(c.encoding);
+        std::string error;
+        const auto pattern = RegexPattern::Compile(c.encoding, c.pattern, c.caseless, &error);
+        ASSERT_NE(pattern, nullptr) << c.what << ": " << error;
+        MatchVector vector{};
+        int line = -1;
+        const int found =
+            document.FindInDocument(*pattern, 0, 0, false, c.wholeWords, vector, &line);
+        if (c.line < 0) {
+            EXPECT_EQ(found, 0) << c.what;
+            continue;
+        }
+        ASSERT_GT(found, 0) << c.what;
+        EXPECT_EQ(line, c.line) << c.what;
+        EXPECT_EQ(vector[0], c.start) << c.what;
+        EXPECT_EQ(vector[1], c.end) << c.what;
+    }
+}
+
+TEST(FindInDocument, BackwardsInUTF8StepsFromMatchToMatch) {
+    Document document;
+    LoadText(document, "\xC3\xA9x \xC3\xA9y \xC3\xA9z");
+    const auto pattern = RegexPattern::Compile(TextEncoding::Utf8, "\xC3\xA9.", false);
+    ASSERT_NE(pattern, nullptr);
+    MatchVector vector{};
+    int line = -1;
+    ASSERT_GT(document.FindInDocument(*pattern, 12, 0, true, false, vector, &line), 0);
+    EXPECT_EQ(vector[0], 8);
+    ASSERT_GT(document.FindInDocument(*pattern, 8, 0, true, false, vector, &line), 0);
+    EXPECT_EQ(vector[0], 4);
+}
+
+TEST(RegexPattern, AUTF8PatternMustBeValidUTF8) {
+    std::string error;
+    EXPECT_EQ(RegexPattern::Compile(TextEncoding::Utf8, "caf\xE9", false, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_NE(RegexPattern::Compile(TextEncoding::EightBit, "caf\xE9", false), nullptr);
+}
+
+} // namespace

@@ -58,6 +58,7 @@ inline const std::map<std::string, std::set<std::string>>& CommandVocabulary() {
           "removetrailingspace",
           "converttodos",
           "converttounix",
+          "setencoding",
           "makewritable"}},
         {"docviewmanager",
          {"new", "opendialog", "reloaddoc", "save", "saveaswithdialog", "saveacopywithdialog",

@@ -153,11 +153,16 @@ TEST_F(StatusBarTest, DocumentLine) {
     selected.lineCount = 12;
     DocumentStatus unknownEnding = plain;
     unknownEnding.lineEnding.reset();
+    DocumentStatus encoded = plain;
+    encoded.encoding = "UTF-8 BOM";
     const Case cases[] = {
         {"line count grouped by thousands", plain, {"Ln 10, Col 5", "Unix", "Lines: 1,234,567"}},
         {"with a selection",
          selected,
          {"Ln 10, Col 5", "DOS", "Lines: 12", "Selection: Bytes 42, Lines 3"}},
+        {"the encoding follows the line ending",
+         encoded,
+         {"Ln 10, Col 5", "Unix", "UTF-8 BOM", "Lines: 1,234,567"}},
         {"an unknown line ending shows nothing",
          unknownEnding,
          {"Ln 10, Col 5", "Lines: 1,234,567"}},

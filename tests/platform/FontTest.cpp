@@ -284,4 +284,65 @@ TEST_F(FontTest, TextOfTheBackgroundsOwnColourChangesNoPixel) {
     EXPECT_EQ(changed, 0);
 }
 
+// Characters by code point in the main font: from its own face, from a fallback face
+// (the Hebrew alef is in DejaVu Sans only), or none (no pinned face has CJK).
+TEST_F(FontTest, CharactersComeFromTheMainFaceOrItsFallbackAndStayInTheirCells) {
+    struct Row {
+        const char* what;
+        char32_t codePoint;
+        int cells;
+        bool found;
+    };
+    const Row rows[] = {
+        {"a letter of the main face", 0xE9, 1, true},
+        {"a Greek letter", 0x3A9, 1, true},
+        {"a letter only a fallback face has", 0x5D0, 1, true},
+        {"an emoji only a fallback face has, in two cells", 0x1F600, 2, true},
+        {"a character no face has", 0x4E2D, 2, false},
+    };
+    const int cell = MainFont().CharWidth();
+    const int x = 3 * cell;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        GetSurface().Fill(0);
+        EXPECT_EQ(MainFont().DrawCharacter(x, 2, row.codePoint, row.cells), row.found);
+        EXPECT_EQ(ColumnsInk(x, x + row.cells * cell), row.found);
+        // Nothing outside the cells, whatever the width of the face it came from.
+        EXPECT_FALSE(ColumnsInk(0, x));
+        EXPECT_FALSE(ColumnsInk(x + row.cells * cell, GetSurface().Width()));
+        // Drawn again from the cache, the same pixels.
+        const std::vector<uint32_t> first = Snapshot();
+        GetSurface().Fill(0);
+        MainFont().DrawCharacter(x, 2, row.codePoint, row.cells);
+        EXPECT_TRUE(first == Snapshot());
+    }
+}
+
+TEST_F(FontTest, ACharacterOfTheTableLooksTheSameByCodePointAndByByte) {
+    GetSurface().Fill(0);
+    DrawTextFixed(10, 2, "\x80", 1); // the euro sign
+    const std::vector<uint32_t> byByte = Snapshot();
+    GetSurface().Fill(0);
+    EXPECT_EQ(DrawCharacterFixed(10, 2, 0x20AC, 1), MainFont().CharWidth());
+    EXPECT_TRUE(byByte == Snapshot());
+}
+
+TEST_F(FontTest, MissingCharactersAndInvalidBytesAreBoxesOfTheirOwn) {
+    const int cell = MainFont().CharWidth();
+    GetSurface().Fill(0);
+    EXPECT_EQ(DrawCharacterFixed(0, 0, 0x4E2D, 2), 2 * cell);
+    // A grey hollow box over both cells.
+    EXPECT_EQ(GetSurface().GetPixel(1, 1), kBoxGrey);
+    EXPECT_EQ(GetSurface().GetPixel(2 * cell - 2, 1), kBoxGrey);
+    EXPECT_EQ(GetSurface().GetPixel(3, 3), 0u);
+    GetSurface().Fill(0);
+    EXPECT_EQ(DrawInvalidByteFixed(0, 0), cell);
+    // A filled box, not grey, one cell wide.
+    const uint32_t fill = GetSurface().GetPixel(1, 2);
+    EXPECT_NE(fill, 0u);
+    EXPECT_NE(fill, kBoxGrey);
+    EXPECT_EQ(GetSurface().GetPixel(2, MainFont().Height() - 3), fill);
+    EXPECT_FALSE(ColumnsInk(cell, GetSurface().Width()));
+}
+
 } // namespace

@@ -1,4 +1,6 @@
+#include "scripting/EditorModule.h"
 #include "ScriptingHarness.h"
+#include "core/StringHelpers.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +64,34 @@ TEST_F(EditorModuleTest, SendCommandReachesTheReceiverAsScript) {
         EXPECT_EQ(h.probe.calls[0].command, c.command);
         EXPECT_EQ(h.probe.calls[0].arguments, c.arguments);
     }
+    EXPECT_EQ(h.console.Text(), "");
+}
+
+// An object holding a UTF-8 document gets and gives UTF-8: the str Python would read from the
+// file, with bytes that are no UTF-8 as lone surrogates both ways.
+TEST_F(EditorModuleTest, AUTF8DocumentsTextIsTheStrPythonReadsFromItsFile) {
+    SetTextEncodingLookup([](std::string_view object) {
+        return EqualsNoCase(object, "Probe") ? TextEncoding::Utf8 : TextEncoding::EightBit;
+    });
+    const SendCase cases[] = {
+        {"editor.send_command('Probe', 'Euro', '\\u20ac\\u4e2d')", "Euro",
+         "\xE2\x82\xAC\xE4\xB8\xAD"},
+        {"editor.send_command('Probe', 'Escaped', 'a\\udcff')", "Escaped", "a\xFF"},
+        {"editor.send_command('Probe', 'Raw', b'\\xe9')", "Raw", "\xE9"},
+    };
+    for (const SendCase& c : cases) {
+        SCOPED_TRACE(c.call);
+        h.probe.calls.clear();
+        Evaluate(c.call);
+        ASSERT_EQ(h.probe.calls.size(), 1u);
+        EXPECT_EQ(h.probe.calls[0].arguments, c.arguments);
+    }
+    h.probe.answer = CommandResult::Value("caf\xC3\xA9 \xE4\xB8\xAD\xFF");
+    EXPECT_EQ(Evaluate("editor.send_command('Probe', 'Get') == 'caf\\xe9 \\u4e2d\\udcff'"), "True");
+    // Without the lookup the probe is no UTF-8 document: its bytes go through the 8-bit table.
+    h.probe.answer = CommandResult::Value("\xE9");
+    SetTextEncodingLookup(nullptr);
+    EXPECT_EQ(Evaluate("editor.send_command('Probe', 'Get') == '\\xe9'"), "True");
     EXPECT_EQ(h.console.Text(), "");
 }
 

@@ -65,6 +65,27 @@ TEST_F(DocViewCommands, InsertTextTypesTheFirstCharacterOnly) {
     }
 }
 
+TEST_F(DocViewCommands, TypedBytesOfThe8BitSetBecomeTheirCharactersInUTF8) {
+    struct Case {
+        TextEncoding encoding;
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {TextEncoding::Utf8, "\xE9", "\xC3\xA9"}, {TextEncoding::Utf8, "\x80", "\xE2\x82\xAC"},
+        {TextEncoding::Utf8, "x", "x"},           {TextEncoding::EightBit, "\xE9", "\xE9"},
+        {TextEncoding::EightBit, "\x80", "\x80"},
+    };
+    for (const Case& c : cases) {
+        Doc().DeleteRange(0, 0, 100, 0);
+        Cursor() = DocumentCursor{};
+        Doc().SetEncoding(c.encoding);
+        EXPECT_TRUE(Send("insert_text", c.typed).IsNothing());
+        EXPECT_EQ(Doc().GetLine(0), c.expected);
+        EXPECT_EQ(Cursor().x, static_cast<int>(std::string_view(c.expected).size()));
+    }
+}
+
 TEST_F(DocViewCommands, OtherCommandsGoToTheDocument) {
     SetText("one\ntwo");
     EXPECT_TRUE(Send("CursorDown").IsNothing());

@@ -260,3 +260,63 @@ TEST_F(DocViewPixels, TheStarFieldShowsOnlyBehindTheExactFirstLine) {
 }
 
 } // namespace
+
+namespace {
+
+// "a", "é", a wide character no test face has, an invalid byte, "H", a tab, "I" (letters with
+// solid stems, so that some of their pixels have exactly the text colour).
+TEST_F(DocViewPixels, UTF8LinesAreDrawnInCellsWithBoxesForWhatCannotBeShown) {
+    SetText("a\xC3\xA9\xE4\xB8\xAD\xFF"
+            "H\tI\nplain");
+    Cursor().y = 1;
+    const Colour grey(178, 178, 178);
+    const Colour invalid(214, 96, 64);
+    struct Region {
+        const char* what;
+        TextEncoding encoding;
+        int column, count;
+        const Colour& colour;
+        bool present;
+    };
+    const Region regions[] = {
+        {"the wide character's missing glyph box spans two cells", TextEncoding::Utf8, 2, 2, grey,
+         true},
+        {"the invalid byte's box", TextEncoding::Utf8, 4, 1, invalid, true},
+        {"no invalid box elsewhere", TextEncoding::Utf8, 0, 4, invalid, false},
+        {"H after the box", TextEncoding::Utf8, 5, 1, C(GuiColour::TextNormal), true},
+        {"the tab's cells are empty", TextEncoding::Utf8, 6, 2, C(GuiColour::TextNormal), false},
+        {"I at the tab stop", TextEncoding::Utf8, 8, 1, C(GuiColour::TextNormal), true},
+        {"in 8-bit every byte is a glyph: no boxes", TextEncoding::EightBit, 0, 9, invalid, false},
+        {"in 8-bit H stands at its byte", TextEncoding::EightBit, 7, 1, C(GuiColour::TextNormal),
+         true},
+    };
+    for (const Region& r : regions) {
+        Doc().SetEncoding(r.encoding);
+        Draw();
+
+        EXPECT_EQ(CellCount(0, r.column, r.count, r.colour) > 0, r.present)
+            << r.what << " (" << CellCount(0, r.column, r.count, r.colour) << ")";
+    }
+}
+
+TEST_F(DocViewPixels, ClicksAndTheCaretInAUTF8LineGoByCells) {
+    SetText("a\xC3\xA9\xE4\xB8\xAD\xFF"
+            "b");
+    Doc().SetEncoding(TextEncoding::Utf8);
+    // Pixel 4 of a cell is before the character in it (the click test's rule).
+    const std::pair<int, int> clicks[] = {{1, 1}, {2, 3}, {3, 3}, {4, 6}, {5, 7}, {6, 8}};
+    for (const auto& [column, byte] : clicks) {
+        Click(MouseXAt(column * kCW + 4), MouseYAt(4));
+        EXPECT_EQ(Cursor().x, byte) << "column " << column;
+    }
+    const std::pair<int, int> caret[] = {{3, 2}, {6, 4}, {7, 5}};
+    for (const auto& [byte, column] : caret) {
+        Cursor().x = byte;
+        Draw();
+        const int left = kX + kG + column * kCW + 2;
+        EXPECT_EQ(Count(left, CellY(0) + 2, 2, kLH - 4, C(GuiColour::TextNormal)), 2 * (kLH - 4))
+            << "caret at byte " << byte;
+    }
+}
+
+} // namespace

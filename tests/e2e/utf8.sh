@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# UTF-8 documents on a real X server: a UTF-8 file of accented Latin, Greek, Cyrillic, CJK and an
+# emoji opens as UTF-8; the caret moves and selects by characters, the copy read back with xclip
+# is the same UTF-8; "é" and "€" typed through xdotool are saved as UTF-8, and the saved bytes
+# equal the ones Python makes from the same edits. An 8-bit file of every byte from 128 to 255
+# opens as 8-bit, takes a typed "é" as its one byte, and keeps every other byte.
+# Usage: utf8.sh <scrivlet> <picture.bmp>   (the sample file on screen is written to the picture)
+set -u
+scrivlet=$1
+picture=$2
+source "$(dirname "$0")/session.sh"
+fail() {
+    echo "FAIL: $*"
+    echo "--- editor's standard error:"
+    cat "$work/editor.err" 2>/dev/null
+    exit 1
+}
+
+start_session utf8
+
+python3 - "$work" <<'PY'
+import sys
+work = sys.argv[1]
+lines = ["Latin: café naïve Grüße", "Greek: Ωμέγα αβγ", "Cyrillic: Жизнь щука",
+         "CJK: 中文字 日本語", "Emoji: 😀 ok", ""]
+open(work + "/sample.txt", "wb").write("\n".join(lines).encode("utf-8"))
+open(work + "/eightbit.txt", "wb").write(bytes(range(128, 256)) + b"\nend")
+# What the edits below make of the UTF-8 file: the emoji deleted, "é€" typed at the start and
+# "€" at the end of the first line.
+lines[4] = lines[4].replace("😀", "", 1)
+lines[0] = "é€" + lines[0] + "€"
+open(work + "/sample.expected", "wb").write("\n".join(lines).encode("utf-8"))
+PY
+
+window=""
+start_editor() {
+    rm -f "$work/trace"
+    SCRIVLET_TRACE_LATENCY="$work/trace" "$scrivlet" "$1" >"$work/editor.out" \
+        2>"$work/editor.err" &
+    editor=$!
+    window=$(timeout 20 xdotool search --sync --name "^Scrivlet - \[$1\]" | head -n 1)
+    [ -n "$window" ] || fail "no window for $1 appeared"
+    for _ in $(seq 100); do
+        grep -q "first-frame" "$work/trace" 2>/dev/null && break
+        sleep 0.1
+    done
+    grep -q "first-frame" "$work/trace" || fail "no frame was shown"
+    xdotool windowfocus --sync "$window"
+    sleep 0.5
+}
+stop_editor() {
+    kill "$editor" 2>/dev/null
+    wait "$editor" 2>/dev/null
+    editor=""
+}
+keys() {
+    xdotool key --delay 60 "$@"
+    sleep 0.2
+}
+clipboard() {
+    xclip -o -selection clipboard 2>/dev/null
+}
+# Waits for the copy to reach the clipboard (the editor answers within a frame or two).
+expect_clipboard() {
+    for _ in $(seq 30); do
+        [ "$(clipboard)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "copied '$(clipboard)', not $2"
+}
+wait_saved() {
+    for _ in $(seq 50); do
+        cmp -s "$1" "$2" && return 0
+        sleep 0.1
+    done
+    fail "the saved $1 differs from the reference: $(od -c "$1" | head -5) / $(od -c "$2" | head -5)"
+}
+
+# --- The UTF-8 file -------------------------------------------------------------------------
+start_editor "$work/sample.txt"
+import -window "$window" "$work/shot.png" || fail "no screenshot"
+convert "$work/shot.png" "BMP3:$picture" || fail "could not write $picture"
+
+# Line 2, "Greek: Ωμέγα αβγ": seven characters right, then five selected: the Greek word.
+keys ctrl+Home Down Home
+for _ in $(seq 7); do keys Right; done
+for _ in $(seq 5); do keys shift+Right; done
+keys ctrl+c
+expect_clipboard "Ωμέγα" "the Greek word"
+
+# Line 4, "CJK: 中文字 日本語": the end, three characters back selected: 日本語.
+keys Down Down End shift+Left shift+Left shift+Left ctrl+c
+expect_clipboard "日本語" "the three ideographs"
+
+# Line 5, "Emoji: 😀 ok": two word moves reach the emoji, then a selection to the end.
+keys Down Home ctrl+Right ctrl+Right shift+End ctrl+c
+expect_clipboard "😀 ok" "the emoji and its word"
+
+# Backspace over the emoji takes all four bytes; then "é€" typed at the start of line 1 and
+# after "café".
+keys Home ctrl+Right ctrl+Right Right BackSpace
+keys ctrl+Home
+xdotool type --delay 120 "é€"
+keys End
+xdotool type --delay 120 "€"
+keys ctrl+s
+wait_saved "$work/sample.txt" "$work/sample.expected"
+stop_editor
+
+# --- The 8-bit file -------------------------------------------------------------------------
+start_editor "$work/eightbit.txt"
+keys ctrl+End
+xdotool type --delay 120 "é"
+keys ctrl+Home shift+Right shift+Right ctrl+c
+# The 8-bit table makes the bytes 0x80 0x81 the euro sign and U+0081.
+expect_clipboard "$(printf '\xe2\x82\xac\xc2\x81')" "the first two bytes of the 8-bit file"
+keys ctrl+s
+python3 - "$work" <<'PY'
+import sys
+work = sys.argv[1]
+open(work + "/eightbit.expected", "wb").write(bytes(range(128, 256)) + b"\nend\xe9")
+PY
+wait_saved "$work/eightbit.txt" "$work/eightbit.expected"
+stop_editor
+echo "PASS"
