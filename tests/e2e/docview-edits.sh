@@ -24,20 +24,12 @@ file="$work/edited.cpp"
 cp "$source_file" "$file"
 cp "$source_file" "$work/original"
 
-"$scrivlet" --new-instance "$file" >"$work/editor.out" 2>"$work/editor.err" &
-editor=$!
-window=$(timeout 20 xdotool search --sync --name '^Scrivlet - ' | head -n 1)
-[ -n "$window" ] || fail "no window titled Scrivlet appeared"
-sleep 1.5
-xdotool windowfocus --sync "$window"
+# The pure-ASCII source opens in the 8-bit mode, whose clipboard carries bytes 128..255 as they
+# are (UTF-8 documents have their own test).
+printf 'DefaultEncoding = 8-bit\n' >"$home/local_settings.txt"
 
-width=0
-screenshot() {
-    sleep 0.4
-    import -window "$window" "$work/shot.png" || fail "no screenshot"
-    width=$(identify -format '%w' "$work/shot.png")
-    convert "$work/shot.png" -depth 8 "rgb:$work/shot.rgb" || fail "no screenshot"
-}
+start_editor --new-instance "$file"
+xdotool windowfocus --sync "$window"
 # geometry: the focused view's left and top edge (inside the focus marker) and the height of a
 # text line (the current line's box), as "X Y LH".
 geometry() {
@@ -80,6 +72,7 @@ chord() {
     sleep 0.2
 }
 
+sleep 0.4
 screenshot
 read -r view_x view_y line_height <<<"$(geometry)" || fail "no focused document view found"
 [ "$line_height" -ge 10 ] && [ "$line_height" -le 30 ] || fail "no current line found ($line_height)"
@@ -151,12 +144,5 @@ chord ctrl s
 sleep 1
 cmp -s "$file" "$work/original" || fail "undoing everything did not give back the original"
 
-"$send_close" "$window" || fail "could not send the close request"
-for _ in $(seq 100); do
-    kill -0 "$editor" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$editor" 2>/dev/null && fail "the editor did not end after the close request"
-wait "$editor"
-editor=""
+close_editor
 echo "PASS"

@@ -35,22 +35,6 @@ def ReportCaret():
 PY
 echo 'key=Ctrl+Shift+F12 object=Script command=ReportCaret focus=global' >"$home/user_keys_config.txt"
 
-window=""
-start_editor() {
-    rm -f "$work/trace"
-    SCRIVLET_TRACE_LATENCY="$work/trace" "$scrivlet" "$document" >"$work/editor.out" \
-        2>"$work/editor.err" &
-    editor=$!
-    window=$(timeout 20 xdotool search --sync --name '^Scrivlet - ' | head -n 1)
-    [ -n "$window" ] || fail "no editor window appeared"
-    for _ in $(seq 100); do
-        grep -q "first-frame" "$work/trace" 2>/dev/null && break
-        sleep 0.1
-    done
-    grep -q "first-frame" "$work/trace" || fail "no frame was shown"
-    sleep 0.5
-    xdotool windowfocus --sync "$window"
-}
 # caret_after N: waits for the Nth report and prints it ("line column").
 report_caret() {
     xdotool key --delay 80 ctrl+shift+F12
@@ -61,7 +45,8 @@ report_caret() {
     sed -n "${1}p" "$work/carets"
 }
 
-start_editor
+start_editor "$document"
+xdotool windowfocus --sync "$window"
 xdotool key --delay 80 ctrl+f
 sleep 0.3
 xdotool type --delay 60 "beta"
@@ -90,12 +75,5 @@ open(sys.argv[2], "wb").write(text.replace(b"beta", b"BETA-2"))
 PY
 cmp -s "$document" "$work/expected.txt" ||
     fail "the saved file differs from the reference: $(diff "$document" "$work/expected.txt")"
-"$send_close" "$window" || fail "could not send the close request"
-for _ in $(seq 100); do
-    kill -0 "$editor" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$editor" 2>/dev/null && fail "the editor did not end after the close request"
-wait "$editor"
-editor=""
+close_editor
 echo "PASS"

@@ -77,27 +77,14 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 tr -d '\r' <"$work/results" >"$work/results.lf"
-cat >"$work/expected" <<EXPECTED
-Searching in $tree/...
-a.txt:
- 3: the needle here
-sub/b.txt:
- 2: needle at the start
- 5: last needle
-
-Path contained 4 files
-Filter matched 3 files
-Match found in 2 files
-Total of 3 matches found
-Skipped 1 binary files
-EXPECTED
 grep -q "^Searching in $tree/\.\.\.$" "$work/results.lf" || fail "no header line for the folder"
 for line in "a.txt:" " 3: the needle here" "sub/b.txt:" " 2: needle at the start" \
     " 5: last needle" "Total of 3 matches found"; do
     grep -qxF -- "$line" "$work/results.lf" || fail "the results lack the line '$line'"
 done
 grep -q "skip.log" "$work/results.lf" && fail "the filter let skip.log through"
-grep -q "binary" "$work/results.lf" | grep -qv Skipped && fail "the binary file was searched"
+grep -q "c.txt" "$work/results.lf" && fail "the binary file was searched"
+grep -qxF "Skipped 1 binary files" "$work/results.lf" || fail "the binary file was not counted"
 
 # F4 opens the first result, then the next.
 xdotool key --delay 120 F4
@@ -109,20 +96,20 @@ sleep 0.6
 title | grep -q "b.txt" || fail "the second F4 did not open b.txt (title: $(title))"
 [ "$(caret_report 2)" = 1 ] || fail "the second F4 put the caret on line $(caret_report 2), not 1"
 
-# A double click on the last match line ("5: last needle"): the results view's rows are found in
-# a screenshot as the bands of text in the lower part of the window, counted from the header.
+# A double click on the first match line (" 3: the needle here", two rows below the header): the
+# results view's rows are the bands of text in the output window, the lowest quarter of the
+# window above the tabs and the status bar.
 screenshot
-rows=$(python3 - "$work/shot.rgb" "$width" <<'PY'
+header_and_rows=$(python3 - "$work/shot.rgb" "$width" <<'PY'
 import sys
 data = open(sys.argv[1], "rb").read()
 w = int(sys.argv[2]); h = len(data) // (3 * w)
 def busy(y):
     row = data[y * w * 3:(y + 1) * w * 3]
-    base = row[3 * 40:3 * 41]
-    return any(row[3 * x:3 * x + 3] != base for x in range(40, 400))
-# The output window is the last fifth of the window above the status bar: search its text bands.
+    base = row[3 * 8:3 * 9]
+    return any(row[3 * x:3 * x + 3] != base for x in range(10, 300))
 bands, inside = [], False
-for y in range(h * 3 // 5, h - 30):
+for y in range(h * 3 // 4, h - 40):
     b = busy(y)
     if b and not inside:
         start = y
@@ -132,8 +119,18 @@ for y in range(h * 3 // 5, h - 30):
 print(" ".join(map(str, bands)))
 PY
 )
-echo "text bands: $rows"
-KEEP_SHOT=${KEEP_SHOT:-}
-echo "PASS (F4)"
+read -r -a bands <<<"$header_and_rows"
+[ "${#bands[@]}" -ge 3 ] || fail "no result rows found on screen (bands: $header_and_rows)"
+# Each press and release a frame or two apart, so that the editor sees both of each click.
+xdotool mousemove --window "$window" 120 "${bands[2]}"
+for _ in 1 2; do
+    xdotool mousedown 1
+    sleep 0.06
+    xdotool mouseup 1
+    sleep 0.06
+done
+sleep 0.6
+title | grep -q "a.txt" || fail "the double click did not open a.txt (title: $(title))"
+[ "$(caret_report 3)" = 2 ] || fail "the double click put the caret on line $(caret_report 3), not 2"
 close_editor
 echo "PASS"
