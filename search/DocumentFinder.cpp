@@ -1,5 +1,6 @@
 #include "search/DocumentFinder.h"
 
+#include "core/TextEncoding.h"
 #include "document/Document.h"
 #include "document/DocumentSelection.h"
 
@@ -50,10 +51,11 @@ private:
 
 DocumentFinder::DocumentFinder(Reporter report) : m_report(std::move(report)) {}
 
-std::unique_ptr<RegexPattern> DocumentFinder::Compile(std::string_view findText,
+std::unique_ptr<RegexPattern> DocumentFinder::Compile(const Document& document,
+                                                      std::string_view findText,
                                                       const SearchOptions& options) const {
     std::string message;
-    auto pattern = CompileSearchPattern(findText, options, &message);
+    auto pattern = CompileSearchPattern(findText, options, &message, document.GetEncoding());
     if (!pattern)
         m_report(message, false);
     return pattern;
@@ -91,8 +93,11 @@ DocumentFinder::MatchExactly(const Document& document, const RegexPattern& patte
 
 std::optional<TextPosition> DocumentFinder::StepOn(const Document& document,
                                                    TextPosition position) {
+    // One character on: in a UTF-8 document a step never lands inside a character.
     if (position.x < document.LineLength(position.y))
-        return TextPosition{position.x + 1, position.y};
+        return TextPosition{
+            NextCharacterStart(document.GetLine(position.y), position.x, document.GetEncoding()),
+            position.y};
     if (position.y + 1 < document.LineCount())
         return TextPosition{0, position.y + 1};
     return std::nullopt;
@@ -128,7 +133,7 @@ void DocumentFinder::RememberEmptyMatch(const Document& document, TextPosition p
 
 int DocumentFinder::FindNext(Document& document, std::string_view findText,
                              const SearchOptions& options, bool reverse) {
-    const std::unique_ptr<RegexPattern> pattern = Compile(findText, options);
+    const std::unique_ptr<RegexPattern> pattern = Compile(document, findText, options);
     if (!pattern)
         return -1;
     const bool backwards = options.backwards != reverse;
@@ -171,7 +176,7 @@ int DocumentFinder::FindNext(Document& document, std::string_view findText,
 
 bool DocumentFinder::Replace(Document& document, std::string_view findText,
                              std::string_view replacement, const SearchOptions& options) {
-    const std::unique_ptr<RegexPattern> pattern = Compile(findText, options);
+    const std::unique_ptr<RegexPattern> pattern = Compile(document, findText, options);
     if (!pattern)
         return false;
     TextPosition start;
@@ -223,7 +228,7 @@ bool DocumentFinder::Replace(Document& document, std::string_view findText,
 
 int DocumentFinder::ReplaceAll(Document& document, std::string_view findText,
                                std::string_view replacement, const SearchOptions& options) {
-    const std::unique_ptr<RegexPattern> pattern = Compile(findText, options);
+    const std::unique_ptr<RegexPattern> pattern = Compile(document, findText, options);
     if (!pattern)
         return -1;
     const TextPosition caret = Caret(document);

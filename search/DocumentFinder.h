@@ -57,7 +57,7 @@ private:
         bool IsEmpty() const { return start == end; }
     };
 
-    std::unique_ptr<RegexPattern> Compile(std::string_view findText,
+    std::unique_ptr<RegexPattern> Compile(const Document& document, std::string_view findText,
                                           const SearchOptions& options) const;
     static std::optional<Match> Search(const Document& document, const RegexPattern& pattern,
                                        TextPosition from, bool backwards, bool wholeWord);

@@ -20,12 +20,13 @@ std::string EscapeLiteral(std::string_view text) {
 
 } // namespace
 
-std::unique_ptr<RegexPattern>
-CompileSearchPattern(std::string_view text, const SearchOptions& options, std::string* message) {
+std::unique_ptr<RegexPattern> CompileSearchPattern(std::string_view text,
+                                                   const SearchOptions& options,
+                                                   std::string* message, TextEncoding encoding) {
     const std::string source = options.regex ? std::string(text) : EscapeLiteral(text);
     std::string reason;
     int offset = 0;
-    auto pattern = RegexPattern::Compile(source, !options.matchCase, &reason, &offset);
+    auto pattern = RegexPattern::Compile(encoding, source, !options.matchCase, &reason, &offset);
     if (!pattern && message) {
         char line[512];
         std::snprintf(line, sizeof line, "Regular expression compilation failed at offset %d: %s",

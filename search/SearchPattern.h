@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/TextEncoding.h"
 #include "document/RegexPattern.h"
 
 // The ticks of the find bar that decide what a search text means.
@@ -18,9 +19,12 @@ struct SearchOptions {
 // Compiles the text typed into the find box. Without `regex` every character that is special to
 // the regular-expression syntax is escaped first, so "a.b" finds only "a.b". Null when the
 // pattern does not compile; *message is then the one line to show the user (the library's reason
-// and the offset).
-std::unique_ptr<RegexPattern>
-CompileSearchPattern(std::string_view text, const SearchOptions& options, std::string* message);
+// and the offset). In a UTF-8 document the pattern matches characters (and letters of any script
+// case-blind).
+std::unique_ptr<RegexPattern> CompileSearchPattern(std::string_view text,
+                                                   const SearchOptions& options,
+                                                   std::string* message,
+                                                   TextEncoding encoding = TextEncoding::EightBit);
 
 // Builds the text that replaces one match. "\\" gives a backslash, "\N" the text of group N (0 is
 // the whole match; a group that took no part gives nothing), a backslash before anything else is

@@ -312,3 +312,28 @@ TEST(ReplaceAll, InsideAnOpenGroupStaysInIt) {
 }
 
 } // namespace
+
+// In a UTF-8 document a case-blind search matches letters of any script and an empty match moves
+// on by whole characters: replacing every empty match puts one mark between characters.
+TEST(Utf8Document, SearchesMatchCharacters) {
+    struct Row {
+        const char* text;
+        const char* find;
+        const char* flags;
+        const char* replacement;
+        const char* after;
+    };
+    const Row rows[] = {
+        {"xωΩy", "ω", "", "o", "xooy"}, {"xωΩy", "ω", "c", "o", "xoΩy"},
+        {"жЖ", "Ж", "", "-", "--"},     {"éa", "x*", "x", "|", "|é|a|"},
+        {"a€b", ".", "x", "_", "___"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        Stage stage;
+        stage.document.SetEncoding(TextEncoding::Utf8);
+        SetMarkedText(stage.document, std::string("|") + row.text);
+        stage.finder.ReplaceAll(stage.document, row.find, row.replacement, OptionsOf(row.flags));
+        EXPECT_EQ(stage.document.GetLine(0), row.after);
+    }
+}
