@@ -263,7 +263,7 @@ TEST_F(FilesSearchEngineTest, StopEndsTheSearchWithoutASummary) {
     EXPECT_LT(texts.size(), 3u + 2 * 300);
     int previous = 0;
     for (size_t i = 1; i + 2 < texts.size(); i += 2) {
-        ASSERT_EQ(texts[i].size(), 9u) << texts[i];
+        ASSERT_EQ(texts[i].size(), 10u) << texts[i];
         const int number = std::stoi(texts[i].substr(1, 4));
         EXPECT_EQ(texts[i], "f" + std::to_string(number) + ".txt:");
         EXPECT_GT(number, previous);
