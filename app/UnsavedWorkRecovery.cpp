@@ -10,6 +10,7 @@
 #include "document/RecoveryKeeper.h"
 #include "gui/StatusBar.h"
 #include "views/DocViewManager.h"
+#include "views/ViewSupport.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,15 +49,6 @@ std::string ShownName(const RecoveryInfo& info) {
     const size_t slash = info.path.rfind('/');
     const std::string name = slash == std::string::npos ? info.path : info.path.substr(slash + 1);
     return info.untitled ? "untitled " + name : name;
-}
-
-void ShowStatus(const std::string& text, bool error) {
-    if (StatusBar* bar = g_app.statusBar) {
-        if (error)
-            bar->ShowError(text);
-        else
-            bar->ShowMessage(text);
-    }
 }
 
 std::string JoinNames(const std::vector<std::string>& names) {

@@ -16,6 +16,7 @@
 #include "search/FileSearcher.h"
 #include "search/ResultsSink.h"
 #include "views/DocViewManager.h"
+#include "views/ViewSupport.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,20 +27,6 @@ namespace {
 // file cannot make the list of waiting results grow without end.
 constexpr size_t kMaxOutstanding = 512;
 constexpr int kReplaceWorkersPerCore = 4;
-
-void ShowStatus(std::string_view text, bool error) {
-    if (StatusBar* bar = g_app.statusBar) {
-        if (error)
-            bar->ShowError(text);
-        else
-            bar->ShowMessage(text);
-        return;
-    }
-    if (error)
-        GetDocumentServices().ShowError(text);
-    else
-        GetDocumentServices().ShowMessage(text);
-}
 
 std::string CountLine(const char* before, int count, const char* after) {
     return before + std::to_string(count) + after;

@@ -20,6 +20,7 @@
 #include "search/FilesSearch.h"
 #include "views/CommandLine.h"
 #include "views/DocView.h"
+#include "views/ViewSupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -230,15 +231,6 @@ bool FindBar::HasFocus() const {
 }
 
 // --- Searching the document --------------------------------------------------------------------
-
-void FindBar::ShowStatus(std::string_view text, bool error) const {
-    if (!g_app.statusBar)
-        return;
-    if (error)
-        g_app.statusBar->ShowError(text);
-    else
-        g_app.statusBar->ShowMessage(text);
-}
 
 int FindBar::FindInDoc(bool reverse) {
     DocView* view = CurrentView();

@@ -117,7 +117,6 @@ private:
     void PutDocumentFolder();
     void RenderProgress();
     void RaiseHint();
-    void ShowStatus(std::string_view text, bool error) const;
     DocView* CurrentView() const;
     // While a search in files runs: the message every command but "close" and "stop" gets.
     const char* BusyMessage() const;

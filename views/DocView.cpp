@@ -18,6 +18,7 @@
 #include "platform/InputManager.h"
 #include "views/ContextMenuHook.h"
 #include "views/StarField.h"
+#include "views/ViewSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,20 +37,8 @@ std::vector<DocView*>& AllViews() {
     return views;
 }
 
-// The leading decimal integer of an argument, by the C rules: blanks, a sign, digits; none is 0.
-int IntArgument(CommandArgs arguments) {
-    if (!arguments)
-        return 0;
-    const std::string text(*arguments);
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
-
 int Truncate(double value) {
     return static_cast<int>(value);
-}
-
-double ScrollRate() {
-    return g_app.prefsManager ? g_app.prefsManager->GetScrollRate() : 1.0;
 }
 
 void SetGlobalSetting(std::string_view name, int value) {

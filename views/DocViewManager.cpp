@@ -20,6 +20,7 @@
 #include "views/DocView.h"
 #include "views/OpenedFiles.h"
 #include "views/RecentFiles.h"
+#include "views/ViewSupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -153,20 +154,6 @@ int DocViewManager::IndexOfId(uint64_t id) const {
 bool DocViewManager::IsUntitled(int index) const {
     return StartsWithNoCase(DocumentAt(index).GetPath(), kUntitledPrefix) &&
            DocumentAt(index).GetPathDirectory().empty();
-}
-
-void DocViewManager::ShowStatus(std::string_view text, bool error) const {
-    if (StatusBar* bar = g_app.statusBar) {
-        if (error)
-            bar->ShowError(text);
-        else
-            bar->ShowMessage(text);
-        return;
-    }
-    if (error)
-        GetDocumentServices().ShowError(text);
-    else
-        GetDocumentServices().ShowMessage(text);
 }
 
 std::unique_ptr<DocView> DocViewManager::MakeView() {

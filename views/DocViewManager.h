@@ -170,7 +170,6 @@ private:
     // Once the command line no longer asks for this manager (Escape, its close gadget), the
     // request is forgotten, so that no later answer is taken for it.
     void DropAbandonedCommandLineRequest();
-    void ShowStatus(std::string_view text, bool error) const;
 
     // DocViewManagerList.cpp
     int RowAt(int mouseY) const;

@@ -11,6 +11,7 @@
 #include "gui/GuiServices.h"
 #include "views/CommandLine.h"
 #include "views/DocView.h"
+#include "views/ViewSupport.h"
 
 #include <algorithm>
 

@@ -24,6 +24,7 @@
 #include "platform/TextDrawing.h"
 #include "views/DocView.h"
 #include "views/FolderLabel.h"
+#include "views/ViewSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -315,7 +316,7 @@ void DocViewManager::ScrollSmoothly() {
     const double lastTop =
         std::max(0.0, static_cast<double>(m_rows.size()) * RowHeight() - Height());
     m_listTarget = std::clamp(m_listTarget, 0.0, lastTop);
-    const double rate = 6.0 * (g_app.prefsManager ? g_app.prefsManager->GetScrollRate() : 1.0);
+    const double rate = 6.0 * ScrollRate();
     if (std::fabs(m_listTarget - m_listOffset) < 1 || rate < 0.1) {
         m_listOffset = m_listTarget;
         return;

@@ -14,6 +14,7 @@
 #include "gui/MenuBar.h"
 #include "platform/Font.h"
 #include "platform/InputManager.h"
+#include "views/ViewSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,20 +22,8 @@
 
 namespace {
 
-// The leading decimal integer of an argument, by the C rules: blanks, a sign, digits; none is 0.
-int IntArgument(CommandArgs arguments) {
-    if (!arguments)
-        return 0;
-    const std::string text(*arguments);
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
-
 int Truncate(double value) {
     return static_cast<int>(value);
-}
-
-double ScrollRate() {
-    return g_app.prefsManager ? g_app.prefsManager->GetScrollRate() : 1.0;
 }
 
 bool IsBlank(char c) {
