@@ -385,29 +385,8 @@ void DocView::AdvanceContextMenu() {
 }
 
 void DocView::ScrollSmoothly() {
-    const double rate = 3.0 * ScrollRate();
-    const double dt = g_frameTime;
-    for (int step = 0; step < 6; ++step) {
-        if (std::abs(m_vTarget - m_vOffset) < 1 || rate < 0.1) {
-            m_vOffset = m_vTarget;
-            break;
-        }
-        m_vOffset += rate * (m_vTarget - m_vOffset) * std::min(dt, 0.2);
+    if (ScrollTowards(m_vOffset, m_vTarget, m_hOffset, m_hTarget, 3.0 * ScrollRate()))
         RequestRedraw();
-    }
-    if (m_vOffset < 0)
-        m_vOffset = 0;
-
-    if (rate < 0.1) {
-        m_hOffset = m_hTarget;
-    } else if (std::abs(m_hOffset - m_hTarget) > 0.1) {
-        const double d = std::min(dt, 0.3);
-        for (int step = 0; step < 3; ++step)
-            m_hOffset += (m_hTarget - m_hOffset) * rate * d;
-        if (m_hOffset < 0)
-            m_hOffset = 0;
-        RequestRedraw();
-    }
 }
 
 void DocView::MeasureWidestLine() {

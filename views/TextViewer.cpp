@@ -424,29 +424,10 @@ void TextViewer::AdvanceMouse() {
 }
 
 void TextViewer::ScrollSmoothly() {
-    const double rate = 3.0 * ScrollRate();
-    const double dt = g_frameTime;
-    for (int step = 0; step < 6; ++step) {
-        if (std::abs(m_vTarget - m_vPosition) < 1 || rate < 0.1) {
-            m_vPosition = m_vTarget;
-            break;
-        }
-        m_vPosition += rate * (m_vTarget - m_vPosition) * std::min(dt, 0.2);
+    if (!m_options.horizontalScrolling)
+        m_hTarget = 0;
+    if (ScrollTowards(m_vPosition, m_vTarget, m_hPosition, m_hTarget, 3.0 * ScrollRate()))
         RequestRedraw();
-    }
-    m_vPosition = std::max(0.0, m_vPosition);
-
-    if (!m_options.horizontalScrolling) {
-        m_hPosition = m_hTarget = 0;
-    } else if (rate < 0.1) {
-        m_hPosition = m_hTarget;
-    } else if (std::abs(m_hPosition - m_hTarget) > 0.1) {
-        const double d = std::min(dt, 0.3);
-        for (int step = 0; step < 3; ++step)
-            m_hPosition += (m_hTarget - m_hPosition) * rate * d;
-        m_hPosition = std::max(0.0, m_hPosition);
-        RequestRedraw();
-    }
 }
 
 void TextViewer::MeasureWidestLine() {
