@@ -51,15 +51,6 @@ void Document::InsertNoUndo(int x, int y, char c) {
     NotifyLineInserted(m_path, y);
 }
 
-void Document::InsertForUndo(int x, int y, char c) {
-    // Undo records keep '\n' for line breaks only, so a carriage return that was a character of
-    // the line goes back in as one instead of splitting the line.
-    if (c == '\n')
-        InsertNoUndo(x, y, c);
-    else if (CheckLine(y, "Document::InsertForUndo"))
-        m_lines.InsertChar(x, y, c);
-}
-
 Document::Deleted Document::DeleteAt(int x, int y) {
     SeriousErrorCheck(x >= 0, "Document::DeleteNoUndo called with negative idx");
     if (x < 0 || !CheckLine(y, "Document::DeleteNoUndo"))
@@ -122,6 +113,28 @@ TextPosition Document::PositionAfter(int x, int y, long long count) const {
     return {x, y};
 }
 
+void Document::EraseRange(int x1, int y1, int x2, int y2, std::string* deleted) {
+    if (y1 == y2) {
+        if (deleted != nullptr)
+            *deleted = GetLine(y1).substr(static_cast<size_t>(x1), static_cast<size_t>(x2 - x1));
+        m_lines.EraseText(x1, y1, x2 - x1);
+        return;
+    }
+    if (deleted != nullptr) {
+        *deleted = GetLine(y1).substr(static_cast<size_t>(x1));
+        for (int y = y1 + 1; y <= y2; ++y) {
+            *deleted += '\n';
+            *deleted += y < y2 ? GetLine(y) : GetLine(y).substr(0, static_cast<size_t>(x2));
+        }
+    }
+    const std::string tail(GetLine(y2).substr(static_cast<size_t>(x2)));
+    m_lines.EraseText(x1, y1, LineLength(y1) - x1);
+    m_lines.EraseLines(y1 + 1, y2 - y1);
+    m_lines.InsertText(x1, y1, tail);
+    // Each join of the next line onto y1, announced as Delete announces it.
+    NotifyLinesDeleted(m_path, y1, y2 - y1);
+}
+
 void Document::DeleteRange(int x1, int y1, int x2, int y2) {
     if (!CheckLine(y1, "Document::DeleteRange") || !CheckLine(y2, "Document::DeleteRange"))
         return;
@@ -131,24 +144,47 @@ void Document::DeleteRange(int x1, int y1, int x2, int y2) {
         return;
     // What Delete would record, character by character: '\n' for each joined line.
     std::string deleted;
-    if (y1 == y2) {
-        deleted = GetLine(y1).substr(static_cast<size_t>(x1), static_cast<size_t>(x2 - x1));
-        m_lines.EraseText(x1, y1, x2 - x1);
-    } else {
-        deleted = GetLine(y1).substr(static_cast<size_t>(x1));
-        for (int y = y1 + 1; y <= y2; ++y) {
-            deleted += '\n';
-            deleted += y < y2 ? GetLine(y) : GetLine(y).substr(0, static_cast<size_t>(x2));
-        }
-        const std::string tail(GetLine(y2).substr(static_cast<size_t>(x2)));
-        m_lines.EraseText(x1, y1, LineLength(y1) - x1);
-        m_lines.EraseLines(y1 + 1, y2 - y1);
-        m_lines.InsertText(x1, y1, tail);
-        // Each join of the next line onto y1, announced as Delete announces it.
-        for (int i = y1; i < y2; ++i)
-            NotifyLineDeleted(m_path, y1);
-    }
+    EraseRange(x1, y1, x2, y2, &deleted);
     m_undo.RecordDeletionRun(x1, y1, deleted);
+}
+
+void Document::DeleteTextForUndo(int x1, int y1, int x2, int y2) {
+    if (!CheckLine(y1, "Document::DeleteTextForUndo") ||
+        !CheckLine(y2, "Document::DeleteTextForUndo"))
+        return;
+    x1 = std::clamp(x1, 0, LineLength(y1));
+    x2 = std::clamp(x2, 0, LineLength(y2));
+    if (y2 > y1 || (y1 == y2 && x2 > x1))
+        EraseRange(x1, y1, x2, y2, nullptr);
+}
+
+TextPosition Document::PutText(int x, int y, std::string_view text, bool lineFeedOnly) {
+    const size_t end = lineFeedOnly ? text.find('\n') : LineStore::FindLineBreak(text, 0);
+    if (end == std::string_view::npos) {
+        m_lines.InsertText(x, y, text);
+        return {x + static_cast<int>(text.size()), y};
+    }
+    // The part of line y after x goes to the end of the last new line.
+    const std::string tail(GetLine(y).substr(static_cast<size_t>(x)));
+    m_lines.EraseText(x, y, static_cast<int>(tail.size()));
+    m_lines.InsertText(x, y, text.substr(0, end));
+    const int before = LineCount();
+    m_lines.InsertLinesAfter(y, text.substr(lineFeedOnly ? end + 1 : AfterLineBreak(text, end)),
+                             lineFeedOnly);
+    const int lastLine = y + LineCount() - before;
+    const int endColumn = LineLength(lastLine);
+    m_lines.InsertText(endColumn, lastLine, tail);
+    // Each split, announced as Insert announces it.
+    NotifyLinesInserted(m_path, y, lastLine - y);
+    return {endColumn, lastLine};
+}
+
+TextPosition Document::InsertTextForUndo(int x, int y, std::string_view text) {
+    if (!CheckLine(y, "Document::InsertTextForUndo"))
+        return {x, y};
+    // Undo records keep '\n' for line breaks only, so a carriage return that was a character of
+    // the line goes back in as one instead of splitting the line.
+    return PutText(std::clamp(x, 0, LineLength(y)), y, text, true);
 }
 
 TextPosition Document::InsertBlock(int x, int y, std::string_view text) {
@@ -157,50 +193,59 @@ TextPosition Document::InsertBlock(int x, int y, std::string_view text) {
     SeriousErrorCheck(x >= 0, "Document::InsertBlock specified column < 0");
     if (x < 0 || text.empty())
         return {x, y};
-    UndoRecord* record = &m_undo.InsertionRecord(x, y);
-    for (int column = LineLength(y); column < x; ++column) {
-        UndoHistory::AddInserted(*record, column, y, ' ');
-        m_lines.InsertChar(column, y, ' ');
+    if (x > LineLength(y)) {
+        // Padding, recorded as Insert records it.
+        UndoRecord& record = m_undo.InsertionRecord(x, y);
+        for (int column = LineLength(y); column < x; ++column) {
+            UndoHistory::AddInserted(record, column, y, ' ');
+            m_lines.InsertChar(column, y, ' ');
+        }
     }
-    size_t end = LineStore::FindLineBreak(text, 0);
-    if (end == std::string_view::npos) {
+    const size_t firstBreak = LineStore::FindLineBreak(text, 0);
+    if (firstBreak == std::string_view::npos) {
+        UndoHistory::AddInsertedRun(m_undo.InsertionRecord(x, y), x, y, text);
         m_lines.InsertText(x, y, text);
-        UndoHistory::AddInsertedRun(*record, x, y, text);
         return {x + static_cast<int>(text.size()), y};
     }
-    // The part of line y after x goes to the end of the last new line.
-    const std::string tail(GetLine(y).substr(static_cast<size_t>(x)));
-    m_lines.EraseText(x, y, static_cast<int>(tail.size()));
-    m_lines.InsertText(x, y, text.substr(0, end));
-    m_lines.InsertLinesAfter(y, text.substr(AfterLineBreak(text, end)));
-    // One undo record a line, as typing makes: a character after a line break starts a new one.
-    std::string chars;
-    size_t pos = 0;
-    int line = y;
-    int column = x;
-    for (;;) {
-        chars.assign(text.substr(pos, end == std::string_view::npos ? end : end - pos));
-        if (end != std::string_view::npos)
-            chars += '\n';
-        if (!chars.empty()) {
-            if (line != y)
-                record = &m_undo.InsertionRecord(column, line);
-            UndoHistory::AddInsertedRun(*record, column, line, chars);
+    // One record for the whole text, its line breaks written as '\n' (CR LF is one break).
+    std::string recorded;
+    if (text.find('\r', firstBreak) == std::string_view::npos) {
+        recorded.assign(text);
+    } else {
+        recorded.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\r') {
+                recorded += text[i];
+                continue;
+            }
+            recorded += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
         }
-        if (end == std::string_view::npos)
-            break;
-        pos = AfterLineBreak(text, end);
-        end = LineStore::FindLineBreak(text, pos);
-        ++line;
-        column = 0;
     }
-    const int lastLine = line;
-    const int endColumn = LineLength(lastLine);
-    m_lines.InsertText(LineLength(lastLine), lastLine, tail);
-    // Each split, announced as Insert announces it.
-    for (int split = y; split < lastLine; ++split)
-        NotifyLineInserted(m_path, split);
-    return {endColumn, lastLine};
+    const TextPosition end = PutText(x, y, recorded, true);
+    m_undo.RecordBlock(x, y, std::move(recorded));
+    return end;
+}
+
+void Document::ReplaceLines(LineTexts texts, TextPosition undoShow, TextPosition redoShow) {
+    if (texts.Empty())
+        return;
+    auto lines = std::make_unique<ReplacedLines>();
+    lines->before.Reserve(texts.Count(), texts.Bytes());
+    for (size_t i = 0; i < texts.Count(); ++i) {
+        const int y = texts.Line(i);
+        const bool valid = y >= 0 && y < LineCount() && (i == 0 || y > texts.Line(i - 1));
+        SeriousErrorCheck(valid, "Document::ReplaceLines called with line %d out of order", y);
+        if (!valid)
+            return;
+        lines->before.Add(y, GetLine(y));
+    }
+    m_lines.ReplaceLines(texts);
+    lines->after = std::move(texts);
+    lines->undoShow = undoShow;
+    lines->redoShow = redoShow;
+    m_undo.RecordReplacedLines(std::move(lines));
 }
 
 char Document::CharAt(int x, int y) const {

@@ -46,12 +46,17 @@ public:
     // and line break in between would. Columns are clamped to their lines.
     void DeleteRange(int x1, int y1, int x2, int y2);
     // Inserts a text at (x, y), as Insert of each of its characters in turn, each just after the
-    // one before, would: CR LF, a lone CR and a lone LF each split the line once.
-    // Returns where the text ends.
+    // one before, would: CR LF, a lone CR and a lone LF each split the line once. A text of
+    // several lines is one undo record, undone by deleting its lines in one step (the same
+    // undo steps and caret as the characters' records give). Returns where the text ends.
     TextPosition InsertBlock(int x, int y, std::string_view text);
+    // Gives whole lines new texts (without line breaks) in one step, recorded as one undo record
+    // that holds the old and new texts. The lines come in ascending order; undoShow and redoShow
+    // are where the caret belongs after its Undo and its Redo.
+    void ReplaceLines(LineTexts texts, TextPosition undoShow, TextPosition redoShow);
     // The position `count` characters on from (x, y), a line break counting as one; the end of
     // the document when there are fewer.
-    TextPosition PositionAfter(int x, int y, long long count) const;
+    TextPosition PositionAfter(int x, int y, long long count) const override;
 
     // --- Queries -----------------------------------------------------------------------------
     // 0 outside the line.
@@ -168,8 +173,17 @@ private:
     bool CheckLine(int y, const char* function) const;
     bool IsWordCharacterAt(std::string_view line, int x) const;
 
-    void InsertForUndo(int x, int y, char c) override;
-    void DeleteForUndo(int x, int y) override { DeleteNoUndo(x, y); }
+    // Deletes the range (columns within their lines) without recording; *deleted, when given,
+    // gets the text with '\n' for each line joined.
+    void EraseRange(int x1, int y1, int x2, int y2, std::string* deleted);
+    // Inserts the text at (x, a column within line y) without recording: the line is split at
+    // each line break (only at line feeds with lineFeedOnly, a carriage return then being a
+    // character). Returns where the text ends.
+    TextPosition PutText(int x, int y, std::string_view text, bool lineFeedOnly);
+
+    TextPosition InsertTextForUndo(int x, int y, std::string_view text) override;
+    void DeleteTextForUndo(int x1, int y1, int x2, int y2) override;
+    void ReplaceLinesForUndo(const LineTexts& texts) override { m_lines.ReplaceLines(texts); }
     void SetLineEndingForUndo(int mode) override { m_lineEnding = static_cast<LineEnding>(mode); }
 
     bool BeginLoad(const std::string& path);

@@ -121,6 +121,29 @@ void LineMarks::OnLineInserted(const std::string& path, int line) {
         ++*at;
 }
 
+void LineMarks::OnLinesDeleted(const std::string& path, int line, int count) {
+    FileRecord* record = Find(path);
+    if (record == nullptr || count < 1)
+        return;
+    // Each join takes the mark of `line` away and pulls the next line's up into its place: the
+    // marks of `line` up to the last line joined go, and those below move up by the count.
+    std::vector<int>& lines = record->lines;
+    const auto first = std::lower_bound(lines.begin(), lines.end(), line);
+    const auto last = std::lower_bound(first, lines.end(), line + count);
+    for (auto at = last; at != lines.end(); ++at)
+        *at -= count;
+    lines.erase(first, last);
+}
+
+void LineMarks::OnLinesInserted(const std::string& path, int line, int count) {
+    FileRecord* record = Find(path);
+    if (record == nullptr || count < 1)
+        return;
+    std::vector<int>& lines = record->lines;
+    for (auto at = std::lower_bound(lines.begin(), lines.end(), line); at != lines.end(); ++at)
+        *at += count;
+}
+
 std::string LineMarks::FormatRecord(const FileRecord& record) {
     std::string text = record.path + " " + std::to_string(record.lastUse) + " ";
     for (const int line : record.lines)

@@ -63,6 +63,8 @@ public:
 
     void OnLineDeleted(const std::string& path, int line) override;
     void OnLineInserted(const std::string& path, int line) override;
+    void OnLinesDeleted(const std::string& path, int line, int count) override;
+    void OnLinesInserted(const std::string& path, int line, int count) override;
 
 protected:
     FileRecord* Find(std::string_view path);

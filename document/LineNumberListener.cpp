@@ -14,6 +14,16 @@ std::vector<LineNumberListener*>& Listeners() {
 
 } // namespace
 
+void LineNumberListener::OnLinesDeleted(const std::string& path, int line, int count) {
+    for (int i = 0; i < count; ++i)
+        OnLineDeleted(path, line);
+}
+
+void LineNumberListener::OnLinesInserted(const std::string& path, int line, int count) {
+    for (int i = 0; i < count; ++i)
+        OnLineInserted(path, line + i);
+}
+
 void AddLineListener(LineNumberListener* listener) {
     auto& listeners = Listeners();
     if (listener != nullptr &&
@@ -34,4 +44,18 @@ void NotifyLineDeleted(const std::string& path, int line) {
 void NotifyLineInserted(const std::string& path, int line) {
     for (LineNumberListener* listener : Listeners())
         listener->OnLineInserted(path, line);
+}
+
+void NotifyLinesDeleted(const std::string& path, int line, int count) {
+    if (count < 1)
+        return;
+    for (LineNumberListener* listener : Listeners())
+        listener->OnLinesDeleted(path, line, count);
+}
+
+void NotifyLinesInserted(const std::string& path, int line, int count) {
+    if (count < 1)
+        return;
+    for (LineNumberListener* listener : Listeners())
+        listener->OnLinesInserted(path, line, count);
 }

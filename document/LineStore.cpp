@@ -35,6 +35,46 @@ std::unique_ptr<char[]> MakeBlock(size_t bytes) {
     return block;
 }
 
+// Finds the line breaks of a text from its start to its end: each kind of break byte with
+// memchr, remembering where the next one of each kind lies, so that a text with few carriage
+// returns costs one quick scan for them.
+class BreakFinder {
+public:
+    BreakFinder(std::string_view text, bool lineFeedOnly)
+        : m_text(text), m_carriageReturns(!lineFeedOnly) {}
+
+    // The first break at or after `from`, which never goes back between calls; npos for none.
+    size_t Next(size_t from) {
+        Update(m_lineFeed, '\n', from);
+        if (!m_carriageReturns)
+            return m_lineFeed.at;
+        Update(m_carriageReturn, '\r', from);
+        return std::min(m_lineFeed.at, m_carriageReturn.at);
+    }
+
+private:
+    struct Found {
+        bool known = false;
+        size_t at = std::string_view::npos;
+    };
+    void Update(Found& found, char byte, size_t from) const {
+        if (found.known && found.at >= from)
+            return;
+        found.known = true;
+        const void* hit = from < m_text.size()
+                              ? std::memchr(m_text.data() + from, byte, m_text.size() - from)
+                              : nullptr;
+        found.at = hit != nullptr
+                       ? static_cast<size_t>(static_cast<const char*>(hit) - m_text.data())
+                       : std::string_view::npos;
+    }
+
+    std::string_view m_text;
+    bool m_carriageReturns;
+    Found m_lineFeed;
+    Found m_carriageReturn;
+};
+
 } // namespace
 
 LineStore::LineStore() = default;
@@ -193,7 +233,7 @@ size_t LineStore::FindLineBreak(std::string_view text, size_t from) {
     return std::string_view::npos;
 }
 
-void LineStore::InsertLinesAfter(int y, std::string_view text) {
+void LineStore::InsertLinesAfter(int y, std::string_view text, bool lineFeedOnly) {
     ++m_changeCount;
     const Place place = Locate(y);
     if (place.chunk < 0)
@@ -216,21 +256,31 @@ void LineStore::InsertLinesAfter(int y, std::string_view text) {
     // The new lines fill up y's chunk and then new chunks of the usual size.
     std::vector<Chunk> added;
     const auto current = [&]() -> Chunk& { return added.empty() ? m_chunks[index] : added.back(); };
+    BreakFinder breaks(text, lineFeedOnly);
     int newLines = 0;
     size_t pos = 0;
-    for (;;) {
+    for (bool done = false; !done;) {
         if (current().Size() >= kChunkBytes || current().LineCount() >= kSplitLines) {
             added.emplace_back();
             added.back().owned.reserve(kChunkBytes);
         }
         Chunk& chunk = current();
-        chunk.Starts().push_back(static_cast<uint32_t>(chunk.owned.size()));
-        ++newLines;
-        const size_t end = FindLineBreak(text, pos);
-        chunk.owned.append(text.substr(pos, end == std::string_view::npos ? end : end - pos));
-        if (end == std::string_view::npos)
-            break;
-        pos = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        std::string& bytes = chunk.Own();
+        std::vector<uint32_t>& starts = chunk.Starts();
+        // Whole lines into this chunk until it is full.
+        while (!done && (starts.empty() ||
+                         (bytes.size() < kChunkBytes && starts.size() < size_t{kSplitLines}))) {
+            starts.push_back(static_cast<uint32_t>(bytes.size()));
+            ++newLines;
+            const size_t end = breaks.Next(pos);
+            bytes.append(text.substr(pos, end == std::string_view::npos ? end : end - pos));
+            done = end == std::string_view::npos;
+            if (!done)
+                pos = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' &&
+                                     !lineFeedOnly
+                                 ? 2
+                                 : 1);
+        }
     }
     Chunk& last = current();
     const uint32_t offset = static_cast<uint32_t>(last.owned.size());
@@ -246,6 +296,76 @@ void LineStore::InsertLinesAfter(int y, std::string_view text) {
     // The last chunk may hold many lines put back; y's chunk may have taken one long line.
     SplitChunkIfLarge(static_cast<int>(index + addedCount));
     SplitChunkIfLarge(place.chunk);
+}
+
+void LineStore::ReplaceLines(const LineTexts& texts) {
+    ++m_changeCount;
+    std::vector<int> grown;
+    size_t next = 0;
+    while (next < texts.Count()) {
+        const Place place = Locate(texts.Line(next));
+        if (place.chunk < 0) {
+            ++next;
+            continue;
+        }
+        Chunk& chunk = m_chunks[static_cast<size_t>(place.chunk)];
+        const int firstLine = texts.Line(next) - place.line;
+        const int lines = chunk.LineCount();
+        const std::string_view old = chunk.Text();
+        // The texts of this chunk's lines, and the size the chunk will have.
+        size_t last = next;
+        size_t size = old.size();
+        while (last < texts.Count() && texts.Line(last) < firstLine + lines) {
+            const int line = texts.Line(last) - firstLine;
+            size = size - (chunk.LineEnd(line) - chunk.Start(line)) + texts.Text(last).size();
+            ++last;
+        }
+        // Runs of unchanged lines are copied whole, their starts moved by what came before.
+        std::string bytes;
+        bytes.reserve(size);
+        std::vector<uint32_t> starts(static_cast<size_t>(lines));
+        const uint32_t* oldStarts = chunk.StartsData();
+        int line = 0;
+        const auto copyUnchanged = [&](int upTo) {
+            if (upTo <= line)
+                return;
+            const size_t from = oldStarts[line];
+            const size_t to = chunk.LineEnd(upTo - 1);
+            const uint32_t shift = static_cast<uint32_t>(bytes.size() - from);
+            for (int i = line; i < upTo; ++i)
+                starts[static_cast<size_t>(i)] = oldStarts[i] + shift;
+            bytes.append(old.substr(from, to - from));
+            line = upTo;
+        };
+        for (size_t i = next; i < last; ++i) {
+            copyUnchanged(texts.Line(i) - firstLine);
+            starts[static_cast<size_t>(line)] = static_cast<uint32_t>(bytes.size());
+            bytes.append(texts.Text(i));
+            ++line;
+        }
+        copyUnchanged(lines);
+        chunk.borrowed = nullptr;
+        chunk.borrowedSize = 0;
+        chunk.owned = std::move(bytes);
+        chunk.borrowedStarts = nullptr;
+        chunk.borrowedLines = 0;
+        chunk.ownedStarts = std::move(starts);
+        if (chunk.Size() > kSplitBytes)
+            grown.push_back(place.chunk);
+        next = last;
+    }
+    // From the last, so that splitting one does not move those still to come.
+    for (auto at = grown.rbegin(); at != grown.rend(); ++at)
+        SplitChunkUntilSmall(*at);
+}
+
+void LineStore::SplitChunkUntilSmall(int index) {
+    const size_t before = m_chunks.size();
+    SplitChunkIfLarge(index);
+    if (m_chunks.size() == before)
+        return;
+    SplitChunkUntilSmall(index + 1);
+    SplitChunkUntilSmall(index);
 }
 
 void LineStore::SplitLine(int x, int y) {

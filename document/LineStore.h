@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CopyOnWrite.h"
+#include "document/LineTexts.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,9 +44,13 @@ public:
     // Removes lines first to first + count - 1 entirely; at least one line must remain.
     void EraseLines(int first, int count);
     // Inserts the lines of `text` after line y: it is cut at each line break (CR LF, a lone CR or
-    // a lone LF), so a text with n breaks adds n + 1 lines, the last being what follows the last
-    // break (possibly nothing).
-    void InsertLinesAfter(int y, std::string_view text);
+    // a lone LF; only at a line feed with lineFeedOnly, a carriage return then being a character),
+    // so a text with n breaks adds n + 1 lines, the last being what follows the last break
+    // (possibly nothing).
+    void InsertLinesAfter(int y, std::string_view text, bool lineFeedOnly = false);
+    // Gives lines new texts (without line breaks), the lines in ascending order: each chunk that
+    // holds some of them is built again once, however many of its lines change.
+    void ReplaceLines(const LineTexts& texts);
     // The index of the first CR or LF in text at or after `from`, or npos.
     static size_t FindLineBreak(std::string_view text, size_t from);
     // The bytes of line y from column x onward become a new line after it.
@@ -155,6 +160,8 @@ private:
     void ShiftStarts(Chunk& chunk, int afterLine, int64_t delta);
     static void EraseLinesOfChunk(Chunk& chunk, int line, int count);
     void SplitChunkIfLarge(int chunk);
+    // Splits it again and again until every part is small enough.
+    void SplitChunkUntilSmall(int chunk);
     void CloseLastChunk();
     void AddChunk(Chunk chunk);
 

@@ -1,5 +1,7 @@
 #include "document/UndoHistory.h"
 
+#include <algorithm>
+
 UndoRecord& UndoHistory::NewRecord(UndoKind kind) {
     if (m_currentIndex < m_savedIndex)
         m_savedIndex = -2; // the saved state is among the redo records about to go
@@ -80,6 +82,19 @@ void UndoHistory::RecordLineEnding(int oldMode, int newMode) {
     m_startNewRecord = false;
 }
 
+void UndoHistory::RecordBlock(int x, int y, std::string text) {
+    UndoRecord& record = NewRecord(UndoKind::Block);
+    record.x = x;
+    record.y = y;
+    record.SetBlockText(std::move(text));
+    m_startNewRecord = false;
+}
+
+void UndoHistory::RecordReplacedLines(std::unique_ptr<ReplacedLines> lines) {
+    NewRecord(UndoKind::LinesReplaced).SetReplacedLines(std::move(lines));
+    m_startNewRecord = false;
+}
+
 void UndoHistory::StartGroup() {
     m_startNewRecord = true;
     m_inGroup = true;
@@ -97,17 +112,13 @@ void UndoHistory::MarkSaved() {
 
 namespace {
 
-// Where the caret ends after the characters of a deletion record were put back at (x, y): each
-// was inserted at the same place, so the restored text reads them back to front.
-TextPosition EndOfRestoredText(const UndoRecord& record) {
-    TextPosition end{record.x, record.y};
-    for (size_t i = record.Size(); i-- > 0;) {
-        if (record.At(i) == '\n')
-            end = {0, end.y + 1};
-        else
-            ++end.x;
-    }
-    return end;
+// Where a text inserted at `from` ends: after its last line break, the length of what follows.
+TextPosition EndOfText(TextPosition from, std::string_view text) {
+    const size_t lastBreak = text.rfind('\n');
+    if (lastBreak == std::string_view::npos)
+        return {from.x + static_cast<int>(text.size()), from.y};
+    const auto breaks = std::count(text.begin(), text.end(), '\n');
+    return {static_cast<int>(text.size() - lastBreak - 1), from.y + static_cast<int>(breaks)};
 }
 
 } // namespace
@@ -120,28 +131,38 @@ bool UndoHistory::Undo(UndoTarget& target, TextPosition* show) {
         UndoRecord& record = m_records[static_cast<size_t>(m_currentIndex)];
         --m_currentIndex;
         groupDone = record.GroupStart();
-        const size_t count = record.Size();
+        const auto count = static_cast<long long>(record.Size());
+        TextPosition caret{record.x, record.y};
         switch (record.Kind()) {
         case UndoKind::LineEnding:
             target.SetLineEndingForUndo(record.x);
-            break;
+            continue;
         case UndoKind::Deletion:
-            for (size_t i = 0; i < count; ++i)
-                target.InsertForUndo(record.x, record.y, record.At(i));
-            if (show != nullptr)
-                *show = EndOfRestoredText(record);
+            // The characters went one after another from the same place, so the text they leave
+            // when put back reads them from the last to the first; the caret goes to its end.
+            caret = target.InsertTextForUndo(record.x, record.y, record.Reversed());
             break;
         case UndoKind::Insertion:
             // x ends at the first column of the insertion; Redo moves it back.
-            for (size_t i = 0; i < count; ++i) {
-                target.DeleteForUndo(record.x, record.y);
-                if (i + 1 < count)
-                    --record.x;
+            if (count > 0) {
+                record.x -= static_cast<int>(count) - 1;
+                const TextPosition end = target.PositionAfter(record.x, record.y, count);
+                target.DeleteTextForUndo(record.x, record.y, end.x, end.y);
             }
-            if (show != nullptr)
-                *show = {record.x, record.y};
+            caret = {record.x, record.y};
+            break;
+        case UndoKind::Block: {
+            const TextPosition end = EndOfText(caret, record.BlockText());
+            target.DeleteTextForUndo(record.x, record.y, end.x, end.y);
             break;
         }
+        case UndoKind::LinesReplaced:
+            target.ReplaceLinesForUndo(record.GetReplacedLines()->before);
+            caret = record.GetReplacedLines()->undoShow;
+            break;
+        }
+        if (show != nullptr)
+            *show = caret;
     }
     return true;
 }
@@ -157,30 +178,34 @@ bool UndoHistory::Redo(UndoTarget& target, TextPosition* show) {
             break;
         ++m_currentIndex;
         first = false;
-        const size_t count = record.Size();
+        const auto count = static_cast<long long>(record.Size());
+        TextPosition caret{record.x, record.y};
         switch (record.Kind()) {
         case UndoKind::LineEnding:
             target.SetLineEndingForUndo(record.y);
-            break;
-        case UndoKind::Deletion:
-            for (size_t i = 0; i < count; ++i)
-                target.DeleteForUndo(record.x, record.y);
-            if (show != nullptr)
-                *show = {record.x, record.y};
-            break;
-        case UndoKind::Insertion:
-            for (size_t i = 0; i < count; ++i) {
-                target.InsertForUndo(record.x, record.y, record.At(i));
-                if (i + 1 < count)
-                    ++record.x;
-            }
-            if (show != nullptr && count > 0) {
-                // Just after the last character; after a line break, the start of the new line.
-                *show = record.At(count - 1) == '\n' ? TextPosition{0, record.y + 1}
-                                                     : TextPosition{record.x + 1, record.y};
-            }
+            continue;
+        case UndoKind::Deletion: {
+            const TextPosition end = target.PositionAfter(record.x, record.y, count);
+            target.DeleteTextForUndo(record.x, record.y, end.x, end.y);
             break;
         }
+        case UndoKind::Insertion:
+            if (count == 0)
+                continue;
+            // Just after the last character; after a line break, the start of the new line.
+            caret = target.InsertTextForUndo(record.x, record.y, record.InOrder());
+            record.x += static_cast<int>(count) - 1;
+            break;
+        case UndoKind::Block:
+            caret = target.InsertTextForUndo(record.x, record.y, record.BlockText());
+            break;
+        case UndoKind::LinesReplaced:
+            target.ReplaceLinesForUndo(record.GetReplacedLines()->after);
+            caret = record.GetReplacedLines()->redoShow;
+            break;
+        }
+        if (show != nullptr)
+            *show = caret;
     }
     return true;
 }

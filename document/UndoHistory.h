@@ -2,24 +2,24 @@
 
 #include "document/UndoRecord.h"
 
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
-
-// A position in a document: x is the column (a byte index into the line), y the line, both from 0.
-struct TextPosition {
-    int x = 0;
-    int y = 0;
-    bool operator==(const TextPosition&) const = default;
-};
 
 // What undo and redo change: the document, without recording anything.
 class UndoTarget {
 public:
     virtual ~UndoTarget() = default;
-    // c == '\n' splits the line at x; any other byte is inserted as it is.
-    virtual void InsertForUndo(int x, int y, char c) = 0;
-    // Deletes the character at x, or joins the next line when x is the line's end.
-    virtual void DeleteForUndo(int x, int y) = 0;
+    // Inserts the text at (x, y): each '\n' splits the line, every other byte is inserted as it
+    // is. Returns where the text ends.
+    virtual TextPosition InsertTextForUndo(int x, int y, std::string_view text) = 0;
+    // Deletes from (x1, y1) up to (x2, y2), joining the lines in between.
+    virtual void DeleteTextForUndo(int x1, int y1, int x2, int y2) = 0;
+    // The position `count` characters on from (x, y), a line break counting as one.
+    virtual TextPosition PositionAfter(int x, int y, long long count) const = 0;
+    // Gives the lines the texts.
+    virtual void ReplaceLinesForUndo(const LineTexts& texts) = 0;
     virtual void SetLineEndingForUndo(int mode) = 0;
 };
 
@@ -43,6 +43,11 @@ public:
     // as RecordDeletion of each in turn.
     void RecordDeletionRun(int x, int y, std::string_view chars);
     void RecordLineEnding(int oldMode, int newMode);
+    // After a text of several lines was inserted at (x, y) in one step: one record holding the
+    // text ('\n' for each line break), undone by deleting the lines in one step.
+    void RecordBlock(int x, int y, std::string text);
+    // After the texts of whole lines were replaced in one step (no line added or removed).
+    void RecordReplacedLines(std::unique_ptr<ReplacedLines> lines);
 
     // Groups do not nest: starting a group inside another ends that one and begins a new one.
     void StartGroup();

@@ -1,12 +1,33 @@
 #pragma once
 
+#include "document/LineTexts.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
 
-// What an undo record undoes. The numbers are those the editor has always used for the kinds.
-enum class UndoKind { Insertion = 0, Deletion = 1, LineEnding = 2 };
+// A position in a document: x is the column (a byte index into the line), y the line, both from 0.
+struct TextPosition {
+    int x = 0;
+    int y = 0;
+    bool operator==(const TextPosition&) const = default;
+};
 
-// One undoable step: a run of typed or deleted characters on one line, or a change of the
+// What an undo record undoes. The numbers are those the editor has always used for the kinds;
+// the block kinds came later.
+enum class UndoKind { Insertion = 0, Deletion = 1, LineEnding = 2, Block = 3, LinesReplaced = 4 };
+
+// The old and new texts of whole lines that one step changed (the line count stayed the same),
+// and where the caret belongs after undoing and after redoing it.
+struct ReplacedLines {
+    LineTexts before;
+    LineTexts after;
+    TextPosition undoShow;
+    TextPosition redoShow;
+};
+
+// One undoable step: a run of typed or deleted characters on one line, a text of several lines
+// inserted in one step, the texts of whole lines replaced in one step, or a change of the
 // line-ending mode. In the characters, '\n' stands for a line break (a split or a join); every
 // other byte, a carriage return included, is a character of a line.
 class UndoRecord {
@@ -17,7 +38,8 @@ public:
     bool GroupStart() const { return m_groupStart; }
 
     // For insertions and deletions the position of the last character inserted or deleted; for a
-    // line-ending change x is the old mode and y the new one.
+    // block the position the text was inserted at; for a line-ending change x is the old mode and
+    // y the new one.
     int x = 0;
     int y = 0;
 
@@ -32,10 +54,21 @@ public:
     // The same as PushFront (PushBack) of each character in turn.
     void PushFrontRun(std::string_view chars) { m_front.append(chars); }
     void PushBackRun(std::string_view chars) { m_back.append(chars); }
+    // The characters from the first to the last, and from the last to the first.
+    std::string InOrder() const { return std::string(m_front.rbegin(), m_front.rend()) + m_back; }
+    std::string Reversed() const { return std::string(m_back.rbegin(), m_back.rend()) + m_front; }
+
+    // A block's text, '\n' for each line break.
+    void SetBlockText(std::string text) { m_back = std::move(text); }
+    std::string_view BlockText() const { return m_back; }
+
+    void SetReplacedLines(std::unique_ptr<ReplacedLines> lines) { m_lines = std::move(lines); }
+    const ReplacedLines* GetReplacedLines() const { return m_lines.get(); }
 
 private:
     UndoKind m_kind;
     bool m_groupStart;
     std::string m_front;
     std::string m_back;
+    std::unique_ptr<ReplacedLines> m_lines;
 };

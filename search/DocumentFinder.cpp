@@ -3,6 +3,7 @@
 #include "core/TextEncoding.h"
 #include "document/Document.h"
 #include "document/DocumentSelection.h"
+#include "document/LineTexts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +47,51 @@ private:
     Document& m_document;
     bool m_opened;
 };
+
+// The undo records that replacing match after match with a deletion and an insertion would make,
+// followed just far enough to know where the caret goes after Undo (the end of the first record's
+// text put back, or the start of its insertion) and after Redo (where the last record left it).
+class RecordTrail {
+public:
+    void Deleted(int x, int y, int length) { Add(true, x, y, length); }
+    void Inserted(int x, int y, int length) { Add(false, x, y, length); }
+    TextPosition UndoShow() const {
+        return {m_first.deletion ? m_first.x + m_first.length : m_first.x, m_first.y};
+    }
+    TextPosition RedoShow() const {
+        return {m_last.deletion ? m_last.x : m_last.x + m_last.length, m_last.y};
+    }
+
+private:
+    struct Step {
+        bool deletion = false;
+        int x = 0;
+        int y = 0;
+        int length = 0;
+    };
+    void Add(bool deletion, int x, int y, int length) {
+        // A deletion at the column of the one before, or an insertion just after the one before,
+        // continues that record.
+        if (m_count > 0 && m_last.deletion == deletion && m_last.y == y &&
+            x == (deletion ? m_last.x : m_last.x + m_last.length)) {
+            m_last.length += length;
+            if (m_count == 1)
+                m_first = m_last;
+            return;
+        }
+        m_last = {deletion, x, y, length};
+        if (m_count++ == 0)
+            m_first = m_last;
+    }
+
+    Step m_first;
+    Step m_last;
+    int m_count = 0;
+};
+
+bool HoldsLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 } // namespace
 
@@ -232,10 +278,17 @@ int DocumentFinder::ReplaceAll(Document& document, std::string_view findText,
     if (!pattern)
         return -1;
     const TextPosition caret = Caret(document);
-    int count = 0;
-    std::optional<TextPosition> position = TextPosition{};
     std::string error;
     UndoGroupScope group(document);
+    const std::optional<int> replaced =
+        ReplaceAllInLines(document, *pattern, replacement, options, &error);
+    int count = replaced.value_or(0);
+    std::optional<TextPosition> position;
+    if (!replaced) {
+        // A replacement holds a line break: match by match, each one an edit of its own.
+        error.clear();
+        position = TextPosition{};
+    }
     while (position) {
         const std::optional<Match> match =
             Search(document, *pattern, *position, false, options.wholeWord);
@@ -263,5 +316,86 @@ int DocumentFinder::ReplaceAll(Document& document, std::string_view findText,
     }
     const int y = std::min(caret.y, document.LineCount() - 1);
     PutCaret(document, {std::min(caret.x, document.LineLength(y)), y});
+    return count;
+}
+
+std::optional<int> DocumentFinder::ReplaceAllInLines(Document& document,
+                                                     const RegexPattern& pattern,
+                                                     std::string_view replacement,
+                                                     const SearchOptions& options,
+                                                     std::string* error) {
+    if (HoldsLineBreak(replacement))
+        return std::nullopt;
+    // Plain text matches the same whatever precedes it, so its matches are found in the line as
+    // it was while the new text is built beside it. Other patterns (a regular expression, whole
+    // words) may look at what precedes a match, so they search the line as replaced so far.
+    const bool asItWas = pattern.Literal() && !pattern.Literal()->empty() && !options.wholeWord;
+    LineTexts changed;
+    RecordTrail trail;
+    int count = 0;
+    MatchVector vector{};
+    std::string built;
+    int found = -1;
+    for (int y = 0; y < document.LineCount(); y = found + 1) {
+        int result =
+            document.FindInDocument(pattern, 0, y, false, options.wholeWord, vector, &found);
+        if (result <= 0)
+            break;
+        const std::string_view original = document.GetLine(found);
+        // As it was: the new text up to the last match and how much of the line it covers.
+        // Otherwise: the whole line with the matches so far replaced.
+        size_t copied = 0;
+        built.assign(asItWas ? std::string_view() : original);
+        bool edited = false;
+        for (;;) {
+            ++count;
+            const std::string_view searched = asItWas ? original : std::string_view(built);
+            const int start = vector[0];
+            const int end = vector[1];
+            std::string expanded;
+            std::string_view text = replacement;
+            if (options.regex) {
+                expanded = ExpandReplacement(replacement, searched, vector.data(), result, error);
+                if (HoldsLineBreak(expanded))
+                    return std::nullopt;
+                text = expanded;
+            }
+            // Where the match starts in the line as replaced so far.
+            const int at =
+                asItWas ? static_cast<int>(built.size() + static_cast<size_t>(start) - copied)
+                        : start;
+            if (end > start)
+                trail.Deleted(at, found, end - start);
+            if (!text.empty())
+                trail.Inserted(at, found, static_cast<int>(text.size()));
+            edited = edited || end > start || !text.empty();
+            int from = end;
+            if (asItWas) {
+                built.append(original.substr(copied, static_cast<size_t>(start) - copied));
+                built.append(text);
+                copied = static_cast<size_t>(end);
+            } else {
+                built.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), text);
+                from = start + static_cast<int>(text.size());
+            }
+            const std::string_view line = asItWas ? original : std::string_view(built);
+            if (start == end) {
+                // After an empty match the search goes on one character further; from the end
+                // of the line, on the next line.
+                if (static_cast<size_t>(from) >= line.size())
+                    break;
+                from = NextCharacterStart(line, from, document.GetEncoding());
+            }
+            result = Document::FindInLine(pattern, line, from, false, options.wholeWord, vector);
+            if (result <= 0)
+                break;
+        }
+        if (asItWas)
+            built.append(original.substr(copied));
+        if (edited)
+            changed.Add(found, built);
+    }
+    if (!changed.Empty())
+        document.ReplaceLines(std::move(changed), trail.UndoShow(), trail.RedoShow());
     return count;
 }

@@ -71,6 +71,13 @@ private:
     static std::string ReplacementFor(const Document& document, const Match& match,
                                       std::string_view replacement, const SearchOptions& options,
                                       std::string* error);
+    // Replace all line by line, when no replacement holds a line break: each line with matches is
+    // built once, from the matches one after the other as the document's edits would find them,
+    // and all the lines change in one step (one undo record). The number of replacements; none
+    // when a replacement would break a line, and the document is then unchanged.
+    static std::optional<int> ReplaceAllInLines(Document& document, const RegexPattern& pattern,
+                                                std::string_view replacement,
+                                                const SearchOptions& options, std::string* error);
     void Select(Document& document, const Match& match);
     bool IsEmptyMatchAt(const Document& document, TextPosition position) const;
     void RememberEmptyMatch(const Document& document, TextPosition position);

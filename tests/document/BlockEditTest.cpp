@@ -1,8 +1,11 @@
 // Deleting a selection and inserting a text as block edits must leave everything as the
 // character-at-a-time edits did: the text, the caret, the line announcements, and what each Undo
-// and Redo step does. Random texts, selections and insertions go through both, on two documents.
+// and Redo step does (text, caret, modified flag, and where line marks end up: block undo
+// announces a range of lines at once, which must move marks as the single announcements did).
+// Random texts, selections and insertions go through both, on two documents.
 
 #include "document/DocumentEditing.h"
+#include "document/LineMarks.h"
 #include "tests/document/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,31 +66,30 @@ std::string CursorState(const Document& document) {
 struct Snapshot {
     std::string text;
     std::string cursor;
-    std::vector<std::string> heard;
+    std::vector<int> marks;
     bool modified = false;
-    int records = 0;
-    int current = 0;
     bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot Take(const Document& document, RecordingListener& listener) {
-    Snapshot snapshot{Text(document),
-                      CursorState(document),
-                      listener.heard,
-                      document.IsModified(),
-                      document.GetUndoHistory().RecordCount(),
-                      document.GetUndoHistory().CurrentIndex()};
-    listener.heard.clear();
-    return snapshot;
+Snapshot Take(const Document& document, const LineMarks& marks) {
+    return {Text(document), CursorState(document), marks.MarkedLines(document.GetPath()),
+            document.IsModified()};
 }
 
 std::ostream& operator<<(std::ostream& out, const Snapshot& s) {
-    out << "cursor " << s.cursor << ", " << s.heard.size() << " announcements, records "
-        << s.records << " current " << s.current << (s.modified ? " modified" : "") << ", text:\n"
-        << s.text;
-    for (const std::string& heard : s.heard)
-        out << "\n  " << heard;
+    out << "cursor " << s.cursor << ", marks";
+    for (const int line : s.marks)
+        out << " " << line;
+    out << (s.modified ? " modified" : "") << ", text:\n" << s.text;
     return out;
+}
+
+// Marks on two lines of every three, so that a line announced in the wrong place shows.
+void MarkLines(LineMarks& marks, const Document& document) {
+    for (int y = 0; y < document.LineCount(); ++y) {
+        if (y % 3 != 1)
+            marks.ToggleMark(y, document.GetPath());
+    }
 }
 
 enum class Operation { Delete, Insert, Replace, DeleteInGroup };
@@ -101,9 +103,7 @@ struct EditCase {
     TextPosition before;
 };
 
-void Apply(Document& document, const EditCase& setup, const std::filesystem::path& file,
-           bool byCharacter) {
-    Load(document, file);
+void Apply(Document& document, const EditCase& setup, bool byCharacter) {
     document.Cursor() = setup.cursor;
     DocumentEditing editing(document);
     const auto remove = [&] {
@@ -176,26 +176,45 @@ TEST(BlockEdits, MatchTheCharacterAtATimeEditsThroughUndoAndRedo) {
     RecordingListener listener;
     TempFolder folder;
     const std::filesystem::path file = folder / "text.txt";
+    const std::filesystem::path copy = folder / "copy.txt";
     for (unsigned seed = 1; seed <= 400; ++seed) {
         std::mt19937 random(seed);
         const EditCase setup = RandomEditCase(random, file);
+        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+        LineMarks marks("", nullptr);
         Document block;
         Document reference;
-        Apply(block, setup, file, false);
-        const Snapshot blockEdited = Take(block, listener);
-        Apply(reference, setup, file, true);
-        const Snapshot referenceEdited = Take(reference, listener);
+        // The documents are loaded before the edits begin, so that their lines can be marked.
+        Load(block, file);
+        Load(reference, copy);
+        MarkLines(marks, block);
+        MarkLines(marks, reference);
+        listener.heard.clear();
+        Apply(block, setup, false);
+        const Snapshot blockEdited = Take(block, marks);
+        std::vector<std::string> blockHeard = std::move(listener.heard);
+        listener.heard.clear();
+        Apply(reference, setup, true);
+        const Snapshot referenceEdited = Take(reference, marks);
+        std::vector<std::string> referenceHeard = std::move(listener.heard);
+        listener.heard.clear();
         ASSERT_EQ(blockEdited, referenceEdited) << "seed " << seed;
+        // The same announcements, one by one, but for the path.
+        for (std::string& heard : blockHeard)
+            heard.replace(heard.find(block.GetPath()), block.GetPath().size(), "PATH");
+        for (std::string& heard : referenceHeard)
+            heard.replace(heard.find(reference.GetPath()), reference.GetPath().size(), "PATH");
+        ASSERT_EQ(blockHeard, referenceHeard) << "seed " << seed;
         // Step by step back to the start and forward again, comparing each step.
         for (const bool undo : {true, false}) {
             for (int step = 0;; ++step) {
                 TextPosition blockShow{-7, -7};
                 TextPosition referenceShow{-7, -7};
                 const bool blockDid = undo ? block.Undo(&blockShow) : block.Redo(&blockShow);
-                const Snapshot blockAfter = Take(block, listener);
+                const Snapshot blockAfter = Take(block, marks);
                 const bool referenceDid =
                     undo ? reference.Undo(&referenceShow) : reference.Redo(&referenceShow);
-                const Snapshot referenceAfter = Take(reference, listener);
+                const Snapshot referenceAfter = Take(reference, marks);
                 ASSERT_EQ(blockDid, referenceDid) << "seed " << seed << " step " << step;
                 ASSERT_EQ(blockShow, referenceShow) << "seed " << seed << " step " << step;
                 ASSERT_EQ(blockAfter, referenceAfter) << "seed " << seed << " step " << step;
