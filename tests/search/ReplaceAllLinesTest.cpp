@@ -87,7 +87,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 }
 
 template <class Replace>
-Outcome Run(const std::string& text, TextEncoding encoding, Replace replace) {
+Outcome ReplaceAndUndo(const std::string& text, TextEncoding encoding, Replace replace) {
     Document document;
     doctest::LoadText(document, text);
     document.SetEncoding(encoding);
@@ -129,16 +129,17 @@ class ReplaceAllLinesTest : public ::testing::TestWithParam<LinesCase> {};
 TEST_P(ReplaceAllLinesTest, MatchesReplacingMatchAfterMatch) {
     const LinesCase& c = GetParam();
     const SearchOptions options = OptionsOf(c.flags);
-    const Outcome all = Run(c.text, c.encoding, [&](Document& document) {
+    const Outcome all = ReplaceAndUndo(c.text, c.encoding, [&](Document& document) {
         DocumentFinder finder([](std::string_view, bool) {});
         return finder.ReplaceAll(document, c.find, c.replacement, options);
     });
-    const Outcome reference = Run(c.text, c.encoding, [&](Document& document) {
+    const Outcome reference = ReplaceAndUndo(c.text, c.encoding, [&](Document& document) {
         return ReplaceMatchByMatch(document, c.find, c.replacement, options);
     });
     EXPECT_EQ(all, reference);
-    if (all.replaced != c.text)
+    if (all.replaced != c.text) {
         EXPECT_EQ(all.undone, c.text) << "one Undo gives back every byte";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
