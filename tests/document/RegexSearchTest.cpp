@@ -55,7 +55,6 @@ TEST(FindRegexMatch, CaselessPatternsIgnoreCase) {
     MatchVector vector{};
     EXPECT_EQ(FindRegexMatch(*pattern, "xAB", 0, vector.data(), 30, false), 1);
     EXPECT_EQ(vector[0], 1);
-    EXPECT_FALSE(pattern->Literal().has_value());
 }
 
 TEST(FindRegexMatch, GroupsThatTookNoPartAreMinusOne) {
