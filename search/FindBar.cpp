@@ -62,7 +62,10 @@ void MakeTick(TickBox& tick, std::string_view label, int hotKey) {
 
 FindBar::FindBar(Widget* parent, FilesSearch* engine)
     : Widget("FindBar", parent, 600), m_engine(engine),
-      m_finder([this](std::string_view text, bool error) { ShowStatus(text, error); }),
+      m_finder([this](std::string_view text, bool error) {
+          m_findMessage = text;
+          ShowStatus(text, error);
+      }),
       m_matchCase("MatchCase", this), m_backwards("SearchBackwards", this),
       m_wholeWord("WholeWordOnly", this), m_regex("RegularExpressions", this),
       m_openFilesOnly("SearchInOpenFiles", this), m_findBox("FindEditBox", this),
@@ -241,12 +244,14 @@ int FindBar::FindInDoc(bool reverse) {
     if (view == nullptr || InFiles(m_mode))
         return 0;
     m_findBox.AddToHistory();
+    m_findMessage.clear();
     if (!m_finder.StartFind(view->GetDocument(), m_findBox.Text(), Options(), reverse)) {
         RequestRedraw();
         return -1;
     }
     m_findView = view;
     m_findStarted = GetTimeSeconds();
+    m_findProgressShown = false;
     return AdvanceFind();
 }
 
@@ -261,6 +266,9 @@ int FindBar::AdvanceFind() {
     const DocumentFinder::FindState state =
         m_finder.ContinueFind(view->GetDocument(), kFindPieceSeconds);
     RequestRedraw();
+    // The progress gives way to what the search said last ("Search wrapped"), or to nothing.
+    if (state != DocumentFinder::FindState::Running && m_findProgressShown)
+        ShowStatus(m_findMessage, false);
     if (state == DocumentFinder::FindState::Found) {
         view->SetScrollMargin(kMatchScrollMargin);
         return m_finder.FoundCount();
@@ -271,6 +279,7 @@ int FindBar::AdvanceFind() {
         std::snprintf(percent, sizeof percent, "Searching... %d%% - ",
                       static_cast<int>(m_finder.FindProgress() * 100));
         ShowStatus(percent + StopHint(), false);
+        m_findProgressShown = true;
     }
     return 0;
 }

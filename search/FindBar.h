@@ -135,6 +135,9 @@ private:
     // The view whose document a find goes through, and when the find began.
     DocView* m_findView = nullptr;
     double m_findStarted = 0;
+    bool m_findProgressShown = false;
+    // What the finder said last while a find went on.
+    std::string m_findMessage;
     TickBox m_matchCase;
     TickBox m_backwards;
     TickBox m_wholeWord;
