@@ -82,6 +82,10 @@ public:
     // the line of the match. 0 when nothing matches.
     int FindInDocument(const RegexPattern& pattern, int x, int y, bool backwards, bool wholeWords,
                        MatchVector& vector, int* foundLine) const;
+    // The same, going no further than line lastLine (after y, or before it backwards); a long
+    // search is done in pieces this way, each going on from the line after the last one searched.
+    int FindInLines(const RegexPattern& pattern, int x, int y, int lastLine, bool backwards,
+                    bool wholeWords, MatchVector& vector, int* foundLine) const;
     // The brace matching the one at (x, y), looking at no more than maxLines lines.
     bool FindMatchingBrace(int x, int y, int* foundX, int* foundY, int maxLines) const;
 

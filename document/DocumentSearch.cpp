@@ -3,7 +3,8 @@
 
 #include "core/ErrorReport.h"
 
-#include <cstring>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -15,8 +16,135 @@ int SearchLine(const RegexPattern& pattern, std::string_view text, int start, bo
     return result;
 }
 
-bool Contains(std::string_view text, const std::string& literal) {
-    return memmem(text.data(), text.size(), literal.data(), literal.size()) != nullptr;
+// The lines of one stored span as offsets into its text, for the scans that look at many lines
+// at once.
+class SpanLines {
+public:
+    explicit SpanLines(const LineStore::Span& span) : m_span(span) {}
+
+    size_t Start(int line) const { return m_span.starts[line]; }
+    size_t End(int line) const {
+        return line + 1 < m_span.lineCount ? m_span.starts[line + 1] : m_span.text.size();
+    }
+    std::string_view Line(int line) const {
+        return m_span.text.substr(Start(line), End(line) - Start(line));
+    }
+    // The first of the lines first..last that ends at or after the offset (the last when none
+    // does): the first line a match starting there can belong to.
+    int FirstEndingFrom(size_t offset, int first, int last) const {
+        const uint32_t* starts = m_span.starts;
+        const uint32_t* next = std::lower_bound(starts + first + 1, starts + last + 1, offset);
+        return static_cast<int>(next - starts) - 1;
+    }
+    // The last of the lines first..last that starts at or before the offset (first when none).
+    int LastStartingBy(size_t offset, int first, int last) const {
+        const uint32_t* starts = m_span.starts;
+        const uint32_t* after = std::upper_bound(starts + first, starts + last + 1, offset);
+        return std::max(first, static_cast<int>(after - starts) - 1);
+    }
+    // The text of the lines up to the end of `last`, back to back.
+    std::string_view TextTo(int last) const { return m_span.text.substr(0, End(last)); }
+
+private:
+    const LineStore::Span& m_span;
+};
+
+// How lines are passed over: by the literal a match must be, by a search of the lines put back to
+// back (for a pattern that looks at nothing outside its match), or one line at a time.
+enum class Scan { Literal, Joined, Lines };
+
+Scan ScanFor(const RegexPattern& pattern) {
+    if (pattern.Finder() != nullptr)
+        return Scan::Literal;
+    return pattern.IsFreeOfContext() ? Scan::Joined : Scan::Lines;
+}
+
+// Where in text, from `from` on, the first match of a scan may start; npos when no line of it
+// holds one. Joined searches that fail with a matching error give `from`, so that the lines are
+// searched one at a time.
+size_t NextCandidate(const RegexPattern& pattern, Scan scan, std::string_view text, size_t from) {
+    if (scan == Scan::Literal)
+        return pattern.Finder()->Find(text, from);
+    MatchVector vector{};
+    const int result = pattern.Exec(text, static_cast<int>(from), vector.data(), 3);
+    if (result == -1)
+        return std::string_view::npos;
+    return result < 0 ? from : static_cast<size_t>(vector[0]);
+}
+
+// Searches lines first..last of a span forwards, each from its start; *found gets the line.
+int SearchSpanForwards(const RegexPattern& pattern, const LineStore::Span& span, int first,
+                       int last, bool wholeWords, MatchVector& vector, int* found) {
+    const SpanLines lines(span);
+    const Scan scan = ScanFor(pattern);
+    while (first <= last) {
+        int line = first;
+        if (scan != Scan::Lines) {
+            const size_t at = NextCandidate(pattern, scan, lines.TextTo(last), lines.Start(first));
+            if (at == std::string_view::npos)
+                return 0;
+            line = lines.FirstEndingFrom(at, first, last);
+        }
+        const int result =
+            Document::FindInLine(pattern, lines.Line(line), 0, false, wholeWords, vector);
+        if (result != 0) {
+            *found = line;
+            return result;
+        }
+        first = line + 1;
+    }
+    return 0;
+}
+
+// Searches lines last down to first of a span backwards, each from its end.
+int SearchSpanBackwards(const RegexPattern& pattern, const LineStore::Span& span, int first,
+                        int last, bool wholeWords, MatchVector& vector, int* found) {
+    const SpanLines lines(span);
+    const Scan scan = ScanFor(pattern);
+    const auto searchLine = [&](int line) {
+        const std::string_view text = lines.Line(line);
+        const int result = Document::FindInLine(pattern, text, static_cast<int>(text.size()), true,
+                                                wholeWords, vector);
+        if (result != 0)
+            *found = line;
+        return result;
+    };
+    if (scan == Scan::Lines) {
+        for (int line = last; line >= first; --line) {
+            if (const int result = searchLine(line))
+                return result;
+        }
+        return 0;
+    }
+    if (scan == Scan::Literal) {
+        while (first <= last) {
+            const size_t begin = lines.Start(first);
+            const std::string_view text = lines.TextTo(last).substr(begin);
+            const size_t at = pattern.Finder()->FindLast(text);
+            if (at == std::string_view::npos)
+                return 0;
+            const int line = lines.LastStartingBy(begin + at, first, last);
+            if (const int result = searchLine(line))
+                return result;
+            last = line - 1;
+        }
+        return 0;
+    }
+    // A search of the lines back to back only runs forwards: the lines that may hold a match are
+    // gathered first and then searched from the last.
+    std::vector<int> candidates;
+    for (int line = first; line <= last; ++line) {
+        const size_t at = NextCandidate(pattern, scan, lines.TextTo(last), lines.Start(line));
+        if (at == std::string_view::npos)
+            break;
+        line = lines.FirstEndingFrom(at, line, last);
+        candidates.push_back(line);
+    }
+    for (auto line = candidates.rbegin(); line != candidates.rend(); ++line) {
+        if (const int result = searchLine(*line))
+            return result;
+    }
+    return 0;
 }
 
 char PartnerOf(char brace) {
@@ -64,44 +192,37 @@ int Document::FindInLine(const RegexPattern& pattern, std::string_view text, int
 
 int Document::FindInDocument(const RegexPattern& pattern, int x, int y, bool backwards,
                              bool wholeWords, MatchVector& vector, int* foundLine) const {
+    return FindInLines(pattern, x, y, backwards ? 0 : LineCount() - 1, backwards, wholeWords,
+                       vector, foundLine);
+}
+
+int Document::FindInLines(const RegexPattern& pattern, int x, int y, int lastLine, bool backwards,
+                          bool wholeWords, MatchVector& vector, int* foundLine) const {
     if (y < 0 || y >= LineCount())
         return 0;
-    const auto found = [&](int result, int line) {
-        if (result != 0 && foundLine != nullptr)
-            *foundLine = line;
-        return result != 0;
-    };
+    lastLine = std::clamp(lastLine, 0, LineCount() - 1);
     int result = FindInLine(pattern, GetLine(y), x, backwards, wholeWords, vector);
-    if (found(result, y))
-        return result;
-    // A pattern that is plain text can only match in a line holding that text, so a run of
-    // lines stored together that does not hold it anywhere is passed over in one scan.
-    const std::optional<std::string>& literal = pattern.Literal();
+    int line = y;
+    // The lines after y go span by span: each passes over its lines that cannot match at once.
     const int step = backwards ? -1 : 1;
-    int checkedUpTo = y; // lines between y and this one are known to hold the literal
-    for (int line = y + step; line >= 0 && line < LineCount(); line += step) {
-        if (literal && (backwards ? line < checkedUpTo : line > checkedUpTo)) {
-            const LineStore::Span span = m_lines.GetSpan(m_lines.SpanOfLine(line));
-            const size_t local = static_cast<size_t>(line - span.firstLine);
-            const std::string_view text =
-                backwards ? span.text.substr(0, local + 1 < static_cast<size_t>(span.lineCount)
-                                                    ? span.starts[local + 1]
-                                                    : span.text.size())
-                          : span.text.substr(span.starts[local]);
-            const int spanEdge = backwards ? span.firstLine : span.firstLine + span.lineCount - 1;
-            if (!Contains(text, *literal)) {
-                line = spanEdge;
-                continue;
-            }
-            checkedUpTo = spanEdge;
+    for (int next = y + step; result == 0 && (backwards ? next >= lastLine : next <= lastLine);) {
+        const LineStore::Span span = m_lines.GetSpan(m_lines.SpanOfLine(next));
+        const int local = next - span.firstLine;
+        int found = 0;
+        if (backwards) {
+            const int first = std::max(0, lastLine - span.firstLine);
+            result = SearchSpanBackwards(pattern, span, first, local, wholeWords, vector, &found);
+            next = span.firstLine + first - 1;
+        } else {
+            const int last = std::min(span.lineCount - 1, lastLine - span.firstLine);
+            result = SearchSpanForwards(pattern, span, local, last, wholeWords, vector, &found);
+            next = span.firstLine + last + 1;
         }
-        const std::string_view text = GetLine(line);
-        const int start = backwards ? static_cast<int>(text.size()) : 0;
-        result = FindInLine(pattern, text, start, backwards, wholeWords, vector);
-        if (found(result, line))
-            return result;
+        line = span.firstLine + found;
     }
-    return 0;
+    if (result != 0 && foundLine != nullptr)
+        *foundLine = line;
+    return result;
 }
 
 bool Document::FindMatchingBrace(int x, int y, int* foundX, int* foundY, int maxLines) const {

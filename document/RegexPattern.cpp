@@ -4,19 +4,100 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 constexpr int kNoMatch = -1;
 
-bool HasSpecialCharacters(std::string_view pattern) {
-    return pattern.find_first_of("\\^$.[]|()?*+{}") != std::string_view::npos;
+// The text a pattern stands for when it is plain characters and escaped punctuation ("a\.b" is
+// "a.b"); none when it holds anything else.
+std::optional<std::string> LiteralText(std::string_view pattern) {
+    std::string text;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if (c == '\\') {
+            if (i + 1 == pattern.size())
+                return std::nullopt;
+            c = pattern[++i];
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x80 || IsWordChar(c) || byte < 0x20)
+                return std::nullopt;
+        } else if (std::string_view("^$.[]|()?*+{}").find(c) != std::string_view::npos) {
+            return std::nullopt;
+        }
+        text += c;
+    }
+    return text;
 }
 
-bool HasLetters(std::string_view text) {
-    for (const char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+// Whether case-blind matching of the pattern's text is plain ASCII folding: in 8-bit text only
+// ASCII letters have cases; in UTF-8 every other letter keeps the library's Unicode folding, and
+// 'k' and 's' also match the Kelvin sign and the long s.
+bool FoldsAsAscii(std::string_view pattern, TextEncoding encoding) {
+    if (encoding == TextEncoding::EightBit)
+        return true;
+    for (const char c : pattern) {
+        const char lower = static_cast<char>(c | 0x20);
+        if (!IsAscii(std::string_view(&c, 1)) || lower == 'k' || lower == 's')
+            return false;
+    }
+    return true;
+}
+
+// Whether a match can depend on text outside it: anchors (^ $ \A \z \Z \G), word boundaries
+// (\b \B), lookaround, \K, verbs and option settings. Errs on the side of yes.
+bool LooksOutsideTheMatch(std::string_view pattern) {
+    bool inClass = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (c == '\\') {
+            if (!inClass && std::string_view("bBAzZGK").find(next) != std::string_view::npos &&
+                next != '\0')
+                return true;
+            if (next == 'Q') {
+                // Quoted text up to \E matches itself.
+                const size_t end = pattern.find("\\E", i + 2);
+                if (end == std::string_view::npos)
+                    return false;
+                i = end + 1;
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        if (inClass) {
+            if (c == '[' && next == ':') {
+                const size_t end = pattern.find(":]", i + 2);
+                if (end == std::string_view::npos)
+                    return true;
+                i = end + 1;
+            } else if (c == ']') {
+                inClass = false;
+            }
+            continue;
+        }
+        if (c == '[') {
+            inClass = true;
+            // A ']' first (after an optional '^') is a member, not the end of the class.
+            if (i + 1 < pattern.size() && pattern[i + 1] == '^')
+                ++i;
+            if (i + 1 < pattern.size() && pattern[i + 1] == ']')
+                ++i;
+            continue;
+        }
+        if (c == '^' || c == '$')
             return true;
+        if (c == '(' && (next == '?' || next == '*')) {
+            // Plain groups "(?:" and "(?|" and named groups "(?<name>" are fine.
+            const char kind = i + 2 < pattern.size() ? pattern[i + 2] : '\0';
+            const char after = i + 3 < pattern.size() ? pattern[i + 3] : '\0';
+            const bool plainGroup = next == '?' && (kind == ':' || kind == '|' ||
+                                                    (kind == '<' && after != '=' && after != '!'));
+            if (!plainGroup)
+                return true;
+        }
     }
     return false;
 }
@@ -54,11 +135,10 @@ std::unique_ptr<RegexPattern> RegexPattern::Compile(TextEncoding encoding, std::
     std::unique_ptr<RegexPattern> compiled(new RegexPattern);
     compiled->m_code = code;
     compiled->m_encoding = encoding;
-    // Case-blind UTF-8 matching knows the cases of letters beyond ASCII too.
-    const bool mayHaveCases =
-        HasLetters(pattern) || (encoding == TextEncoding::Utf8 && !IsAscii(pattern));
-    if (!pattern.empty() && !HasSpecialCharacters(pattern) && (!caseless || !mayHaveCases))
-        compiled->m_literal = std::string(pattern);
+    const std::optional<std::string> literal = LiteralText(pattern);
+    if (literal && !literal->empty() && (!caseless || FoldsAsAscii(*literal, encoding)))
+        compiled->m_finder = std::make_unique<LiteralFinder>(*literal, caseless);
+    compiled->m_freeOfContext = !LooksOutsideTheMatch(pattern);
     return compiled;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LiteralFinder.h"
 #include "core/TextEncoding.h"
 
 #include <array>
@@ -39,9 +40,15 @@ public:
     // -1 when nothing matches, another negative number for a matching error.
     int Exec(std::string_view text, int start, int* vector, int vectorSize) const;
 
-    // The text every match consists of, when the pattern has no special characters and is
-    // case-sensitive: a scan can then skip text that does not contain it.
-    const std::optional<std::string>& Literal() const { return m_literal; }
+    // When every match is one fixed text (the pattern has no special characters), up to the case
+    // of ASCII letters when case-blind: finds where a match may be, so that a scan can pass over
+    // text that does not hold it. Null for other patterns, and for case-blind ones whose letters
+    // have cases beyond ASCII (in UTF-8, 'k' and 's' have a third form as well).
+    const LiteralFinder* Finder() const { return m_finder.get(); }
+    // Whether a match depends on nothing but the text it covers: no anchors, word boundaries,
+    // lookaround, \K or verbs. A search of lines put back to back then finds a match at or before
+    // the first place where any of the lines alone has one.
+    bool IsFreeOfContext() const { return m_freeOfContext; }
     TextEncoding Encoding() const { return m_encoding; }
 
 private:
@@ -50,7 +57,8 @@ private:
     pcre2_real_code_8* m_code = nullptr;
     mutable pcre2_real_match_data_8* m_matchData = nullptr;
     mutable int m_matchPairs = 0;
-    std::optional<std::string> m_literal;
+    std::unique_ptr<LiteralFinder> m_finder;
+    bool m_freeOfContext = false;
     TextEncoding m_encoding = TextEncoding::EightBit;
 };
 

@@ -1,12 +1,17 @@
 #include "search/DocumentFinder.h"
 
+#include "core/Clock.h"
 #include "core/TextEncoding.h"
 #include "document/Document.h"
 #include "document/DocumentSelection.h"
 #include "document/LineTexts.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -177,47 +182,197 @@ void DocumentFinder::RememberEmptyMatch(const Document& document, TextPosition p
     m_emptyMatch = position;
 }
 
-int DocumentFinder::FindNext(Document& document, std::string_view findText,
-                             const SearchOptions& options, bool reverse) {
-    const std::unique_ptr<RegexPattern> pattern = Compile(document, findText, options);
-    if (!pattern)
-        return -1;
-    const bool backwards = options.backwards != reverse;
-    const DocumentSelection selection(document);
-    // Where the search starts; the caret goes back there when nothing is found.
+struct DocumentFinder::PendingFind {
+    const Document* document = nullptr;
+    uint64_t changeCount = 0;
+    DocumentCursor cursor;
+    std::unique_ptr<RegexPattern> pattern;
+    bool backwards = false;
+    bool wholeWord = false;
+    // Where the search began (the caret goes back there when nothing is found) and where the
+    // first stretch started (none when it had nothing to search).
     TextPosition origin;
-    TextPosition end;
     std::optional<TextPosition> from;
-    if (selection.GetSelectionBlock(origin, end)) {
-        if (!backwards)
-            origin = end;
-        from = origin;
+    bool wrapped = false;
+    // Nothing is left to search.
+    bool exhausted = false;
+    // The next line to search, from column x (-1: from its end), and the stretch's last line.
+    int y = 0;
+    int x = 0;
+    int lastLine = 0;
+    long long linesSearched = 0;
+    // The lines a piece covers when they are fitted to the time.
+    int pieceLines = 4096;
+};
+
+DocumentFinder::~DocumentFinder() = default;
+
+namespace {
+
+bool SameCursor(const DocumentCursor& a, const DocumentCursor& b) {
+    return a.x == b.x && a.y == b.y && a.anchorX == b.anchorX && a.anchorY == b.anchorY &&
+           a.selectionActive == b.selectionActive;
+}
+
+} // namespace
+
+bool DocumentFinder::StartFind(Document& document, std::string_view findText,
+                               const SearchOptions& options, bool reverse) {
+    m_pending.reset();
+    std::unique_ptr<RegexPattern> pattern = Compile(document, findText, options);
+    if (!pattern)
+        return false;
+    auto find = std::make_unique<PendingFind>();
+    find->document = &document;
+    find->changeCount = document.ChangeCount();
+    find->cursor = document.Cursor();
+    find->pattern = std::move(pattern);
+    find->backwards = options.backwards != reverse;
+    find->wholeWord = options.wholeWord;
+    const DocumentSelection selection(document);
+    TextPosition end;
+    if (selection.GetSelectionBlock(find->origin, end)) {
+        if (!find->backwards)
+            find->origin = end;
+        find->from = find->origin;
     } else {
-        origin = Caret(document);
-        from = origin;
+        find->origin = Caret(document);
+        find->from = find->origin;
         // Backwards a match must start before the caret, so only forwards can an empty match be
         // found again where it was.
-        if (!backwards && IsEmptyMatchAt(document, origin))
-            from = StepOn(document, origin);
+        if (!find->backwards && IsEmptyMatchAt(document, find->origin))
+            find->from = StepOn(document, find->origin);
     }
-    std::optional<Match> match;
-    if (from)
-        match = Search(document, *pattern, *from, backwards, options.wholeWord);
-    if (!match) {
-        m_report("Search wrapped", false);
-        const TextPosition edge = backwards ? DocumentEnd(document) : TextPosition{};
-        // A search that began at the edge has seen the whole document already.
-        if (from != edge)
-            match = Search(document, *pattern, edge, backwards, options.wholeWord);
+    if (find->from) {
+        find->x = find->from->x;
+        find->y = find->from->y;
+        find->lastLine = find->backwards ? 0 : document.LineCount() - 1;
+    } else {
+        WrapFind(document, *find);
     }
+    m_pending = std::move(find);
+    return true;
+}
+
+void DocumentFinder::WrapFind(const Document& document, PendingFind& find) {
+    m_report("Search wrapped", false);
+    const TextPosition edge = find.backwards ? DocumentEnd(document) : TextPosition{};
+    // A search that began at the edge has seen the whole document already.
+    find.exhausted = find.from == edge;
+    find.wrapped = true;
+    find.x = edge.x;
+    find.y = edge.y;
+    // Lines past the one it began on were searched before the wrap.
+    find.lastLine = find.origin.y;
+}
+
+DocumentFinder::FindState DocumentFinder::SearchPiece(Document& document, PendingFind& find,
+                                                      int pieceLines) {
+    if (find.exhausted)
+        return FinishFind(document, std::nullopt);
+    const long long reach = find.backwards ? static_cast<long long>(find.y) - pieceLines + 1
+                                           : static_cast<long long>(find.y) + pieceLines - 1;
+    const int last = static_cast<int>(find.backwards ? std::max<long long>(find.lastLine, reach)
+                                                     : std::min<long long>(find.lastLine, reach));
+    const int x = find.x < 0 ? document.LineLength(find.y) : find.x;
+    Match match;
+    int line = -1;
+    match.count = document.FindInLines(*find.pattern, x, find.y, last, find.backwards,
+                                       find.wholeWord, match.vector, &line);
+    find.linesSearched += std::abs(last - find.y) + 1;
+    if (match.count > 0) {
+        match.start = {match.vector[0], line};
+        match.end = {match.vector[1], line};
+        return FinishFind(document, match);
+    }
+    if (last != find.lastLine) {
+        find.y = find.backwards ? last - 1 : last + 1;
+        find.x = find.backwards ? -1 : 0;
+        return FindState::Running;
+    }
+    if (find.wrapped)
+        return FinishFind(document, std::nullopt);
+    WrapFind(document, find);
+    return FindState::Running;
+}
+
+DocumentFinder::FindState DocumentFinder::FinishFind(Document& document,
+                                                     std::optional<Match> match) {
+    const TextPosition origin = m_pending->origin;
+    m_pending.reset();
     if (!match) {
         PutCaret(document, origin);
         m_emptyMatchDocument = nullptr;
         m_report("No match found", false);
-        return 0;
+        return FindState::NotFound;
     }
     Select(document, *match);
-    return match->count;
+    m_foundCount = match->count;
+    return FindState::Found;
+}
+
+DocumentFinder::FindState DocumentFinder::ContinueFind(Document& document, double seconds) {
+    if (!m_pending)
+        return FindState::NotFound;
+    PendingFind& find = *m_pending;
+    const char* cancelled = nullptr;
+    if (&document != find.document || document.ChangeCount() != find.changeCount)
+        cancelled = "Search cancelled: the document changed";
+    else if (!SameCursor(document.Cursor(), find.cursor))
+        cancelled = "Search cancelled: the caret moved";
+    if (cancelled != nullptr) {
+        m_pending.reset();
+        m_report(cancelled, false);
+        return FindState::Cancelled;
+    }
+    if (!std::isfinite(seconds)) {
+        FindState state = FindState::Running;
+        while (state == FindState::Running)
+            state = SearchPiece(document, find, m_pieceLines > 0 ? m_pieceLines : INT_MAX);
+        return state;
+    }
+    // Pieces are fitted to take about a quarter of the time given.
+    const double target = seconds / 4;
+    const double deadline = GetTimeSeconds() + seconds;
+    for (;;) {
+        const double start = GetTimeSeconds();
+        const int lines = m_pieceLines > 0 ? m_pieceLines : find.pieceLines;
+        const FindState state = SearchPiece(document, find, lines);
+        if (state != FindState::Running)
+            return state;
+        const double now = GetTimeSeconds();
+        if (now - start < target / 2)
+            find.pieceLines = std::min(find.pieceLines * 2, 1 << 26);
+        else if (now - start > target)
+            find.pieceLines = std::max(find.pieceLines / 2, 64);
+        if (now >= deadline)
+            return FindState::Running;
+    }
+}
+
+void DocumentFinder::StopFind() {
+    m_pending.reset();
+}
+
+const Document* DocumentFinder::FindingIn() const {
+    return m_pending ? m_pending->document : nullptr;
+}
+
+double DocumentFinder::FindProgress() const {
+    if (!m_pending)
+        return 0;
+    const int lines = std::max(1, m_pending->document->LineCount());
+    return std::min(1.0, static_cast<double>(m_pending->linesSearched) / lines);
+}
+
+int DocumentFinder::FindNext(Document& document, std::string_view findText,
+                             const SearchOptions& options, bool reverse) {
+    if (!StartFind(document, findText, options, reverse))
+        return -1;
+    FindState state = FindState::Running;
+    while (state == FindState::Running)
+        state = ContinueFind(document, std::numeric_limits<double>::infinity());
+    return state == FindState::Found ? m_foundCount : 0;
 }
 
 bool DocumentFinder::Replace(Document& document, std::string_view findText,

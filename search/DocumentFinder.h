@@ -27,6 +27,7 @@ public:
     using Reporter = std::function<void(std::string_view text, bool error)>;
 
     explicit DocumentFinder(Reporter report);
+    ~DocumentFinder();
 
     // Searches from the selection (its start backwards, its end forwards) or the caret, wrapping
     // once at the end or start of the document. Backwards when options.backwards differs from
@@ -34,6 +35,28 @@ public:
     // to where the search started); -1 when the pattern does not compile (nothing moves).
     int FindNext(Document& document, std::string_view findText, const SearchOptions& options,
                  bool reverse);
+
+    // The same search in pieces, so that a long one leaves the frame loop running: StartFind
+    // compiles the pattern and notes where the search starts (false, with the message, when it
+    // does not compile); each ContinueFind searches on for about `seconds` and says how it stands.
+    // Nothing moves until the search ends. An edit to the document or a move of its caret
+    // cancels the search ("Search cancelled: ..."), as does a search in another document.
+    enum class FindState { Running, Found, NotFound, Cancelled };
+    bool StartFind(Document& document, std::string_view findText, const SearchOptions& options,
+                   bool reverse);
+    FindState ContinueFind(Document& document, double seconds);
+    // Gives up the running search, leaving the caret and selection as they are.
+    void StopFind();
+    bool IsFinding() const { return m_pending != nullptr; }
+    // The match count of the last search that found something.
+    int FoundCount() const { return m_foundCount; }
+    // The document the running search is in; null when none runs.
+    const Document* FindingIn() const;
+    // How much of the document the running search has looked at, 0 to 1.
+    double FindProgress() const;
+    // The most lines one piece of a search covers; 0 (the default) fits the pieces to the time
+    // given. Tests cut a search into many small pieces with it.
+    void SetPieceLines(int lines) { m_pieceLines = lines; }
 
     // When the selection (or the empty match the caret stands on) is exactly a match, replaces it
     // as one undo step and selects the next match; otherwise only selects the next match. True
@@ -82,7 +105,18 @@ private:
     bool IsEmptyMatchAt(const Document& document, TextPosition position) const;
     void RememberEmptyMatch(const Document& document, TextPosition position);
 
+    // The search StartFind began: the pattern, where it started, the stretch of lines it is
+    // going through (to the end or start of the document, then once more from the other edge
+    // back to where it began) and where it goes on.
+    struct PendingFind;
+    FindState SearchPiece(Document& document, PendingFind& find, int pieceLines);
+    FindState FinishFind(Document& document, std::optional<Match> match);
+    void WrapFind(const Document& document, PendingFind& find);
+
     Reporter m_report;
+    std::unique_ptr<PendingFind> m_pending;
+    int m_pieceLines = 0;
+    int m_foundCount = 0;
     const Document* m_emptyMatchDocument = nullptr;
     TextPosition m_emptyMatch;
 };

@@ -13,14 +13,13 @@ bool FileSearcher::FindMatch() {
     int start = m_offset;
     // A plain text is looked for with the library's byte search first: most files do not hold
     // it, and those are passed over without running the matcher at all.
-    if (const auto& literal = m_pattern.Literal()) {
-        const void* found = memmem(m_bytes.data() + start, m_bytes.size() - start, literal->data(),
-                                   literal->size());
-        if (found == nullptr) {
+    if (const LiteralFinder* finder = m_pattern.Finder()) {
+        const size_t found = finder->Find(m_bytes, static_cast<size_t>(start));
+        if (found == LiteralFinder::npos) {
             m_offset = size + 1;
             return false;
         }
-        start = static_cast<int>(static_cast<const char*>(found) - m_bytes.data());
+        start = static_cast<int>(found);
     }
     const int result =
         FindRegexMatch(m_pattern, m_bytes, start, m_vector.data(), m_vector.size(), m_wholeWord);

@@ -1,6 +1,7 @@
 #include "search/FindBar.h"
 
 #include "core/Application.h"
+#include "core/Clock.h"
 #include "core/CommandSender.h"
 #include "core/ErrorReport.h"
 #include "core/FilePath.h"
@@ -32,6 +33,9 @@ constexpr int kSmallButton = 15;
 constexpr int kCloseIconSize = 16;
 // How far a match is kept inside the view: the scroll margin while a match is shown.
 constexpr double kMatchScrollMargin = 0.3;
+// A find next searches this long a frame, and shows how far it got once it has run this long.
+constexpr double kFindPieceSeconds = 0.008;
+constexpr double kFindProgressAfter = 0.05;
 
 int FontHeight() {
     return g_app.propFont ? g_app.propFont->Height() : 13;
@@ -58,7 +62,10 @@ void MakeTick(TickBox& tick, std::string_view label, int hotKey) {
 
 FindBar::FindBar(Widget* parent, FilesSearch* engine)
     : Widget("FindBar", parent, 600), m_engine(engine),
-      m_finder([this](std::string_view text, bool error) { ShowStatus(text, error); }),
+      m_finder([this](std::string_view text, bool error) {
+          m_findMessage = text;
+          ShowStatus(text, error);
+      }),
       m_matchCase("MatchCase", this), m_backwards("SearchBackwards", this),
       m_wholeWord("WholeWordOnly", this), m_regex("RegularExpressions", this),
       m_openFilesOnly("SearchInOpenFiles", this), m_findBox("FindEditBox", this),
@@ -214,7 +221,7 @@ void FindBar::Open() {
 }
 
 void FindBar::Close() {
-    if (IsSearchRunning()) {
+    if (IsSearchRunning() || m_finder.IsFinding()) {
         StopSearch();
         return;
     }
@@ -237,11 +244,44 @@ int FindBar::FindInDoc(bool reverse) {
     if (view == nullptr || InFiles(m_mode))
         return 0;
     m_findBox.AddToHistory();
-    const int found = m_finder.FindNext(view->GetDocument(), m_findBox.Text(), Options(), reverse);
-    if (found > 0)
-        view->SetScrollMargin(kMatchScrollMargin);
+    m_findMessage.clear();
+    if (!m_finder.StartFind(view->GetDocument(), m_findBox.Text(), Options(), reverse)) {
+        RequestRedraw();
+        return -1;
+    }
+    m_findView = view;
+    m_findStarted = GetTimeSeconds();
+    m_findProgressShown = false;
+    return AdvanceFind();
+}
+
+int FindBar::AdvanceFind() {
+    DocView* view = CurrentView();
+    // The document searched was closed or another one was brought forward.
+    if (view == nullptr || view != m_findView || &view->GetDocument() != m_finder.FindingIn()) {
+        m_finder.StopFind();
+        ShowStatus("Search cancelled: another document was shown", false);
+        return 0;
+    }
+    const DocumentFinder::FindState state =
+        m_finder.ContinueFind(view->GetDocument(), kFindPieceSeconds);
     RequestRedraw();
-    return found;
+    // The progress gives way to what the search said last ("Search wrapped"), or to nothing.
+    if (state != DocumentFinder::FindState::Running && m_findProgressShown)
+        ShowStatus(m_findMessage, false);
+    if (state == DocumentFinder::FindState::Found) {
+        view->SetScrollMargin(kMatchScrollMargin);
+        return m_finder.FoundCount();
+    }
+    if (state == DocumentFinder::FindState::Running &&
+        GetTimeSeconds() - m_findStarted >= kFindProgressAfter) {
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "Searching... %d%% - ",
+                      static_cast<int>(m_finder.FindProgress() * 100));
+        ShowStatus(percent + StopHint(), false);
+        m_findProgressShown = true;
+    }
+    return 0;
 }
 
 void FindBar::ReplaceInDoc() {
@@ -294,6 +334,10 @@ void FindBar::FindInFiles() {
 void FindBar::StopSearch() {
     if (IsSearchRunning())
         m_engine->Stop();
+    if (m_finder.IsFinding()) {
+        m_finder.StopFind();
+        ShowStatus("Search stopped", false);
+    }
     RequestRedraw();
 }
 
@@ -532,6 +576,9 @@ void FindBar::LayOut() {
 
 void FindBar::Advance() {
     TakeFolderAnswers();
+    // A long find next goes on a piece a frame, also with the bar hidden (F3).
+    if (m_finder.IsFinding())
+        AdvanceFind();
     // A search in files goes on even if something hid the bar meanwhile.
     if (IsSearchRunning()) {
         m_engine->Advance();

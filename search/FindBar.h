@@ -59,14 +59,20 @@ public:
     void Close();
 
     // The searches in the current document; nothing happens without one, or outside modes 0 and
-    // 1. FindInDoc returns the match count (0 none, -1 a pattern that does not compile).
+    // 1. FindInDoc returns the match count (0 none, -1 a pattern that does not compile). A find
+    // that is not done within a few milliseconds goes on a piece every frame (returning 0 for
+    // now), shows how far it got on the status bar after 50 ms, and stops on "stop" or "close".
     int FindInDoc(bool reverse);
     void ReplaceInDoc();
     void ReplaceAllInDoc();
     // Modes 2 and 3: hands the request to the engine.
     void FindInFiles();
+    // Stops a search in files or a find in the document that is still going on.
     void StopSearch();
+    // Whether a search in files runs (which holds back other commands).
     bool IsSearchRunning() const;
+    // Whether a find in the current document is still going on.
+    bool IsFinding() const { return m_finder.IsFinding(); }
 
     // Moves the focus to the next (or previous) edit box of the mode that is usable, wrapping at
     // either end; the newly focused box has its whole text selected.
@@ -116,6 +122,8 @@ private:
     void SetFolder(std::string_view folder);
     void PutDocumentFolder();
     void RenderProgress();
+    // One frame's piece of a find in the document; the match count when it found one.
+    int AdvanceFind();
     void RaiseHint();
     DocView* CurrentView() const;
     // While a search in files runs: the message every command but "close" and "stop" gets.
@@ -124,6 +132,12 @@ private:
     Mode m_mode = Mode::FindInDocument;
     FilesSearch* m_engine;
     DocumentFinder m_finder;
+    // The view whose document a find goes through, and when the find began.
+    DocView* m_findView = nullptr;
+    double m_findStarted = 0;
+    bool m_findProgressShown = false;
+    // What the finder said last while a find went on.
+    std::string m_findMessage;
     TickBox m_matchCase;
     TickBox m_backwards;
     TickBox m_wholeWord;

@@ -55,7 +55,6 @@ TEST(FindRegexMatch, CaselessPatternsIgnoreCase) {
     MatchVector vector{};
     EXPECT_EQ(FindRegexMatch(*pattern, "xAB", 0, vector.data(), 30, false), 1);
     EXPECT_EQ(vector[0], 1);
-    EXPECT_FALSE(pattern->Literal().has_value());
 }
 
 TEST(FindRegexMatch, GroupsThatTookNoPartAreMinusOne) {
@@ -119,7 +118,7 @@ TEST(FindInLine, ForwardAndBackward) {
 TEST(FindInDocument, AgreesWithALineByLineSearch) {
     std::mt19937 random(42);
     std::string text;
-    const char* words[] = {"alpha", "beta", "gamma", "needle", "delta", "x"};
+    const char* words[] = {"alpha", "beta", "Gamma", "needle", "delta", "x", "NeeDLE"};
     const int lineCount = 20000;
     for (int y = 0; y < lineCount; ++y) {
         if (y > 0)
@@ -127,7 +126,10 @@ TEST(FindInDocument, AgreesWithALineByLineSearch) {
         const int count = static_cast<int>(random() % 6);
         for (int i = 0; i < count; ++i) {
             // "needle" is rare, so that most runs of lines do not hold it.
-            const size_t word = random() % 1000 == 0 ? 3 : random() % 6 == 3 ? 4 : random() % 6;
+            const size_t word = random() % 1000 == 0   ? 3
+                                : random() % 1000 == 0 ? 6
+                                : random() % 6 == 3    ? 4
+                                                       : random() % 6;
             text += words[word];
             text += ' ';
         }
@@ -136,10 +138,25 @@ TEST(FindInDocument, AgreesWithALineByLineSearch) {
     LoadText(document, text);
     ASSERT_EQ(document.LineCount(), lineCount);
 
-    for (const char* source : {"needle", "needle ", "ne+dle", "missing", "gamma x"}) {
-        auto pattern = Compile(source);
+    // Plain texts (passed over by their literal), patterns that look only at their match (by a
+    // search of many lines at once) and patterns with anchors and word boundaries (line by line),
+    // each with match case and case-blind.
+    struct Source {
+        const char* pattern;
+        bool caseless;
+    };
+    const Source sources[] = {
+        {"needle", false},       {"NEEDLE", true},        {"needle ", false},
+        {"ne+dle", false},       {"NE+dle", true},        {"missing", false},
+        {"Gamma x", false},      {"gamma X", true},       {"(?:needle|Gamma) x", true},
+        {"\\bneedle\\b", false}, {"a*", false},           {"^x", false},
+        {"x $", true},           {"needle (?=x)", false},
+    };
+    for (const Source& source : sources) {
+        auto pattern = Compile(source.pattern, source.caseless);
         for (const bool backwards : {false, true}) {
-            for (int trial = 0; trial < 30; ++trial) {
+            for (int trial = 0; trial < 24; ++trial) {
+                const bool wholeWords = trial % 3 == 0;
                 const int y = static_cast<int>(random() % lineCount);
                 const int x = static_cast<int>(random() % (document.LineLength(y) + 1));
                 // Reference: the first line (in the search direction) whose search finds it.
@@ -148,17 +165,19 @@ TEST(FindInDocument, AgreesWithALineByLineSearch) {
                 for (int line = y; line >= 0 && line < lineCount; line += backwards ? -1 : 1) {
                     const int start = line == y ? x : backwards ? document.LineLength(line) : 0;
                     if (Document::FindInLine(*pattern, document.GetLine(line), start, backwards,
-                                             false, expected) > 0) {
+                                             wholeWords, expected) > 0) {
                         expectedLine = line;
                         break;
                     }
                 }
                 MatchVector vector{};
                 int foundLine = -1;
-                const int result =
-                    document.FindInDocument(*pattern, x, y, backwards, false, vector, &foundLine);
-                const std::string context = std::string(source) + (backwards ? " up" : " down") +
-                                            " from " + std::to_string(x) + "," + std::to_string(y);
+                const int result = document.FindInDocument(*pattern, x, y, backwards, wholeWords,
+                                                           vector, &foundLine);
+                const std::string context =
+                    std::string(source.pattern) + (source.caseless ? " case-blind" : "") +
+                    (wholeWords ? " whole words" : "") + (backwards ? " up" : " down") + " from " +
+                    std::to_string(x) + "," + std::to_string(y);
                 if (expectedLine < 0) {
                     EXPECT_EQ(result, 0) << context;
                     continue;
@@ -263,6 +282,202 @@ TEST(RegexPattern, AUTF8PatternMustBeValidUTF8) {
     EXPECT_EQ(RegexPattern::Compile(TextEncoding::Utf8, "caf\xE9", false, &error), nullptr);
     EXPECT_FALSE(error.empty());
     EXPECT_NE(RegexPattern::Compile(TextEncoding::EightBit, "caf\xE9", false), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The text a few lines stand in, among thousands of lines around them that hold no match, so
+// that the search passes over whole stored runs of lines before and after.
+std::string AmidFiller(std::string_view lines, int fillerLines) {
+    std::string text;
+    for (int i = 0; i < fillerLines; ++i)
+        text += "filler line of source text (" + std::to_string(i) + ");\n";
+    text += lines;
+    for (int i = 0; i < fillerLines; ++i)
+        text += "\nfiller line of source text (" + std::to_string(i) + ");";
+    return text;
+}
+
+// The scans that pass over lines at once must find what a search of every line finds, at the
+// edges of lines and with every kind of case.
+TEST(FindInDocument, PassingOverLinesFindsWhatEachLineHolds) {
+    struct Case {
+        const char* what;
+        TextEncoding encoding;
+        const char* pattern;
+        bool caseless;
+        bool wholeWords;
+        bool backwards;
+        const char* lines;
+        int line, start, end; // line among `lines`, -1: no match
+    };
+    const Case cases[] = {
+        {"at the start of a line", TextEncoding::EightBit, "needle", true, false, false,
+         "NEEDLE here", 0, 0, 6},
+        {"at the end of a line", TextEncoding::EightBit, "needle", true, false, false,
+         "it ends in NeeDle", 0, 11, 17},
+        {"mixed case both sides", TextEncoding::EightBit, "NeEdLe", true, false, false, "xx nEeDlE",
+         0, 3, 9},
+        {"match case keeps case", TextEncoding::EightBit, "Needle", false, false, false,
+         "needle\nNeedle", 1, 0, 6},
+        {"backwards at a line start", TextEncoding::EightBit, "needle", true, false, true,
+         "needle one\nNEEDLE two", 1, 0, 6},
+        {"backwards at a line end", TextEncoding::EightBit, "needle", true, false, true,
+         "one needle\ntwo NEEDLE\nthree", 1, 4, 10},
+        {"escaped punctuation", TextEncoding::EightBit, "a\\+b\\[1\\]", true, false, false,
+         "a+b(1)\nA+B[1]", 1, 0, 6},
+        {"'@' is not the upper case of '`'", TextEncoding::EightBit, "x@y", true, false, false,
+         "x`y\nX@Y", 1, 0, 3},
+        {"bytes 128..255 have no case in 8-bit", TextEncoding::EightBit, "\xE9t\xE9", true, false,
+         false, "\xC9T\xC9\n\xE9T\xE9", 1, 0, 3},
+        {"accented letters have cases in UTF-8", TextEncoding::Utf8, "\xC3\xA9t\xC3\xA9", true,
+         false, false, "\xC3\x89T\xC3\x89", 0, 0, 5},
+        {"the Kelvin sign is a capital k in UTF-8", TextEncoding::Utf8, "kelvin", true, false,
+         false,
+         "\xE2\x84\xAA"
+         "elvin",
+         0, 0, 8},
+        {"the long s is an s in UTF-8", TextEncoding::Utf8, "stop", true, false, false,
+         "\xC5\xBFtop", 0, 0, 5},
+        {"backwards over UTF-8 letters", TextEncoding::Utf8, "\xC3\xA9t\xC3\xA9", true, false, true,
+         "\xC3\x89T\xC3\x89\nxx", 0, 0, 5},
+        {"a literal cut by a line break is no match", TextEncoding::EightBit, "needle", true, false,
+         false, "nee\ndle", -1, 0, 0},
+        {"whole words pass over a longer word", TextEncoding::EightBit, "needle", true, true, false,
+         "needles\nNeedle.", 1, 0, 6},
+        {"whole words backwards", TextEncoding::EightBit, "needle", false, true, true,
+         "needle\nneedles", 0, 0, 6},
+        {"a regex over many lines", TextEncoding::EightBit, "qzx_[0-9]+_x", true, false, false,
+         "QZX_12_X", 0, 0, 8},
+        {"a regex cut by a line break is no match", TextEncoding::EightBit, "qzx_[0-9]+_x", true,
+         false, false, "qzx_1\n2_x", -1, 0, 0},
+        {"a regex backwards", TextEncoding::EightBit, "qzx_[0-9]+", true, false, true,
+         "qzx_1\nQZX_22\nqz", 1, 0, 6},
+        {"a regex with anchors", TextEncoding::EightBit, "^needle$", false, false, false,
+         "a needle\nneedle", 1, 0, 6},
+    };
+    constexpr int kFiller = 6000;
+    for (const Case& c : cases) {
+        Document document;
+        LoadText(document, AmidFiller(c.lines, kFiller));
+        document.SetEncoding(c.encoding);
+        std::string error;
+        const auto pattern = RegexPattern::Compile(c.encoding, c.pattern, c.caseless, &error);
+        ASSERT_NE(pattern, nullptr) << c.what << ": " << error;
+        const int last = document.LineCount() - 1;
+        const int y = c.backwards ? last : 0;
+        const int x = c.backwards ? document.LineLength(last) : 0;
+        MatchVector vector{};
+        int line = -1;
+        const int found =
+            document.FindInDocument(*pattern, x, y, c.backwards, c.wholeWords, vector, &line);
+        // What searching every line on its own gives.
+        int expectedLine = -1;
+        MatchVector expected{};
+        for (int l = y; l >= 0 && l <= last; l += c.backwards ? -1 : 1) {
+            const int start = l == y ? x : c.backwards ? document.LineLength(l) : 0;
+            if (Document::FindInLine(*pattern, document.GetLine(l), start, c.backwards,
+                                     c.wholeWords, expected) > 0) {
+                expectedLine = l;
+                break;
+            }
+        }
+        if (c.line < 0) {
+            EXPECT_EQ(found, 0) << c.what;
+            EXPECT_EQ(expectedLine, -1) << c.what;
+            continue;
+        }
+        ASSERT_GT(found, 0) << c.what;
+        EXPECT_EQ(line, kFiller + c.line) << c.what;
+        EXPECT_EQ(vector[0], c.start) << c.what;
+        EXPECT_EQ(vector[1], c.end) << c.what;
+        EXPECT_EQ(line, expectedLine) << c.what;
+        EXPECT_EQ(vector[0], expected[0]) << c.what;
+    }
+}
+
+TEST(FindInLines, GoesNoFurtherThanTheLastLineGiven) {
+    Document document;
+    LoadText(document, "a\nb\nneedle\nc\nneedle");
+    const auto pattern = RegexPattern::Compile("needle", true);
+    struct Case {
+        int x, y, lastLine;
+        bool backwards;
+        int found; // line, -1 for none
+    };
+    const Case cases[] = {
+        {0, 0, 1, false, -1}, {0, 0, 2, false, 2},  {0, 3, 3, false, -1}, {0, 3, 4, false, 4},
+        {0, 4, 3, true, -1},  {0, 4, 2, true, 2},   {0, 1, 0, true, -1},  {1, 2, 2, false, -1},
+        {6, 2, 2, true, 2},   {0, 0, 99, false, 2}, {0, 3, -5, true, 2},
+    };
+    for (const Case& c : cases) {
+        MatchVector vector{};
+        int line = -1;
+        const int result =
+            document.FindInLines(*pattern, c.x, c.y, c.lastLine, c.backwards, false, vector, &line);
+        const std::string context =
+            std::to_string(c.x) + "," + std::to_string(c.y) + " to " + std::to_string(c.lastLine);
+        if (c.found < 0) {
+            EXPECT_EQ(result, 0) << context;
+            continue;
+        }
+        EXPECT_GT(result, 0) << context;
+        EXPECT_EQ(line, c.found) << context;
+    }
+}
+
+TEST(RegexPattern, KnowsWhichPatternsAreLiteralsAndWhichLookOutsideTheirMatch) {
+    struct Case {
+        TextEncoding encoding;
+        const char* pattern;
+        bool caseless;
+        bool literal;
+        bool freeOfContext;
+    };
+    constexpr TextEncoding k8 = TextEncoding::EightBit;
+    constexpr TextEncoding kUtf8 = TextEncoding::Utf8;
+    const Case cases[] = {
+        {k8, "needle", false, true, true},
+        {k8, "needle", true, true, true},
+        {k8, "a\\.b\\(", true, true, true},
+        {k8, "\xE9t\xE9", true, true, true},
+        {kUtf8, "\xC3\xA9t\xC3\xA9", false, true, true},
+        {kUtf8, "\xC3\xA9t\xC3\xA9", true, false, true},
+        {kUtf8, "need", true, true, true},
+        {kUtf8, "kelvin", true, false, true},
+        {kUtf8, "kelvin", false, true, true},
+        {kUtf8, "STOP", true, false, true},
+        {k8, "a\\d", false, false, true},
+        {k8, "ne+dle", false, false, true},
+        {k8, "", false, false, true},
+        {k8, "^a", false, false, false},
+        {k8, "a$", false, false, false},
+        {k8, "\\bcat", false, false, false},
+        {k8, "\\Bcat", false, false, false},
+        {k8, "\\Acat", false, false, false},
+        {k8, "ca\\Kt", false, false, false},
+        {k8, "cat(?=s)", false, false, false},
+        {k8, "(?<!s)cat", false, false, false},
+        {k8, "(*COMMIT)cat", false, false, false},
+        {k8, "(?m)cat", false, false, false},
+        {k8, "(?:cat|dog)", false, false, true},
+        {k8, "(?<pet>cat)", false, false, true},
+        {k8, "[^a]cat", false, false, true},
+        {k8, "[]^$]cat", false, false, true},
+        {k8, "[[:alpha:]]+", false, false, true},
+        {k8, "\\\\b", false, true, true},
+        {k8, "\\Q^$\\E", false, false, true},
+        {k8, "[\\b]", false, false, true},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto pattern = RegexPattern::Compile(c.encoding, c.pattern, c.caseless, &error);
+        ASSERT_NE(pattern, nullptr) << c.pattern << ": " << error;
+        EXPECT_EQ(pattern->Finder() != nullptr, c.literal) << c.pattern;
+        EXPECT_EQ(pattern->IsFreeOfContext(), c.freeOfContext) << c.pattern;
+    }
 }
 
 } // namespace

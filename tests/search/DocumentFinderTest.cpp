@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -337,3 +338,143 @@ TEST(Utf8Document, SearchesMatchCharacters) {
         EXPECT_EQ(stage.document.GetLine(0), row.after);
     }
 }
+
+// --- Find next in pieces -----------------------------------------------------------------------
+
+namespace {
+
+// A marked text with every '~' standing for ten filler lines.
+std::string WithFiller(std::string_view marked) {
+    std::string text;
+    for (const char c : marked) {
+        if (c != '~') {
+            text += c;
+            continue;
+        }
+        for (int i = 0; i < 10; ++i)
+            text += "filler " + std::to_string(i) + "\n";
+    }
+    return text;
+}
+
+struct PiecesCase {
+    const char* name;
+    const char* before;
+    const char* find;
+    const char* flags;
+    bool reverse;
+};
+
+class FindInPiecesTest : public ::testing::TestWithParam<PiecesCase> {};
+
+// Cut into pieces of one line each, a find next ends where the find next in one go ends, with the
+// same messages.
+TEST_P(FindInPiecesTest, EndsWhereTheSearchInOneGoEnds) {
+    const PiecesCase& c = GetParam();
+    const std::string before = WithFiller(c.before);
+    Stage whole;
+    SetMarkedText(whole.document, before);
+    whole.finder.FindNext(whole.document, c.find, OptionsOf(c.flags), c.reverse);
+
+    Stage pieces;
+    SetMarkedText(pieces.document, before);
+    pieces.finder.SetPieceLines(1);
+    ASSERT_TRUE(pieces.finder.StartFind(pieces.document, c.find, OptionsOf(c.flags), c.reverse));
+    const std::string started = MarkedText(pieces.document);
+    int count = 0;
+    DocumentFinder::FindState state = DocumentFinder::FindState::Running;
+    while (state == DocumentFinder::FindState::Running && count < 1000) {
+        // Until the search ends, nothing moves.
+        EXPECT_EQ(MarkedText(pieces.document), started);
+        state = pieces.finder.ContinueFind(pieces.document, 0.0);
+        ++count;
+    }
+    EXPECT_GT(count, 20) << "the search went in pieces";
+    EXPECT_FALSE(pieces.finder.IsFinding());
+    EXPECT_EQ(MarkedText(pieces.document), MarkedText(whole.document));
+    EXPECT_EQ(pieces.Messages(), whole.Messages());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FindInPiecesTest,
+    ::testing::Values(
+        PiecesCase{"ForwardToTheLastLine", "|start\n~~~needle", "needle", "", false},
+        PiecesCase{"ForwardWrapsToTheFirstLine", "needle\n~~~|end\n~~", "needle", "", false},
+        PiecesCase{"BackwardsToTheFirstLine", "needle\n~~~|end", "needle", "b", false},
+        PiecesCase{"BackwardsWrapsToTheLastLine", "~~|start\n~~~needle", "needle", "b", false},
+        PiecesCase{"ReverseOfForwards", "needle\n~~~|end", "needle", "", true},
+        PiecesCase{"CaseBlindLiteral", "|start\n~~~xx NEEDLE", "needle", "", false},
+        PiecesCase{"RegexForwards", "|start\n~~~x qzx_12 y", "qzx_[0-9]+", "x", false},
+        PiecesCase{"RegexBackwardsWraps", "~~|start\n~~~qzx_7", "QZX_\\d", "xb", false},
+        PiecesCase{"RegexWithAnchorsWraps", "needle\n~~|end\n~~", "^n.*e$", "x", false},
+        PiecesCase{"WholeWord", "|needles\n~~~needle.", "needle", "w", false},
+        PiecesCase{"AfterTheSelection", "[needle]\n~~~needle", "needle", "", false},
+        PiecesCase{"BackToTheSameMatch", "~[needle]\n~~~", "needle", "", false},
+        PiecesCase{"NoMatch", "a\n~~|b", "zzz", "", false},
+        PiecesCase{"NoMatchDropsTheSelection", "a\n~~[b]", "zzz", "b", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What happens to a search still going on when it is stopped, or the document changes under it.
+struct InterruptCase {
+    const char* name;
+    std::function<void(Stage&)> interrupt;
+    bool cancelledOnContinue;
+    const char* messages;
+};
+
+class InterruptFindTest : public ::testing::TestWithParam<InterruptCase> {};
+
+TEST_P(InterruptFindTest, LeavesTheCaretAndSelectionAlone) {
+    const InterruptCase& c = GetParam();
+    Stage stage;
+    SetMarkedText(stage.document, WithFiller("x[ab]c\n~~~~needle"));
+    stage.finder.SetPieceLines(2);
+    ASSERT_TRUE(stage.finder.StartFind(stage.document, "needle", OptionsOf(""), false));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(stage.finder.ContinueFind(stage.document, 0.0),
+                  DocumentFinder::FindState::Running);
+    EXPECT_GT(stage.finder.FindProgress(), 0.0);
+    EXPECT_LT(stage.finder.FindProgress(), 0.5);
+    c.interrupt(stage);
+    const std::string marked = MarkedText(stage.document);
+    if (c.cancelledOnContinue) {
+        EXPECT_EQ(stage.finder.ContinueFind(stage.document, 0.0),
+                  DocumentFinder::FindState::Cancelled);
+    }
+    EXPECT_FALSE(stage.finder.IsFinding());
+    EXPECT_EQ(stage.finder.FindingIn(), nullptr);
+    EXPECT_EQ(MarkedText(stage.document), marked);
+    EXPECT_EQ(stage.Messages(), c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InterruptFindTest,
+    ::testing::Values(
+        InterruptCase{"Stopped", [](Stage& stage) { stage.finder.StopFind(); }, false, ""},
+        InterruptCase{"AnEdit", [](Stage& stage) { stage.document.InsertBlock(0, 3, "needle "); },
+                      true, "Search cancelled: the document changed"},
+        InterruptCase{"AnUndo",
+                      [](Stage& stage) {
+                          stage.document.InsertBlock(0, 3, "needle ");
+                          stage.document.Undo();
+                      },
+                      true, "Search cancelled: the document changed"},
+        InterruptCase{
+            "ACaretMove",
+            [](Stage& stage) { DocumentSelection(stage.document).SetCursor(0, 5, false); }, true,
+            "Search cancelled: the caret moved"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FindInPieces, AnotherDocumentCancelsTheSearch) {
+    Stage stage;
+    SetMarkedText(stage.document, WithFiller("|a\n~~needle"));
+    Document other;
+    SetMarkedText(other, "|needle");
+    stage.finder.SetPieceLines(1);
+    ASSERT_TRUE(stage.finder.StartFind(stage.document, "needle", OptionsOf(""), false));
+    EXPECT_EQ(stage.finder.FindingIn(), &stage.document);
+    EXPECT_EQ(stage.finder.ContinueFind(other, 0.0), DocumentFinder::FindState::Cancelled);
+    EXPECT_EQ(MarkedText(other), "|needle");
+}
+
+} // namespace

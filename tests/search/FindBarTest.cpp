@@ -335,6 +335,76 @@ TEST_F(FindBarTest, EnterInTheFindBoxFindsTheNextMatch) {
     EXPECT_EQ(m_bar->FindBox().History().back(), "one");
 }
 
+// A find through a long document, with a clock that moves 10 ms every time it is read: each frame
+// searches one piece, the status bar shows how far it got and how to stop it.
+struct LongFindCase {
+    const char* name;
+    // What happens after a few frames: "stop", "close", "edit", "switch" or "" (let it run).
+    const char* interruption;
+    const char* message;
+    bool found;
+};
+
+class FindBarLongFindTest : public FindBarTest,
+                            public ::testing::WithParamInterface<LongFindCase> {};
+
+TEST_P(FindBarLongFindTest, GoesOnEveryFrameAndStops) {
+    const LongFindCase& c = GetParam();
+    std::string filler;
+    for (int i = 0; i < 20000; ++i)
+        filler += "filler line\n";
+    SetMarkedText(Doc(), "x[ab]c\n" + filler + "needle");
+    const std::string before = MarkedText(Doc());
+    KeyboardShortcutManager keys;
+    keys.LoadText("key=Esc object=FindBar command=Stop focus=global\n", "test");
+    g_keyboardShortcutManager = &keys;
+    Bar("setMode", "mode=0");
+    Enter("needle");
+    SetTimeCounterForTests([this] { return m_now += 0.01; });
+
+    EXPECT_EQ(m_bar->FindInDoc(false), 0);
+    EXPECT_TRUE(m_bar->IsFinding());
+    for (int frame = 0; frame < 10; ++frame)
+        m_bar->Advance();
+    ASSERT_TRUE(m_bar->IsFinding());
+    EXPECT_EQ(MarkedText(Doc()), before);
+    const std::string progress = m_status.Message();
+    EXPECT_EQ(progress.rfind("Searching... ", 0), 0u) << progress;
+    EXPECT_NE(progress.find("% - Press Esc to stop"), std::string::npos) << progress;
+
+    const std::string_view interruption = c.interruption;
+    if (interruption == "stop" || interruption == "close") {
+        EXPECT_TRUE(Bar(c.interruption).IsNothing());
+        // The bar stays open: the first "close" only stops the search.
+        EXPECT_FALSE(m_bar->IsHidden());
+    } else if (interruption == "edit") {
+        Doc().InsertBlock(0, 1, "z");
+        DocumentSelection(Doc()).SetCursor(0, 0, false);
+    } else if (interruption == "switch") {
+        m_gui.SetCurrentDocView(nullptr);
+    }
+    std::string after = MarkedText(Doc());
+    for (int frame = 0; frame < 5000 && m_bar->IsFinding(); ++frame)
+        m_bar->Advance();
+    EXPECT_FALSE(m_bar->IsFinding());
+    EXPECT_EQ(m_status.Message(), c.message);
+    if (c.found)
+        after = "xabc\n" + filler + "[needle]";
+    EXPECT_EQ(MarkedText(Doc()), after);
+    g_keyboardShortcutManager = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FindBarLongFindTest,
+    ::testing::Values(LongFindCase{"RunsToTheMatch", "", "", true},
+                      LongFindCase{"Stop", "stop", "Search stopped", false},
+                      LongFindCase{"Close", "close", "Search stopped", false},
+                      LongFindCase{"AnEditCancels", "edit",
+                                   "Search cancelled: the document changed", false},
+                      LongFindCase{"AnotherDocumentCancels", "switch",
+                                   "Search cancelled: another document was shown", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FindBarTest, TheTicksDecideTheSearch) {
     SetMarkedText(Doc(), "|One one axb a.b");
     Bar("setMode", "mode=0");
