@@ -91,7 +91,7 @@ bool FilesSearchEngine::Start(const FilesSearchRequest& request) {
         while (std::optional<std::string> name = finder.GetNextFile()) {
             ++m_counters.seen;
             ++m_counters.passed;
-            jobs.push_back(MakeJob(finder.GetCurrentFolder() + "/" + *name));
+            jobs.push_back(MakeJob(finder.GetCurrentFolder(), *name));
         }
         Queue(jobs, true);
     } else {
@@ -111,10 +111,11 @@ bool FilesSearchEngine::Start(const FilesSearchRequest& request) {
     return true;
 }
 
-std::unique_ptr<FilesSearchEngine::Job> FilesSearchEngine::MakeJob(std::string path) const {
+std::unique_ptr<FilesSearchEngine::Job> FilesSearchEngine::MakeJob(const std::string& folder,
+                                                                   const std::string& name) const {
     auto job = std::make_unique<Job>();
-    job->path = std::move(path);
-    job->nameStart = job->path.rfind('/') + 1;
+    job->path = folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + name;
+    job->nameStart = job->path.size() - name.size();
     job->writeOnMain = m_openPaths.contains(job->path);
     return job;
 }
@@ -129,7 +130,7 @@ void FilesSearchEngine::Advance() {
     for (;;) {
         bool walkDone = false;
         TakeWalked(walkDone);
-        bool progressed = false;
+        size_t reported = 0;
         bool outOfTime = false;
         while (!m_order.empty() && m_order.front()->done.load(std::memory_order_acquire)) {
             if (!Report(*m_order.front(), deadline)) {
@@ -137,16 +138,19 @@ void FilesSearchEngine::Advance() {
                 break;
             }
             m_order.pop_front();
-            progressed = true;
-            {
-                std::lock_guard lock(m_mutex);
-                --m_outstanding;
-            }
-            m_walkRoom.notify_one();
+            ++reported;
             if (Seconds() >= deadline) {
                 outOfTime = true;
                 break;
             }
+        }
+        const bool progressed = reported > 0;
+        if (progressed) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_outstanding -= reported;
+            }
+            m_walkRoom.notify_one();
         }
         if (walkDone && m_order.empty()) {
             Finish();
@@ -175,11 +179,11 @@ void FilesSearchEngine::TakeWalked(bool& walkDone) {
 }
 
 // The bar's "Considering" line names the file whose result is awaited.
+// Only the path is read: a worker may be filling in the rest.
 void FilesSearchEngine::ShowCurrent(const Job& job) {
-    if (job.outcome == Job::Outcome::UnreadFolder)
+    if (job.nameStart == 0) // an unread folder
         return;
-    const size_t slash = job.nameStart > 0 ? job.nameStart - 1 : 0;
-    m_currentFolder = job.path.substr(0, slash);
+    m_currentFolder = job.path.substr(0, job.nameStart - 1);
     m_currentFile = job.path.substr(job.nameStart);
 }
 

@@ -88,7 +88,7 @@ private:
         };
 
         std::string path;
-        size_t nameStart = 0; // where the bare name starts in path
+        size_t nameStart = 0; // where the bare name starts in path; 0 for a folder
         std::string reason;   // why a folder could not be read, a file not searched or replaced
         // The file is open in the editor: the worker keeps the new bytes and the main thread
         // writes them.
@@ -127,7 +127,7 @@ private:
     void StartThreads();
     void EndThreads();
     std::string Heading(const std::string& path) const;
-    std::unique_ptr<Job> MakeJob(std::string path) const;
+    std::unique_ptr<Job> MakeJob(const std::string& folder, const std::string& name) const;
 
     // FilesSearchWalker.cpp
     void WalkerLoop();

@@ -6,6 +6,7 @@
 
 #include "core/AtomicFileBatch.h"
 #include "core/AtomicFileWriter.h"
+#include "core/BackgroundThread.h"
 #include "core/FrameWake.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr size_t kWalkBatch = 32;
 } // namespace
 
 void FilesSearchEngine::WalkerLoop() {
+    LowerCurrentThreadPriority();
     std::vector<std::unique_ptr<Job>> jobs;
     for (;;) {
         {
@@ -43,9 +45,7 @@ void FilesSearchEngine::WalkerLoop() {
             if (!m_filters.Matches(*name))
                 continue;
             ++m_counters.passed;
-            const std::string folder = m_finder->GetCurrentFolder();
-            jobs.push_back(
-                MakeJob(folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + *name));
+            jobs.push_back(MakeJob(m_finder->GetCurrentFolder(), *name));
         }
         Queue(jobs, walkDone);
         if (walkDone)
@@ -84,6 +84,7 @@ void FilesSearchEngine::Queue(std::vector<std::unique_ptr<Job>>& jobs, bool walk
 // Takes every file handed over so far, puts them in place together, and tells each job how it
 // went. A stop during the flushes leaves every file of the batch as it was.
 void FilesSearchEngine::CommitterLoop() {
+    LowerCurrentThreadPriority();
     std::vector<Commit> taken;
     for (;;) {
         {

@@ -9,6 +9,7 @@
 #include "search/FilesSearchEngine.h"
 
 #include "core/AtomicFileWriter.h"
+#include "core/BackgroundThread.h"
 #include "core/BusErrorGuard.h"
 #include "core/FrameWake.h"
 #include "core/MappedFile.h"
@@ -42,6 +43,7 @@ std::string MatchError(int code) {
 } // namespace
 
 void FilesSearchEngine::WorkerLoop() {
+    LowerCurrentThreadPriority();
     const std::unique_ptr<RegexPattern> pattern =
         CompilePatternForFiles(m_request.findText, m_request.options);
     // Files are mapped side by side and released together; a file that does not fit in what is
