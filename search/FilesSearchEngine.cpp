@@ -23,6 +23,9 @@
 
 namespace {
 
+// How often the main thread looks for results while the threads work.
+constexpr double kPaceSeconds = 0.005;
+
 std::string CountLine(const char* before, int count, const char* after) {
     return before + std::to_string(count) + after;
 }
@@ -127,11 +130,12 @@ void FilesSearchEngine::Advance() {
         StartThreads();
     const double deadline = Seconds() + m_stepBudget;
     // At least one result is reported in every step that has one, so a search always moves on.
+    bool outOfTime = false;
     for (;;) {
         bool walkDone = false;
         TakeWalked(walkDone);
         size_t reported = 0;
-        bool outOfTime = false;
+        outOfTime = false;
         while (!m_order.empty() && m_order.front()->done.load(std::memory_order_acquire)) {
             if (!Report(*m_order.front(), deadline)) {
                 outOfTime = true;
@@ -156,16 +160,15 @@ void FilesSearchEngine::Advance() {
             Finish();
             return;
         }
-        if (outOfTime) {
-            // The rest is ready: the next frame comes at once.
-            RequestFrameAt(GetTimeSeconds());
-            break;
-        }
-        if (!progressed)
+        if (outOfTime || !progressed)
             break;
     }
     if (!m_order.empty())
         ShowCurrent(*m_order.front());
+    // The threads never wake the frame loop: results are looked for at a steady pace (a ready
+    // rest at once), which costs the main thread and the workers far less than a wake-up for
+    // every file.
+    RequestFrameAt(GetTimeSeconds() + (outOfTime ? 0.0 : kPaceSeconds));
 }
 
 // Moves what the walker listed since the last step to the main thread's list.

@@ -23,7 +23,8 @@ class ResultsSink;
 // Find and replace in files. A walker thread walks the folder and filters the names; worker
 // threads, as many as there are cores, map and search or rewrite the files; the main thread only
 // appends the results, in the order the walk lists the files whatever order the workers finish
-// in, and each Advance works for at most the step budget. The open documents' files are listed
+// in; it looks for them every few milliseconds, and each Advance works for at most the step
+// budget. The open documents' files are listed
 // on the main thread when the search starts, as the list belongs to it.
 //
 // A replaced file is written through AtomicFileWriter, and only when something was replaced. The

@@ -7,7 +7,6 @@
 #include "core/AtomicFileBatch.h"
 #include "core/AtomicFileWriter.h"
 #include "core/BackgroundThread.h"
-#include "core/FrameWake.h"
 
 namespace {
 
@@ -55,14 +54,11 @@ void FilesSearchEngine::WalkerLoop() {
 
 // Hands walked jobs to the main thread's list and, those still to be read, to the workers.
 void FilesSearchEngine::Queue(std::vector<std::unique_ptr<Job>>& jobs, bool walkDone) {
-    bool anyDone = walkDone;
     size_t toRead = 0;
     {
         std::lock_guard lock(m_mutex);
         for (std::unique_ptr<Job>& job : jobs) {
-            if (job->done) {
-                anyDone = true;
-            } else {
+            if (!job->done) {
                 m_pending.push_back(job.get());
                 ++toRead;
             }
@@ -76,9 +72,6 @@ void FilesSearchEngine::Queue(std::vector<std::unique_ptr<Job>>& jobs, bool walk
         m_workWake.notify_all();
     else if (toRead == 1)
         m_workWake.notify_one();
-    // Jobs with nothing to read (and the walk's end) have no worker to wake the frame loop.
-    if (anyDone)
-        WakeFrameLoop();
 }
 
 // Takes every file handed over so far, puts them in place together, and tells each job how it
@@ -116,6 +109,5 @@ void FilesSearchEngine::CommitterLoop() {
             job.done.store(true, std::memory_order_release);
         }
         taken.clear();
-        WakeFrameLoop();
     }
 }

@@ -11,7 +11,6 @@
 #include "core/AtomicFileWriter.h"
 #include "core/BackgroundThread.h"
 #include "core/BusErrorGuard.h"
-#include "core/FrameWake.h"
 #include "core/MappedFile.h"
 #include "core/MappingArena.h"
 #include "search/FileReplacer.h"
@@ -66,10 +65,8 @@ void FilesSearchEngine::WorkerLoop() {
             job->reason = "the pattern does not compile";
         }
         // A rewritten file is done once the committer has put it in place.
-        if (job->outcome != Job::Outcome::Pending) {
+        if (job->outcome != Job::Outcome::Pending)
             job->done.store(true, std::memory_order_release);
-            WakeFrameLoop();
-        }
     }
 }
 
