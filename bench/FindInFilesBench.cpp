@@ -1,17 +1,19 @@
 // Find or replace in files over a folder tree, driven like the editor's frame loop: the engine is
-// advanced once per frame, and between frames the loop sleeps until a worker wakes it or the
-// engine asks for the next frame at once. Prints one line of key=value figures: the wall time from
+// advanced once per frame, and between frames the loop sleeps until the time the engine asked
+// for, a wake-up, or 16 ms. Prints one line of key=value figures: the wall time from
 // the start to the summary, the process's CPU time (main thread and workers), the longest step,
 // the number of steps and the summary's counts.
 //
 //     bench_find_in_files find|replace <folder> <text> [regex] [caseless] [workers=N]
 //                         [nosync] [replacement]
 #include "bench/BenchSupport.h"
+#include "core/Clock.h"
 #include "core/FileOperations.h"
 #include "core/FrameWake.h"
 #include "search/FilesSearchEngine.h"
 #include "search/ResultsSink.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
@@ -117,12 +119,14 @@ int main(int argc, char** argv) {
         ++steps;
         if (!engine.IsRunning())
             break;
-        // The frame loop's wait: a frame asked for at once runs at once, else a worker's wake-up
-        // (or, as a safety, 16 ms) starts the next one.
-        if (TakeFrameRequests() >= 0.0)
+        // The frame loop's wait: until the time the engine asked for (at most 16 ms, as a frame
+        // comes then anyway) or a wake-up.
+        const double requested = TakeFrameRequests();
+        const double wait = requested < 0.0 ? 0.016 : std::min(0.016, requested - GetTimeSeconds());
+        if (wait <= 0.0)
             continue;
         std::unique_lock lock(g_mutex);
-        g_woken.wait_for(lock, std::chrono::milliseconds(16), [] { return g_wake; });
+        g_woken.wait_for(lock, std::chrono::duration<double>(wait), [] { return g_wake; });
         g_wake = false;
     }
     const double wall = Seconds() - start;

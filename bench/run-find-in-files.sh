@@ -5,7 +5,8 @@
 # <= 1.0 x `grep -rn`, a case-blind regular expression <= 1.0 x `grep -rniE`, no step of the
 # search longer than 16 ms, and a replace of a literal <= 2 x `sed -i` over the files holding it.
 # Each figure is the median of three runs; CPU times (user + system, all threads) are beside the
-# wall times, and the load average is printed, as the machine is shared.
+# wall times, and the load average when the runs ended beside each figure, as the machine is
+# shared. The longest step is the longest the main thread spent in one frame's work.
 set -euo pipefail
 bench_dir=${1:-build/bench}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,10 +61,11 @@ longest=0
 line() { # label ours-figures peer-label peer-figures
     read -r ow oc os osc <<< "$2"
     read -r pw pc <<< "$4"
-    awk -v l="$1" -v ow="$ow" -v oc="$oc" -v os="$os" -v osc="$osc" -v pl="$3" -v pw="$pw" -v pc="$pc" 'BEGIN {
-        printf "  %-29s ours %6.3f s (cpu %6.3f s)  %-10s %6.3f s (cpu %6.3f s)  wall ratio %.2f, cpu ratio %.2f\n",
-               l, ow, oc, pl, pw, pc, ow / pw, oc / pc
-        if (os != "") printf "  %-29s longest step %s ms, of which main-thread CPU %s ms\n", "", os, osc }'
+    awk -v l="$1" -v ow="$ow" -v oc="$oc" -v os="$os" -v osc="$osc" -v pl="$3" -v pw="$pw" -v pc="$pc" \
+        -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
+        printf "  %-29s ours %6.3f s (cpu %6.3f s)  %-10s %6.3f s (cpu %6.3f s)  wall ratio %.2f, cpu ratio %.2f  (load %s)\n",
+               l, ow, oc, pl, pw, pc, ow / pw, oc / pc, load
+        if (os != "") printf "  %-29s longest main-thread step %s ms, of which its CPU %s ms (goal 16 ms)\n", "", os, osc }'
 }
 
 literal=zqx_absent_literal_qzx
@@ -91,15 +93,23 @@ echo "  longest step of the regex search, worst of three runs: ${steps% *} ms, o
 # files that hold it, found beforehand); the two copies must then hold the same bytes.
 word=__BEGIN_DECLS
 replacement=__BEGIN_DECLS_REPLACED
-replace_line() {
-    rm -rf "$work/ours" "$work/sed"
-    cp -r "$work/tree" "$work/ours"
-    cp -r "$work/tree" "$work/sed"
-    grep -rlF "$word" "$work/sed" > "$work/holders"
+rm -rf "$work/ours" "$work/sed"
+cp -r "$work/tree" "$work/ours"
+cp -r "$work/tree" "$work/sed"
+(cd "$work/tree" && grep -rlF "$word" . > "$work/holders")
+# Each run starts from the original bytes: the files holding the word are copied back.
+restore() {
+    local copy
+    for copy in ours sed; do
+        (cd "$work/tree" && tar -cf - -T "$work/holders") | tar -C "$work/$copy" -xf -
+    done
     sync
+}
+replace_line() {
+    restore
     local o s
     o=$(ours replace "$work/ours" "$word" "$replacement" "$@")
-    s=$(timed xargs -a "$work/holders" sed -i "s/$word/$replacement/g")
+    s=$(cd "$work/sed" && timed xargs -a "$work/holders" sed -i "s/$word/$replacement/g")
     echo "$o|$s"
 }
 unsynced=$(for i in 1 2 3; do replace_line nosync; done | sort -n | sed -n 2p)

@@ -148,7 +148,7 @@ bool CopyAttributes(const std::string& from, int to) {
 
 // Makes a rename or an unlink in the folder durable. Some file systems cannot flush a folder;
 // the change is made either way, so a failure here is not the save's.
-void SyncFolder(const std::string& folder) {
+void SyncFolderEntry(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -308,13 +308,44 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
 }
 
 bool AtomicFileWriter::Commit() {
+    if (!SyncData() || !Publish())
+        return false;
+    SyncFolder(Folder());
+    return true;
+}
+
+bool AtomicFileWriter::Drain() {
+    if (!Ok() || !Flush())
+        return false;
+    std::string().swap(m_buffer);
+    return true;
+}
+
+bool AtomicFileWriter::SyncData() {
     if (!Ok() || !Flush() || GetFileOperations().Sync(m_fd) != 0) {
         Fail("sync");
         Discard();
         return false;
     }
+    return true;
+}
+
+bool AtomicFileWriter::Publish() {
+    if (m_fd < 0) {
+        if (m_error.empty())
+            m_error = "publish: the new bytes were not kept";
+        return false;
+    }
     m_committed = m_inPlace ? CommitInPlace() : CommitByRename();
     return m_committed;
+}
+
+std::string AtomicFileWriter::Folder() const {
+    return FolderOf(m_target);
+}
+
+void AtomicFileWriter::SyncFolder(const std::string& folder) {
+    SyncFolderEntry(folder);
 }
 
 bool AtomicFileWriter::CommitByRename() {
@@ -329,7 +360,6 @@ bool AtomicFileWriter::CommitByRename() {
         return false;
     }
     m_tempPath.clear();
-    SyncFolder(FolderOf(m_target));
     return true;
 }
 
@@ -349,6 +379,5 @@ bool AtomicFileWriter::CommitInPlace() {
     }
     unlink(m_backupPath.c_str());
     m_backupPath.clear();
-    SyncFolder(FolderOf(m_target));
     return true;
 }

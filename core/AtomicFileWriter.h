@@ -37,6 +37,22 @@ public:
     }
     // Flushes to the disk and puts the new bytes in place. True when the target now holds them.
     bool Commit();
+    // Hands every byte written so far to the system and lets the writer's buffer go, for a writer
+    // that waits in a batch: the bytes still reach the disk only at Commit or SyncData.
+    bool Drain();
+
+    // Commit in three steps, for many files that share their waits for the disk (see
+    // AtomicFileBatch): SyncData flushes the new bytes, Publish then puts them in place, and the
+    // caller flushes Folder() once for all the files published there. A false answer has
+    // discarded the new bytes and left the target as it was.
+    bool SyncData();
+    bool Publish();
+    std::string Folder() const;
+    // True once the target holds the new bytes.
+    bool Committed() const { return m_committed; }
+    // Makes the renames and removals in a folder durable; a folder that cannot be flushed (some
+    // file systems cannot) is passed over, as the change is made either way.
+    static void SyncFolder(const std::string& folder);
 
     // What went wrong, for messages ("rename: No such file or directory" ...); empty when nothing
     // did.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <type_traits>
+
 namespace {
 
 constexpr int kNoMatch = -1;
@@ -148,7 +150,20 @@ RegexPattern::~RegexPattern() {
 }
 
 int RegexPattern::Exec(std::string_view text, int start, int* vector, int vectorSize) const {
-    if (start < 0 || static_cast<size_t>(start) > text.size())
+    if (start < 0)
+        return kNoMatch;
+    return ExecAt(text, static_cast<size_t>(start), vector, vectorSize);
+}
+
+int RegexPattern::Exec(std::string_view text, size_t start, std::ptrdiff_t* vector,
+                       int vectorSize) const {
+    return ExecAt(text, start, vector, vectorSize);
+}
+
+template <class Offset>
+int RegexPattern::ExecAt(std::string_view text, size_t start, Offset* vector,
+                         int vectorSize) const {
+    if (start > text.size())
         return kNoMatch;
     const int pairs = vectorSize / 3;
     if (pairs < 1)
@@ -160,12 +175,10 @@ int RegexPattern::Exec(std::string_view text, int start, int* vector, int vector
     }
     // An empty view may have no storage; the library wants an address all the same.
     const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data() != nullptr ? text.data() : "");
-    int result = pcre2_match(m_code, subject, text.size(), static_cast<PCRE2_SIZE>(start), 0,
-                             m_matchData, nullptr);
-    if (result == PCRE2_ERROR_JIT_STACKLIMIT) {
-        result = pcre2_match(m_code, subject, text.size(), static_cast<PCRE2_SIZE>(start),
-                             PCRE2_NO_JIT, m_matchData, nullptr);
-    }
+    int result = pcre2_match(m_code, subject, text.size(), start, 0, m_matchData, nullptr);
+    if (result == PCRE2_ERROR_JIT_STACKLIMIT)
+        result =
+            pcre2_match(m_code, subject, text.size(), start, PCRE2_NO_JIT, m_matchData, nullptr);
     if (result == PCRE2_ERROR_NOMATCH)
         return kNoMatch;
     if (result < 0)
@@ -173,7 +186,7 @@ int RegexPattern::Exec(std::string_view text, int start, int* vector, int vector
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(m_matchData);
     const int filled = std::min<int>(pairs, static_cast<int>(pcre2_get_ovector_count(m_matchData)));
     for (int i = 0; i < 2 * filled; ++i)
-        vector[i] = ovector[i] == PCRE2_UNSET ? -1 : static_cast<int>(ovector[i]);
+        vector[i] = ovector[i] == PCRE2_UNSET ? Offset{-1} : static_cast<Offset>(ovector[i]);
     // Pairs beyond those the pattern set stay unset rather than keep an older match's offsets.
     const int used = result == 0 ? filled : std::min(result, filled);
     for (int i = 2 * used; i < 2 * pairs; ++i)
@@ -181,21 +194,33 @@ int RegexPattern::Exec(std::string_view text, int start, int* vector, int vector
     return result;
 }
 
-int FindRegexMatch(const RegexPattern& pattern, std::string_view text, int start, int* vector,
-                   int vectorSize, bool wholeWord) {
-    const int length = static_cast<int>(text.size());
+namespace {
+
+template <class Offset>
+int FindMatchFrom(const RegexPattern& pattern, std::string_view text, size_t start, Offset* vector,
+                  int vectorSize, bool wholeWord) {
+    const size_t length = text.size();
     const TextEncoding encoding = pattern.Encoding();
     // A byte inside a UTF-8 character is as much a word character as the character is.
-    const auto isWordAt = [&](int i) {
-        if (i < 0 || i >= length)
+    const auto isWordAt = [&](size_t i) {
+        if (i >= length)
             return false;
         if (encoding == TextEncoding::EightBit)
             return IsWordChar(text[i]);
-        const TextCharacter c = CharacterAt(text, CharacterStart(text, i, encoding), encoding);
+        // The character holding byte i starts at most three bytes before it and is at most four
+        // long; the bytes around it are enough, wherever in a long subject they are.
+        const size_t base = i >= 3 ? i - 3 : 0;
+        const std::string_view near = text.substr(base, 8);
+        const int x = static_cast<int>(i - base);
+        const TextCharacter c = CharacterAt(near, CharacterStart(near, x, encoding), encoding);
         return KindOf(c, encoding) == CharacterKind::Word;
     };
     for (;;) {
-        int result = pattern.Exec(text, start, vector, vectorSize);
+        int result = 0;
+        if constexpr (std::is_same_v<Offset, int>)
+            result = pattern.Exec(text, static_cast<int>(start), vector, vectorSize);
+        else
+            result = pattern.Exec(text, start, vector, vectorSize);
         if (result == kNoMatch)
             return 0;
         if (result < 0)
@@ -204,15 +229,30 @@ int FindRegexMatch(const RegexPattern& pattern, std::string_view text, int start
             result = vectorSize / 3;
         if (!wholeWord)
             return result;
-        const int matchStart = vector[0];
-        const int matchEnd = vector[1];
+        const auto matchStart = static_cast<size_t>(vector[0]);
+        const auto matchEnd = static_cast<size_t>(vector[1]);
         const bool startClear =
             matchStart == 0 || !(isWordAt(matchStart - 1) && isWordAt(matchStart));
-        const bool endClear = matchEnd >= length || !(isWordAt(matchEnd - 1) && isWordAt(matchEnd));
+        const bool endClear =
+            matchEnd >= length || matchEnd == 0 || !(isWordAt(matchEnd - 1) && isWordAt(matchEnd));
         if (startClear && endClear)
             return result;
         start = matchStart + 1;
         if (start >= length)
             return 0;
     }
+}
+
+} // namespace
+
+int FindRegexMatch(const RegexPattern& pattern, std::string_view text, int start, int* vector,
+                   int vectorSize, bool wholeWord) {
+    if (start < 0)
+        return 0;
+    return FindMatchFrom(pattern, text, static_cast<size_t>(start), vector, vectorSize, wholeWord);
+}
+
+int FindRegexMatch(const RegexPattern& pattern, std::string_view text, size_t start,
+                   std::ptrdiff_t* vector, int vectorSize, bool wholeWord) {
+    return FindMatchFrom(pattern, text, start, vector, vectorSize, wholeWord);
 }

@@ -4,6 +4,7 @@
 #include "core/TextEncoding.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@ struct pcre2_real_match_data_8;
 // Start and end offsets of a match and its groups, as the searches fill them: pair 0 is the whole
 // match, pair n group n, -1 where a group took no part.
 using MatchVector = std::array<int, 30>;
+// The same for subjects that may pass 2 GiB (files searched where they are mapped).
+using WideMatchVector = std::array<std::ptrdiff_t, 30>;
 
 // A compiled regular expression, case-sensitive or not, over 8-bit text (each byte a character)
 // or over the characters of UTF-8 text.
@@ -39,6 +42,7 @@ public:
     // 0 when the pattern has more groups than vectorSize / 3 pairs hold (those pairs are filled),
     // -1 when nothing matches, another negative number for a matching error.
     int Exec(std::string_view text, int start, int* vector, int vectorSize) const;
+    int Exec(std::string_view text, size_t start, std::ptrdiff_t* vector, int vectorSize) const;
 
     // When every match is one fixed text (the pattern has no special characters), up to the case
     // of ASCII letters when case-blind: finds where a match may be, so that a scan can pass over
@@ -53,6 +57,8 @@ public:
 
 private:
     RegexPattern() = default;
+    template <class Offset>
+    int ExecAt(std::string_view text, size_t start, Offset* vector, int vectorSize) const;
 
     pcre2_real_code_8* m_code = nullptr;
     mutable pcre2_real_match_data_8* m_matchData = nullptr;
@@ -68,6 +74,8 @@ private:
 // either side: 'cat' is found in "a cat." but not in "concat" or "cats".
 int FindRegexMatch(const RegexPattern& pattern, std::string_view text, int start, int* vector,
                    int vectorSize, bool wholeWord);
+int FindRegexMatch(const RegexPattern& pattern, std::string_view text, size_t start,
+                   std::ptrdiff_t* vector, int vectorSize, bool wholeWord);
 
 // IsWordChar (letters, digits and '_') comes from core.
 #include "core/StringHelpers.h"

@@ -1,16 +1,19 @@
 #include "search/FileSearcher.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
-FileSearcher::FileSearcher(const RegexPattern& pattern, bool wholeWord, std::string_view bytes)
-    : m_pattern(pattern), m_wholeWord(wholeWord), m_bytes(bytes) {}
+FileSearcher::FileSearcher(const RegexPattern& pattern, bool wholeWord, std::string_view bytes,
+                           size_t from)
+    : m_pattern(pattern), m_wholeWord(wholeWord), m_bytes(bytes), m_offset(from),
+      m_countedTo(from) {}
 
 bool FileSearcher::FindMatch() {
-    const int size = static_cast<int>(m_bytes.size());
+    const size_t size = m_bytes.size();
     if (m_error != 0 || m_offset > size || size == 0)
         return false;
-    int start = m_offset;
+    size_t start = m_offset;
     // A plain text is looked for with the library's byte search first: most files do not hold
     // it, and those are passed over without running the matcher at all.
     if (const LiteralFinder* finder = m_pattern.Finder()) {
@@ -19,7 +22,7 @@ bool FileSearcher::FindMatch() {
             m_offset = size + 1;
             return false;
         }
-        start = static_cast<int>(found);
+        start = found;
     }
     const int result =
         FindRegexMatch(m_pattern, m_bytes, start, m_vector.data(), m_vector.size(), m_wholeWord);
@@ -29,27 +32,27 @@ bool FileSearcher::FindMatch() {
         return false;
     }
     m_pairs = result;
-    m_offset = m_vector[1] > m_vector[0] ? m_vector[1] : m_vector[1] + 1;
+    m_offset = MatchEnd() > MatchStart() ? MatchEnd() : MatchEnd() + 1;
     ++m_matchCount;
     return true;
 }
 
-int FileSearcher::LastBytePosition() const {
-    return m_vector[1] > m_vector[0] ? m_vector[1] - 1 : m_vector[0];
+size_t FileSearcher::LastBytePosition() const {
+    return MatchEnd() > MatchStart() ? MatchEnd() - 1 : MatchStart();
 }
 
 int FileSearcher::LineNumber() {
-    const int position = LastBytePosition();
+    const size_t position = LastBytePosition();
     if (position > m_countedTo) {
-        m_newlines += static_cast<int>(
-            std::count(m_bytes.begin() + m_countedTo, m_bytes.begin() + position, '\n'));
+        m_newlines += std::count(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_countedTo),
+                                 m_bytes.begin() + static_cast<std::ptrdiff_t>(position), '\n');
         m_countedTo = position;
     }
-    return m_newlines + 1;
+    return static_cast<int>(std::min<int64_t>(m_newlines + 1, INT_MAX));
 }
 
 std::string_view FileSearcher::LineText() const {
-    const auto position = static_cast<size_t>(LastBytePosition());
+    const size_t position = LastBytePosition();
     const size_t before =
         position == 0 ? std::string_view::npos : m_bytes.rfind('\n', position - 1);
     const size_t start = before == std::string_view::npos ? 0 : before + 1;

@@ -3,6 +3,7 @@
 #include "document/RegexPattern.h"
 #include "search/SearchPattern.h"
 
+#include <cstdint>
 #include <memory>
 
 #include <string>
@@ -18,16 +19,20 @@ public:
     // The text shown for a match holds at most this many bytes of its line.
     static constexpr size_t kMaxLineText = 4096;
 
-    FileSearcher(const RegexPattern& pattern, bool wholeWord, std::string_view bytes);
+    // The search starts at `from`; the bytes before it are seen by look-behind and "\b" but are
+    // not read otherwise, and lines are counted from there.
+    FileSearcher(const RegexPattern& pattern, bool wholeWord, std::string_view bytes,
+                 size_t from = 0);
 
     // Finds the next match: true with Vector() and Pairs() describing it, false at the end or on
     // a matching error (then Error() is the library's negative code).
     bool FindMatch();
 
-    const MatchVector& Vector() const { return m_vector; }
+    // Offsets into the bytes, which may pass 2 GiB.
+    const WideMatchVector& Vector() const { return m_vector; }
     int Pairs() const { return m_pairs; }
-    int MatchStart() const { return m_vector[0]; }
-    int MatchEnd() const { return m_vector[1]; }
+    size_t MatchStart() const { return static_cast<size_t>(m_vector[0]); }
+    size_t MatchEnd() const { return static_cast<size_t>(m_vector[1]); }
     int Error() const { return m_error; }
     int MatchCount() const { return m_matchCount; }
 
@@ -37,19 +42,19 @@ public:
     std::string_view LineText() const;
 
 private:
-    int LastBytePosition() const;
+    size_t LastBytePosition() const;
 
     const RegexPattern& m_pattern;
     bool m_wholeWord;
     std::string_view m_bytes;
-    int m_offset = 0;
+    size_t m_offset = 0;
     int m_matchCount = 0;
     int m_error = 0;
     int m_pairs = 0;
-    MatchVector m_vector{};
+    WideMatchVector m_vector{};
     // Newlines are counted only as far as the matches go, and only once.
-    int m_countedTo = 0;
-    int m_newlines = 0;
+    size_t m_countedTo = 0;
+    int64_t m_newlines = 0;
 };
 
 // True when a search text can find a NUL byte, so binary files must be searched too: the text

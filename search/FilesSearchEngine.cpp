@@ -1,5 +1,5 @@
-// FilesSearchEngine, the main thread's side: starting, walking, reporting in walk order,
-// stopping. The workers' side is in FilesSearchWorker.cpp.
+// FilesSearchEngine, the main thread's side: starting, reporting in walk order, stopping. The
+// walker and committer threads are in FilesSearchWalker.cpp, the workers in FilesSearchWorker.cpp.
 #include "search/FilesSearchEngine.h"
 
 #include "core/Application.h"
@@ -23,10 +23,8 @@
 
 namespace {
 
-// Files walked but not yet reported; the walk waits while this many are outstanding, so a slow
-// file cannot make the list of waiting results grow without end.
-constexpr size_t kMaxOutstanding = 512;
-constexpr int kReplaceWorkersPerCore = 4;
+// How often the main thread looks for results while the threads work.
+constexpr double kPaceSeconds = 0.005;
 
 std::string CountLine(const char* before, int count, const char* after) {
     return before + std::to_string(count) + after;
@@ -43,7 +41,7 @@ FilesSearchEngine::FilesSearchEngine(ResultsSink* sink, DocViewManager* document
     : m_sink(sink), m_documents(documents), m_workerCount(workers) {}
 
 FilesSearchEngine::~FilesSearchEngine() {
-    EndWorkers();
+    EndThreads();
 }
 
 bool FilesSearchEngine::Start(const FilesSearchRequest& request) {
@@ -71,10 +69,18 @@ bool FilesSearchEngine::Start(const FilesSearchRequest& request) {
     m_request = request;
     m_nulAllowed = PatternMayMatchNul(request.findText, request.options.regex);
     m_root = root;
+    m_currentFolder.clear();
     m_currentFile.clear();
-    m_walkDone = false;
     m_counters = {};
     m_order.clear();
+    m_walked.clear();
+    m_outstanding = 0;
+    m_walkDone = false;
+    m_openPaths.clear();
+    if (request.replace && m_documents != nullptr) {
+        for (int i = 0; i < m_documents->DocumentCount(); ++i)
+            m_openPaths.insert(m_documents->DocumentAt(i).GetPath());
+    }
 
     // The results tab comes to the front (its containers show it along the way).
     Gui().Show("SearchResultsView");
@@ -82,7 +88,15 @@ bool FilesSearchEngine::Start(const FilesSearchRequest& request) {
     std::string header = request.replace ? "Replacing in " : "Searching in ";
     if (openFiles) {
         header += "open files";
-        m_finder = std::make_unique<FileFinderOpenFiles>(m_documents);
+        // The list of documents is the main thread's: it is taken whole now.
+        FileFinderOpenFiles finder(m_documents);
+        std::vector<std::unique_ptr<Job>> jobs;
+        while (std::optional<std::string> name = finder.GetNextFile()) {
+            ++m_counters.seen;
+            ++m_counters.passed;
+            jobs.push_back(MakeJob(finder.GetCurrentFolder(), *name));
+        }
+        Queue(jobs, true);
     } else {
         header += root + "/...";
         m_finder = std::make_unique<FileFinderDirWalker>(root);
@@ -95,80 +109,85 @@ bool FilesSearchEngine::Start(const FilesSearchRequest& request) {
         }
     }
     m_sink->AddLine(header);
-    StartWorkers();
+    m_running = true;
+    m_threadsStarted = false;
     return true;
 }
 
-std::string FilesSearchEngine::CurrentFolder() const {
-    return m_finder ? m_finder->GetCurrentFolder() : std::string();
+std::unique_ptr<FilesSearchEngine::Job> FilesSearchEngine::MakeJob(const std::string& folder,
+                                                                   const std::string& name) const {
+    auto job = std::make_unique<Job>();
+    job->path = folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + name;
+    job->nameStart = job->path.size() - name.size();
+    job->writeOnMain = m_openPaths.contains(job->path);
+    return job;
 }
 
 void FilesSearchEngine::Advance() {
     if (!IsRunning())
         return;
+    if (!m_threadsStarted)
+        StartThreads();
     const double deadline = Seconds() + m_stepBudget;
-    // At least one file is walked in every step, so a search always moves on.
-    bool first = true;
+    // At least one result is reported in every step that has one, so a search always moves on.
+    bool outOfTime = false;
     for (;;) {
-        bool progressed = false;
+        bool walkDone = false;
+        TakeWalked(walkDone);
+        size_t reported = 0;
+        outOfTime = false;
         while (!m_order.empty() && m_order.front()->done.load(std::memory_order_acquire)) {
-            Report(*m_order.front());
-            m_order.pop_front();
-            progressed = true;
-            if (Seconds() >= deadline)
+            if (!Report(*m_order.front(), deadline)) {
+                outOfTime = true;
                 break;
+            }
+            m_order.pop_front();
+            ++reported;
+            if (Seconds() >= deadline) {
+                outOfTime = true;
+                break;
+            }
         }
-        if (!m_walkDone && (m_order.size() < kMaxOutstanding || first)) {
-            m_walkDone = !WalkOne();
-            progressed = true;
+        const bool progressed = reported > 0;
+        if (progressed) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_outstanding -= reported;
+            }
+            m_walkRoom.notify_one();
         }
-        first = false;
-        if (m_walkDone && m_order.empty()) {
+        if (walkDone && m_order.empty()) {
             Finish();
             return;
         }
-        if (!progressed || Seconds() >= deadline)
+        if (outOfTime || !progressed)
             break;
     }
-    // More walking can be done at once; finished files wake the frame loop themselves.
-    if (!m_walkDone && m_order.size() < kMaxOutstanding)
-        RequestFrameAt(GetTimeSeconds());
+    if (!m_order.empty())
+        ShowCurrent(*m_order.front());
+    // The threads never wake the frame loop: results are looked for at a steady pace (a ready
+    // rest at once), which costs the main thread and the workers far less than a wake-up for
+    // every file.
+    RequestFrameAt(GetTimeSeconds() + (outOfTime ? 0.0 : kPaceSeconds));
 }
 
-// Takes the next name from the finder; false when there are no more.
-bool FilesSearchEngine::WalkOne() {
-    std::optional<std::string> name = m_finder->GetNextFile();
-    for (FileFinder::UnreadFolder& unread : m_finder->TakeUnreadFolders()) {
-        auto job = std::make_unique<Job>();
-        job->path = std::move(unread.folder);
-        job->reason = std::move(unread.reason);
-        job->outcome = Job::Outcome::UnreadFolder;
-        job->done = true;
-        m_order.push_back(std::move(job));
+// Moves what the walker listed since the last step to the main thread's list.
+void FilesSearchEngine::TakeWalked(bool& walkDone) {
+    std::lock_guard lock(m_mutex);
+    while (!m_walked.empty()) {
+        m_order.push_back(std::move(m_walked.front()));
+        m_walked.pop_front();
     }
-    if (!name)
-        return false;
-    m_currentFile = *name;
-    ++m_counters.seen;
-    if (!m_request.options.openFilesOnly && !m_filters.Matches(*name))
-        return true;
-    ++m_counters.passed;
-    auto job = std::make_unique<Job>();
-    const std::string folder = m_finder->GetCurrentFolder();
-    job->path = folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + *name;
-    job->writeOnMain =
-        m_request.replace && m_documents != nullptr && m_documents->IndexOfPath(job->path) >= 0;
-    Queue(std::move(job));
-    return true;
+    walkDone = m_walkDone;
 }
 
-void FilesSearchEngine::Queue(std::unique_ptr<Job> job) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_pending.push_back(job.get());
-    }
-    m_wake.notify_one();
-    m_order.push_back(std::move(job));
+// The bar's "Considering" line names the file whose result is awaited.
+// Only the path is read: a worker may be filling in the rest.
+void FilesSearchEngine::ShowCurrent(const Job& job) {
+    if (job.nameStart == 0) // an unread folder
+        return;
+    m_currentFolder = job.path.substr(0, job.nameStart - 1);
+    m_currentFile = job.path.substr(job.nameStart);
 }
 
 std::string FilesSearchEngine::Heading(const std::string& path) const {
@@ -178,49 +197,62 @@ std::string FilesSearchEngine::Heading(const std::string& path) const {
     return (path.size() > cut ? path.substr(cut) : path) + ":";
 }
 
-void FilesSearchEngine::Report(Job& job) {
+// False when the step's time ran out before all of the job's lines were written.
+bool FilesSearchEngine::Report(Job& job, double deadline) {
+    ShowCurrent(job);
     switch (job.outcome) {
     case Job::Outcome::UnreadFolder:
         ++m_counters.unreadFolders;
         m_sink->AddLine("Couldn't read folder " + job.path + ": " + job.reason);
-        return;
+        return true;
     case Job::Outcome::OpenFailed:
         m_sink->AddLine("Couldn't open file " + job.path);
-        return;
-    case Job::Outcome::TooLarge:
+        return true;
+    case Job::Outcome::ReadFailed:
+        m_sink->AddLine("Couldn't read file " + job.path + ": " + job.reason, &job.path);
+        return true;
     case Job::Outcome::MatchError:
         m_sink->AddLine("Couldn't search file " + job.path + ": " + job.reason);
-        return;
+        return true;
     case Job::Outcome::ReplaceFailed:
         m_sink->AddLine("Couldn't replace in file " + job.path + ": " + job.reason, &job.path);
-        return;
+        return true;
     case Job::Outcome::Binary:
         ++m_counters.binary;
-        return;
+        return true;
     case Job::Outcome::Searched:
-        if (m_request.replace)
-            ReportReplaced(job);
-        else
-            ReportFound(job);
-        return;
+        if (!m_request.replace)
+            return ReportFound(job, deadline);
+        ReportReplaced(job);
+        return true;
     case Job::Outcome::Pending:
     case Job::Outcome::Stopped:
-        return;
+        return true;
     }
+    return true;
 }
 
-void FilesSearchEngine::ReportFound(Job& job) {
+// A file with very many matches is written over several steps.
+bool FilesSearchEngine::ReportFound(Job& job, double deadline) {
     if (job.found.empty())
-        return;
-    ++m_counters.withMatches;
-    m_counters.total += static_cast<int>(job.found.size());
-    m_sink->AddLine(Heading(job.path));
+        return true;
+    if (job.reported == 0) {
+        ++m_counters.withMatches;
+        m_counters.total += static_cast<int>(job.found.size());
+        m_sink->AddLine(Heading(job.path));
+    }
+    constexpr size_t kLinesBetweenClockReads = 256;
     std::string text;
-    for (const FoundLine& found : job.found) {
+    while (job.reported < job.found.size()) {
+        const FoundLine& found = job.found[job.reported++];
         text = " " + std::to_string(found.line) + ": ";
         text += found.text;
         m_sink->AddLine(text, &job.path, found.line);
+        if (job.reported % kLinesBetweenClockReads == 0 && job.reported < job.found.size() &&
+            Seconds() >= deadline)
+            return false;
     }
+    return true;
 }
 
 void FilesSearchEngine::ReportReplaced(Job& job) {
@@ -270,8 +302,8 @@ void FilesSearchEngine::WriteOnMain(Job& job) {
 }
 
 void FilesSearchEngine::Finish() {
-    EndWorkers();
-    m_finder.reset();
+    EndThreads();
+    m_running = false;
     const Counters& c = m_counters;
     m_sink->AddLine("");
     m_sink->AddLine(CountLine("Path contained ", c.seen, " files"));
@@ -293,43 +325,57 @@ void FilesSearchEngine::Finish() {
 void FilesSearchEngine::Stop() {
     if (!IsRunning())
         return;
-    EndWorkers();
-    m_finder.reset();
-    // What the workers finished is reported (a file may already have been rewritten); a file
-    // open in the editor is left as it is.
-    for (auto& job : m_order) {
-        if (job->done && !(job->writeOnMain && job->replacements > 0))
-            Report(*job);
+    EndThreads();
+    m_running = false;
+    bool walkDone = false;
+    TakeWalked(walkDone);
+    // A search's results not yet shown are dropped; but a file already rewritten is told, in
+    // walk order (a file open in the editor is left as it was).
+    if (m_request.replace) {
+        for (auto& job : m_order) {
+            if (job->done && job->outcome == Job::Outcome::Searched && !job->writeOnMain)
+                Report(*job, 0.0);
+        }
     }
     m_order.clear();
     m_sink->AddLine("");
     m_sink->AddLine("Stopped");
 }
 
-void FilesSearchEngine::StartWorkers() {
+void FilesSearchEngine::StartThreads() {
+    m_threadsStarted = true;
     m_stop = false;
     m_closing = false;
-    m_pending.clear();
     int count = m_workerCount;
-    if (count <= 0) {
-        const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-        // A replacement waits for the disk at every file it flushes; more workers than cores
-        // keep the processors busy meanwhile, and the flushes of several files overlap.
-        count = m_request.replace ? kReplaceWorkersPerCore * cores : cores;
-    }
+    if (count <= 0)
+        count = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     for (int i = 0; i < count; ++i)
         m_workers.emplace_back([this] { WorkerLoop(); });
+    if (m_finder)
+        m_walker = std::thread([this] { WalkerLoop(); });
+    if (m_request.replace)
+        m_committer = std::thread([this] { CommitterLoop(); });
 }
 
-void FilesSearchEngine::EndWorkers() {
+void FilesSearchEngine::EndThreads() {
     m_stop = true;
     {
         std::lock_guard lock(m_mutex);
         m_closing = true;
         m_pending.clear();
     }
-    m_wake.notify_all();
+    m_workWake.notify_all();
+    m_walkRoom.notify_all();
+    m_commitWake.notify_all();
+    m_commitRoom.notify_all();
+    if (m_walker.joinable())
+        m_walker.join();
     for (std::thread& worker : m_workers)
         worker.join();
     m_workers.clear();
+    if (m_committer.joinable())
+        m_committer.join();
+    // Files the committer never took keep their old bytes; their new ones are thrown away.
+    m_commits.clear();
+    m_finder.reset();
 }

@@ -7,45 +7,68 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
+class AtomicFileWriter;
 class DocViewManager;
 class MappingArena;
 class ResultsSink;
 
-// Find and replace in files. The main thread walks the folder (or the open documents), filters
-// the names and appends the results; worker threads, as many as there are cores, map and search
-// or rewrite the files meanwhile. Results are written in the order the walk lists the files,
-// whatever order the workers finish in, and each Advance works for at most the step budget.
+// Find and replace in files. A walker thread walks the folder and filters the names; worker
+// threads, as many as there are cores, map and search or rewrite the files; the main thread only
+// appends the results, in the order the walk lists the files whatever order the workers finish
+// in; it looks for them every few milliseconds, and each Advance works for at most the step
+// budget. The open documents' files are listed
+// on the main thread when the search starts, as the list belongs to it.
 //
-// A replaced file is written through AtomicFileWriter, and only when something was replaced. A
-// file open in the editor is rewritten on the main thread: a document with unsaved changes is
-// reloaded (which asks the user first) before its file changes, and every open document of a
-// replaced file is re-read afterwards, even when the file's time did not change.
+// A replaced file is written through AtomicFileWriter, and only when something was replaced. The
+// workers leave the new bytes beside the files; a committer thread then puts them in place in
+// batches (AtomicFileBatch), so that many files share each wait for the disk. A file open in the
+// editor is rewritten on the main thread: a document with unsaved changes is reloaded (which asks
+// the user first) before its file changes, and every open document of a replaced file is re-read
+// afterwards, even when the file's time did not change.
 //
-// FilesSearchEngine.cpp holds the main thread's side; FilesSearchWorker.cpp the workers'.
+// A file cut short by another program while it is mapped is reported as unreadable
+// (BusErrorGuard), and files past 2 GiB are searched like any other.
+//
+// FilesSearchEngine.cpp holds the main thread's side; FilesSearchWalker.cpp the walker's and the
+// committer's; FilesSearchWorker.cpp the workers'.
 class FilesSearchEngine : public FilesSearch {
 public:
     // `documents` (may be null) gives the open files and reloads them; `workers` 0 means one
-    // worker per core for a search, four per core for a replacement (which waits for the disk).
+    // worker per core.
     FilesSearchEngine(ResultsSink* sink, DocViewManager* documents, int workers = 0);
     ~FilesSearchEngine() override;
 
+    // Nothing is read before the first Advance.
     bool Start(const FilesSearchRequest& request) override;
     void Advance() override;
     void Stop() override;
-    bool IsRunning() const override { return m_finder != nullptr; }
-    std::string CurrentFolder() const override;
+    bool IsRunning() const override { return m_running; }
+    std::string CurrentFolder() const override { return m_currentFolder; }
     std::string CurrentFile() const override { return m_currentFile; }
 
     // The longest an Advance keeps working (10 ms; a test may make it shorter or longer).
     void SetStepBudget(double seconds) { m_stepBudget = seconds; }
+    // For tests: called on a worker with a file's path once the file is mapped and before any of
+    // its bytes is read.
+    void SetMappedHook(std::function<void(const std::string&)> hook) {
+        m_mappedHook = std::move(hook);
+    }
 
 private:
+    // The walk waits while this many files are walked and not yet reported, so a slow file
+    // cannot make the list of waiting results grow without end.
+    static constexpr size_t kMaxOutstanding = 2048;
+    // At most this many rewritten files wait to be put in place (each holds an open file).
+    static constexpr size_t kMaxCommits = 256;
+
     struct FoundLine {
         int line = 0;
         std::string text;
@@ -59,26 +82,34 @@ private:
             Searched,
             Binary,
             OpenFailed,
-            TooLarge,
+            ReadFailed,
             MatchError,
             ReplaceFailed,
             Stopped
         };
 
         std::string path;
-        std::string reason; // why a folder could not be read, a file not searched or replaced
+        size_t nameStart = 0; // where the bare name starts in path; 0 for a folder
+        std::string reason;   // why a folder could not be read, a file not searched or replaced
         // The file is open in the editor: the worker keeps the new bytes and the main thread
         // writes them.
         bool writeOnMain = false;
         Outcome outcome = Outcome::Pending;
         std::vector<FoundLine> found;
+        size_t reported = 0; // found lines already written to the results
         int replacements = 0;
         std::string newBytes;
         std::atomic<bool> done{false};
     };
 
+    // A rewritten file waiting to be put in place.
+    struct Commit {
+        Job* job;
+        std::unique_ptr<AtomicFileWriter> writer;
+    };
+
     struct Counters {
-        int seen = 0;
+        int seen = 0; // these two are the walker's until it is done
         int passed = 0;
         int withMatches = 0;
         int total = 0;
@@ -87,43 +118,68 @@ private:
     };
 
     // FilesSearchEngine.cpp
-    bool WalkOne();
-    void Queue(std::unique_ptr<Job> job);
-    void Report(Job& job);
-    void ReportFound(Job& job);
+    void TakeWalked(bool& walkDone);
+    bool Report(Job& job, double deadline);
+    bool ReportFound(Job& job, double deadline);
     void ReportReplaced(Job& job);
     void WriteOnMain(Job& job);
+    void ShowCurrent(const Job& job);
     void Finish();
-    void StartWorkers();
-    void EndWorkers();
+    void StartThreads();
+    void EndThreads();
     std::string Heading(const std::string& path) const;
+    std::unique_ptr<Job> MakeJob(const std::string& folder, const std::string& name) const;
+
+    // FilesSearchWalker.cpp
+    void WalkerLoop();
+    void Queue(std::vector<std::unique_ptr<Job>>& jobs, bool walkDone);
+    void CommitterLoop();
 
     // FilesSearchWorker.cpp
     void WorkerLoop();
-    void Work(Job& job, const RegexPattern& pattern, MappingArena& arena) const;
-    void Replace(Job& job, const RegexPattern& pattern, std::string_view bytes) const;
+    void Work(Job& job, const RegexPattern& pattern, MappingArena& arena);
+    void Find(Job& job, const RegexPattern& pattern, std::string_view bytes) const;
+    void Replace(Job& job, const RegexPattern& pattern, std::string_view bytes);
+    void HandOver(Job& job, std::unique_ptr<AtomicFileWriter> writer);
 
     ResultsSink* m_sink;
     DocViewManager* m_documents;
     int m_workerCount;
     double m_stepBudget = 0.01;
+    std::function<void(const std::string&)> m_mappedHook;
 
+    // Set at Start, then read by every thread.
     FilesSearchRequest m_request;
     bool m_nulAllowed = false;
     FileNameFilters m_filters;
-    std::unique_ptr<FileFinder> m_finder;
     std::string m_root;
-    std::string m_currentFile;
-    bool m_walkDone = false;
-    Counters m_counters;
-    // Every job not yet reported, in walk order (main thread only).
-    std::deque<std::unique_ptr<Job>> m_order;
+    std::unordered_set<std::string> m_openPaths; // the open documents' files, for a replace
 
-    // Jobs waiting for a worker.
+    // The main thread's.
+    bool m_running = false;
+    bool m_threadsStarted = false;
+    std::string m_currentFolder;
+    std::string m_currentFile;
+    Counters m_counters;
+    std::deque<std::unique_ptr<Job>> m_order; // every job not yet reported, in walk order
+
+    // The walker's (its finder lists the folder tree).
+    std::unique_ptr<FileFinder> m_finder;
+
+    // Shared, under m_mutex.
     std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Job*> m_pending;
+    std::condition_variable m_workWake;        // a job for the workers, or the end
+    std::condition_variable m_walkRoom;        // room for the walker to go on, or the end
+    std::condition_variable m_commitWake;      // a file for the committer, or the end
+    std::condition_variable m_commitRoom;      // room for a worker to hand a file over, or the end
+    std::deque<std::unique_ptr<Job>> m_walked; // walked, not yet taken by the main thread
+    bool m_walkDone = false;
+    std::deque<Job*> m_pending;   // waiting for a worker
+    std::deque<Commit> m_commits; // waiting for the committer
+    size_t m_outstanding = 0;     // walked and not yet reported
     bool m_closing = false;
     std::atomic<bool> m_stop{false};
+    std::thread m_walker;
+    std::thread m_committer;
     std::vector<std::thread> m_workers;
 };

@@ -1,17 +1,22 @@
 // FilesSearchEngine, the workers' side: each worker compiles the pattern for itself (a compiled
-// pattern keeps its match data, so it cannot be shared), then maps, searches and rewrites files
-// until the engine closes. The main thread's side is in FilesSearchEngine.cpp.
+// pattern keeps its match data, so it cannot be shared), then maps and searches files, or
+// rewrites them beside the originals for the committer, until the engine closes. The main
+// thread's side is in FilesSearchEngine.cpp, the walker's and committer's in
+// FilesSearchWalker.cpp.
+//
+// Every read of a mapped file runs under BusErrorGuard, as another program may cut the file short
+// meanwhile: what runs there only reads the bytes and fills storage made ready outside it.
 #include "search/FilesSearchEngine.h"
 
 #include "core/AtomicFileWriter.h"
-#include "core/FrameWake.h"
+#include "core/BackgroundThread.h"
+#include "core/BusErrorGuard.h"
 #include "core/MappedFile.h"
 #include "core/MappingArena.h"
 #include "search/FileReplacer.h"
 #include "search/FileSearcher.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 namespace {
@@ -22,15 +27,22 @@ constexpr size_t kBinaryProbe = 8192;
 constexpr size_t kArenaSize = size_t{64} << 20;
 constexpr size_t kArenaFile = size_t{1} << 20;
 
+const char* const kCutShort = "it became shorter while it was read";
+
 bool LooksBinary(std::string_view bytes) {
     // An empty file has no bytes and no address to look at.
     return !bytes.empty() &&
            std::memchr(bytes.data(), 0, std::min(bytes.size(), kBinaryProbe)) != nullptr;
 }
 
+std::string MatchError(int code) {
+    return "regular expression matching error " + std::to_string(code);
+}
+
 } // namespace
 
 void FilesSearchEngine::WorkerLoop() {
+    LowerCurrentThreadPriority();
     const std::unique_ptr<RegexPattern> pattern =
         CompilePatternForFiles(m_request.findText, m_request.options);
     // Files are mapped side by side and released together; a file that does not fit in what is
@@ -40,22 +52,25 @@ void FilesSearchEngine::WorkerLoop() {
         Job* job = nullptr;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_closing || !m_pending.empty(); });
+            m_workWake.wait(lock, [this] { return m_closing || !m_pending.empty(); });
             if (m_closing)
                 return;
             job = m_pending.front();
             m_pending.pop_front();
         }
-        if (pattern)
+        if (pattern) {
             Work(*job, *pattern, arena);
-        else
+        } else {
             job->outcome = Job::Outcome::MatchError;
-        job->done.store(true, std::memory_order_release);
-        WakeFrameLoop();
+            job->reason = "the pattern does not compile";
+        }
+        // A rewritten file is done once the committer has put it in place.
+        if (job->outcome != Job::Outcome::Pending)
+            job->done.store(true, std::memory_order_release);
     }
 }
 
-void FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, MappingArena& arena) const {
+void FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, MappingArena& arena) {
     // The arena's earlier files are all done with: it may be emptied before this one.
     if (arena.Used() > arena.Capacity() - kArenaFile)
         arena.Reset();
@@ -65,49 +80,98 @@ void FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, MappingArena
         job.reason = file.Error();
         return;
     }
+    if (m_mappedHook)
+        m_mappedHook(job.path);
     const std::string_view bytes = file.Bytes();
-    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
-        job.outcome = Job::Outcome::TooLarge;
-        job.reason = "larger than 2 GiB";
+    bool binary = false;
+    if (!BusErrorGuard::Run([&] { binary = !m_nulAllowed && LooksBinary(bytes); })) {
+        job.outcome = Job::Outcome::ReadFailed;
+        job.reason = kCutShort;
         return;
     }
-    if (!m_nulAllowed && LooksBinary(bytes)) {
+    if (binary) {
         job.outcome = Job::Outcome::Binary;
         return;
     }
-    if (m_request.replace) {
+    if (m_request.replace)
         Replace(job, pattern, bytes);
-        return;
-    }
-    FileSearcher searcher(pattern, m_request.options.wholeWord, bytes);
-    while (searcher.FindMatch()) {
-        if (m_stop.load(std::memory_order_relaxed)) {
-            job.outcome = Job::Outcome::Stopped;
-            return;
-        }
-        const int line = searcher.LineNumber();
-        job.found.push_back({line, std::string(searcher.LineText())});
-    }
-    if (searcher.Error() != 0) {
-        job.outcome = Job::Outcome::MatchError;
-        job.reason = "regular expression matching error " + std::to_string(searcher.Error());
-        return;
-    }
-    job.outcome = Job::Outcome::Searched;
+    else
+        Find(job, pattern, bytes);
 }
 
-// A file without a match is not touched. Otherwise the new bytes go to a fresh file beside it
-// that replaces it only when complete; a stop before that leaves the file as it was.
-void FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern,
-                                std::string_view bytes) const {
-    FileSearcher probe(pattern, m_request.options.wholeWord, bytes);
-    if (!probe.FindMatch()) {
-        if (probe.Error() != 0) {
-            job.outcome = Job::Outcome::MatchError;
-            job.reason = "regular expression matching error " + std::to_string(probe.Error());
+void FilesSearchEngine::Find(Job& job, const RegexPattern& pattern, std::string_view bytes) const {
+    // Where each match's line is; the lines' texts are copied once all are found.
+    struct Hit {
+        int line;
+        size_t start;
+        size_t length;
+    };
+    std::vector<Hit> hits;
+    bool stopped = false;
+    int error = 0;
+    const bool read = BusErrorGuard::Run([&] {
+        FileSearcher searcher(pattern, m_request.options.wholeWord, bytes);
+        while (searcher.FindMatch()) {
+            if (m_stop.load(std::memory_order_relaxed)) {
+                stopped = true;
+                return;
+            }
+            const std::string_view text = searcher.LineText();
+            hits.push_back({searcher.LineNumber(), static_cast<size_t>(text.data() - bytes.data()),
+                            text.size()});
+        }
+        error = searcher.Error();
+    });
+    if (read && !stopped && error == 0) {
+        job.found.reserve(hits.size());
+        for (const Hit& hit : hits)
+            job.found.push_back({hit.line, std::string(hit.length, '\0')});
+        const bool copied = BusErrorGuard::Run([&] {
+            for (size_t i = 0; i < hits.size(); ++i)
+                std::memcpy(job.found[i].text.data(), bytes.data() + hits[i].start, hits[i].length);
+        });
+        if (copied) {
+            job.outcome = Job::Outcome::Searched;
             return;
         }
-        job.outcome = Job::Outcome::Searched;
+    }
+    job.found.clear();
+    if (stopped) {
+        job.outcome = Job::Outcome::Stopped;
+    } else if (!read || error == 0) {
+        job.outcome = Job::Outcome::ReadFailed;
+        job.reason = kCutShort;
+    } else {
+        job.outcome = Job::Outcome::MatchError;
+        job.reason = MatchError(error);
+    }
+}
+
+// A file without a match is not touched. Otherwise its bytes are copied (a file cut short meanwhile
+// cannot then leave a replacement half made) and the new bytes go to a fresh file beside it, which
+// the committer puts in place; a stop before that leaves the file as it was.
+void FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::string_view mapped) {
+    bool found = false;
+    int error = 0;
+    if (!BusErrorGuard::Run([&] {
+            FileSearcher probe(pattern, m_request.options.wholeWord, mapped);
+            found = probe.FindMatch();
+            error = probe.Error();
+        })) {
+        job.outcome = Job::Outcome::ReadFailed;
+        job.reason = kCutShort;
+        return;
+    }
+    if (!found) {
+        job.outcome = error != 0 ? Job::Outcome::MatchError : Job::Outcome::Searched;
+        if (error != 0)
+            job.reason = MatchError(error);
+        return;
+    }
+    std::string bytes(mapped.size(), '\0');
+    if (!BusErrorGuard::Run([&] { std::memcpy(bytes.data(), mapped.data(), mapped.size()); })) {
+        job.outcome = Job::Outcome::ReadFailed;
+        job.reason = kCutShort;
         return;
     }
     FileReplacer replacer(pattern, m_request.options.wholeWord, m_request.replaceText);
@@ -125,18 +189,34 @@ void FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern,
         job.replacements = std::max(count, 0);
         return;
     }
-    AtomicFileWriter writer(job.path);
+    auto writer = std::make_unique<AtomicFileWriter>(job.path);
     const int count = replacer.ReplaceAll(
-        bytes, [&writer](std::string_view piece) { return writer.Write(piece); }, &m_stop);
+        bytes, [&writer](std::string_view piece) { return writer->Write(piece); }, &m_stop);
     if (m_stop.load()) {
         job.outcome = Job::Outcome::Stopped;
         return;
     }
-    if (count < 0 || !writer.Commit()) {
+    // The bytes go to the system now, and the writer's buffer with them, as many writers may wait
+    // for the committer.
+    if (count < 0 || !writer->Drain()) {
         job.outcome = Job::Outcome::ReplaceFailed;
-        job.reason = !writer.Error().empty() ? writer.Error() : replacer.Error();
+        job.reason = !writer->Error().empty() ? writer->Error() : replacer.Error();
         return;
     }
-    job.outcome = Job::Outcome::Searched;
     job.replacements = count;
+    HandOver(job, std::move(writer));
+}
+
+// Gives a rewritten file to the committer, waiting while many are waiting already. The job stays
+// pending until the committer is done with it.
+void FilesSearchEngine::HandOver(Job& job, std::unique_ptr<AtomicFileWriter> writer) {
+    std::unique_lock lock(m_mutex);
+    m_commitRoom.wait(lock, [this] { return m_closing || m_commits.size() < kMaxCommits; });
+    if (m_closing) {
+        job.outcome = Job::Outcome::Stopped;
+        return;
+    }
+    m_commits.push_back({&job, std::move(writer)});
+    lock.unlock();
+    m_commitWake.notify_one();
 }

@@ -36,8 +36,11 @@ std::unique_ptr<RegexPattern> CompileSearchPattern(std::string_view text,
     return pattern;
 }
 
-std::string ExpandReplacement(std::string_view replacement, std::string_view subject,
-                              const int* vector, int pairs, std::string* error) {
+namespace {
+
+template <class Offset>
+std::string Expand(std::string_view replacement, std::string_view subject, const Offset* vector,
+                   int pairs, std::string* error) {
     std::string result;
     result.reserve(replacement.size());
     for (size_t i = 0; i < replacement.size(); ++i) {
@@ -71,13 +74,26 @@ std::string ExpandReplacement(std::string_view replacement, std::string_view sub
                          std::string(digits) + " to be valid";
             }
         } else {
-            const int start = vector[2 * group];
-            const int stop = vector[2 * group + 1];
+            const Offset start = vector[2 * group];
+            const Offset stop = vector[2 * group + 1];
             if (start >= 0 && stop > start && static_cast<size_t>(stop) <= subject.size()) {
-                result.append(subject.substr(start, stop - start));
+                result.append(
+                    subject.substr(static_cast<size_t>(start), static_cast<size_t>(stop - start)));
             }
         }
         i = end - 1;
     }
     return result;
+}
+
+} // namespace
+
+std::string ExpandReplacement(std::string_view replacement, std::string_view subject,
+                              const int* vector, int pairs, std::string* error) {
+    return Expand(replacement, subject, vector, pairs, error);
+}
+
+std::string ExpandReplacement(std::string_view replacement, std::string_view subject,
+                              const std::ptrdiff_t* vector, int pairs, std::string* error) {
+    return Expand(replacement, subject, vector, pairs, error);
 }

@@ -33,3 +33,6 @@ std::unique_ptr<RegexPattern> CompileSearchPattern(std::string_view text,
 // message) when error is given.
 std::string ExpandReplacement(std::string_view replacement, std::string_view subject,
                               const int* vector, int pairs, std::string* error = nullptr);
+std::string ExpandReplacement(std::string_view replacement, std::string_view subject,
+                              const std::ptrdiff_t* vector, int pairs,
+                              std::string* error = nullptr);

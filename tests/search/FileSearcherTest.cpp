@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <sys/mman.h>
 #include <vector>
 
 namespace {
@@ -92,6 +94,42 @@ TEST(FileSearcher, WordBoundariesSeeTheTextBeforeTheStart) {
     while (words.FindMatch())
         starts.push_back(words.MatchStart());
     EXPECT_EQ(starts, std::vector<int>{5});
+}
+
+// Offsets past 2 GiB: a subject of 2 GiB and a megabyte of which only the last megabyte can be
+// read (the search starts there, as it would deep in a large file). The byte search and the
+// matcher find each match where it is, with its line, and a replacement takes its groups from
+// there.
+TEST(FileSearcher, FindsMatchesPast2GiB) {
+    const size_t tail = size_t{1} << 20;
+    const size_t size = (size_t{1} << 31) + tail;
+    void* const area =
+        mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(area, MAP_FAILED);
+    char* const bytes = static_cast<char*>(area);
+    const size_t from = size - tail;
+    ASSERT_EQ(mprotect(bytes + from, tail, PROT_READ | PROT_WRITE), 0);
+    const std::string text = "\nfirst\nkey one key\n";
+    std::memcpy(bytes + from, text.data(), text.size());
+    const std::string_view subject(bytes, size);
+    const size_t line = from + 7;
+    for (const char* pattern : {"key", "(k)[e]y"}) {
+        auto compiled = Compile(pattern, pattern[0] == '(');
+        ASSERT_TRUE(compiled);
+        FileSearcher searcher(*compiled, false, subject, from);
+        std::vector<size_t> starts;
+        while (searcher.FindMatch()) {
+            starts.push_back(searcher.MatchStart());
+            EXPECT_EQ(searcher.MatchEnd(), searcher.MatchStart() + 3);
+            EXPECT_EQ(searcher.LineText(), "key one key") << pattern;
+            EXPECT_EQ(searcher.LineNumber(), 3) << pattern;
+            EXPECT_EQ(
+                ExpandReplacement("<\\0\\1>", subject, searcher.Vector().data(), searcher.Pairs()),
+                searcher.Pairs() == 2 ? "<keyk>" : "<key>");
+        }
+        EXPECT_EQ(starts, (std::vector<size_t>{line, line + 8})) << pattern;
+    }
+    munmap(area, size);
 }
 
 struct NulCase {

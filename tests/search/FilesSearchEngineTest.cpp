@@ -5,6 +5,7 @@
 #include "gui/GuiServices.h"
 #include "search/RecordingSink.h"
 #include "support/TempFolder.h"
+#include "support/WatchedFileOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -242,34 +244,28 @@ TEST_F(FilesSearchEngineTest, APatternWithANulSearchesBinaryFiles) {
                    FindSummary(1, 1, 1, 1)));
 }
 
+// Each step with a budget of nothing reports one file; the search is stopped once the first one
+// is shown. The results not yet shown are dropped, and nothing comes after "Stopped".
 TEST_F(FilesSearchEngineTest, StopEndsTheSearchWithoutASummary) {
     for (int i = 0; i < 300; ++i)
         m_folder.Write("f" + std::to_string(1000 + i) + ".txt", "key");
     m_engine.SetStepBudget(0);
     ASSERT_TRUE(m_engine.Start(Find(m_folder.Path(), "key")));
-    for (int i = 0; i < 5; ++i)
+    for (int step = 0; step < 100000 && m_sink.lines.size() < 2; ++step) {
         m_engine.Advance();
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
     ASSERT_TRUE(m_engine.IsRunning());
-    EXPECT_NE(m_engine.CurrentFile(), "");
+    // The bar names the file awaited next, in the folder searched.
+    EXPECT_EQ(m_engine.CurrentFile().substr(0, 1), "f");
     EXPECT_EQ(m_engine.CurrentFolder(), m_folder.Path());
     m_engine.Stop();
     EXPECT_FALSE(m_engine.IsRunning());
     m_engine.Advance();
-    const Lines texts = m_sink.Texts();
-    ASSERT_GE(texts.size(), 3u);
-    EXPECT_EQ(Lines(texts.end() - 2, texts.end()), (Lines{"", "Stopped"}));
-    // What came before is the header, then headings and matches of some of the files walked,
-    // in walk order (a file a worker was still busy with is left out), never all of them.
-    EXPECT_LT(texts.size(), 3u + 2 * 300);
-    int previous = 0;
-    for (size_t i = 1; i + 2 < texts.size(); i += 2) {
-        ASSERT_EQ(texts[i].size(), 10u) << texts[i];
-        const int number = std::stoi(texts[i].substr(1, 4));
-        EXPECT_EQ(texts[i], "f" + std::to_string(number) + ".txt:");
-        EXPECT_GT(number, previous);
-        previous = number;
-        EXPECT_EQ(texts[i + 1], " 1: key");
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    m_engine.Advance();
+    EXPECT_EQ(m_sink.Texts(), (Lines{"Searching in " + m_folder.Path() + "/...",
+                                     "f1000.txt:", " 1: key", "", "Stopped"}));
     EXPECT_EQ(m_sink.cursorToTop, 0);
 }
 
@@ -354,6 +350,80 @@ TEST_F(FilesSearchEngineTest, AFailedRenameLeavesTheOriginalIntact) {
               "Couldn't replace in file " + path + ": rename: " + std::strerror(EXDEV));
     EXPECT_EQ(m_sink.lines[1].path, path);
     EXPECT_EQ(Lines(texts.begin() + 2, texts.end()), ReplaceSummary(1, 1, 0, 0));
+}
+
+// Another program cuts a file short once a worker has mapped it: its pages are gone, and the
+// file's line says it could not be read; the search or replace goes on with the other files.
+TEST_F(FilesSearchEngineTest, AFileCutShortWhileMappedIsReportedAndTheRestGoesOn) {
+    for (const bool replace : {false, true}) {
+        TempFolder folder;
+        const std::string a = folder.Write("a.txt", "key a\n");
+        const std::string b = folder.Write("b.txt", std::string(3 * 4096, 'x') + "key b\n");
+        const std::string c = folder.Write("c.txt", "key c\n");
+        RecordingSink sink;
+        FilesSearchEngine engine(&sink, nullptr);
+        engine.SetMappedHook([&b](const std::string& path) {
+            if (path == b) {
+                EXPECT_EQ(truncate(path.c_str(), 0), 0);
+            }
+        });
+        ASSERT_TRUE(engine.Start(replace ? Replace(folder.Path(), "key", "lock")
+                                         : Find(folder.Path(), "key")));
+        RunToEnd(engine);
+        const std::string unread =
+            "Couldn't read file " + b + ": it became shorter while it was read";
+        const Lines expected =
+            replace
+                ? Join({"Replacing in " + folder.Path() + "/...", "  " + a + " 1 replacements made",
+                        unread, "  " + c + " 1 replacements made"},
+                       ReplaceSummary(3, 3, 2, 2))
+                : Join({"Searching in " + folder.Path() + "/...", "a.txt:", " 1: key a", unread,
+                        "c.txt:", " 1: key c"},
+                       FindSummary(3, 3, 2, 2));
+        EXPECT_EQ(sink.Texts(), expected);
+        EXPECT_EQ(ReadTestFile(b), "");
+        EXPECT_EQ(ReadTestFile(c), replace ? "lock c\n" : "key c\n");
+        EXPECT_EQ(FolderEntries(folder.Path()),
+                  (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    }
+}
+
+// One file's new bytes cannot be written, flushed or put in place: that file keeps its bytes and
+// its line says why; the files before and after it are replaced, and no new file is left.
+TEST_F(FilesSearchEngineTest, AFileThatCannotBeRewrittenKeepsItsBytesAndTheOthersAreReplaced) {
+    using Call = WatchedFileOperations::Call;
+    struct Row {
+        Call call;
+        int error;
+        const char* reason;
+    };
+    const Row rows[] = {{Call::Write, ENOSPC, "write: "},
+                        {Call::Sync, EIO, "sync: "},
+                        {Call::Rename, EXDEV, "rename: "}};
+    for (const Row& row : rows) {
+        TempFolder folder;
+        std::vector<std::string> paths;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            paths.push_back(folder.Write(name, "old key\n"));
+        WatchedFileOperations watched;
+        watched.FailFor(row.call, ".b.txt.tmp", row.error);
+        RecordingSink sink;
+        FilesSearchEngine engine(&sink, nullptr);
+        ASSERT_TRUE(engine.Start(Replace(folder.Path(), "key", "lock")));
+        RunToEnd(engine);
+        const std::string why = row.reason + std::string(std::strerror(row.error));
+        EXPECT_EQ(sink.Texts(), Join({"Replacing in " + folder.Path() + "/...",
+                                      "  " + paths[0] + " 1 replacements made",
+                                      "Couldn't replace in file " + paths[1] + ": " + why,
+                                      "  " + paths[2] + " 1 replacements made"},
+                                     ReplaceSummary(3, 3, 2, 2)));
+        EXPECT_EQ(ReadTestFile(paths[0]), "old lock\n") << why;
+        EXPECT_EQ(ReadTestFile(paths[1]), "old key\n") << why;
+        EXPECT_EQ(ReadTestFile(paths[2]), "old lock\n") << why;
+        EXPECT_EQ(FolderEntries(folder.Path()),
+                  (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}))
+            << why;
+    }
 }
 
 } // namespace

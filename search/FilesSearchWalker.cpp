@@ -1,0 +1,113 @@
+// FilesSearchEngine, the walker's and the committer's side. The walker lists the folder tree,
+// filters the names and hands each file to the workers and to the main thread; the committer puts
+// the workers' rewritten files in place in batches that share their waits for the disk. The main
+// thread's side is in FilesSearchEngine.cpp.
+#include "search/FilesSearchEngine.h"
+
+#include "core/AtomicFileBatch.h"
+#include "core/AtomicFileWriter.h"
+#include "core/BackgroundThread.h"
+
+namespace {
+
+// The walk goes this far between two handovers, so the lock is taken once for many files.
+constexpr size_t kWalkBatch = 32;
+
+} // namespace
+
+void FilesSearchEngine::WalkerLoop() {
+    LowerCurrentThreadPriority();
+    std::vector<std::unique_ptr<Job>> jobs;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_walkRoom.wait(lock, [this] { return m_closing || m_outstanding < kMaxOutstanding; });
+            if (m_closing)
+                return;
+        }
+        bool walkDone = false;
+        while (jobs.size() < kWalkBatch && !m_stop.load(std::memory_order_relaxed)) {
+            const std::optional<std::string> name = m_finder->GetNextFile();
+            for (FileFinder::UnreadFolder& unread : m_finder->TakeUnreadFolders()) {
+                auto job = std::make_unique<Job>();
+                job->path = std::move(unread.folder);
+                job->reason = std::move(unread.reason);
+                job->outcome = Job::Outcome::UnreadFolder;
+                job->done = true;
+                jobs.push_back(std::move(job));
+            }
+            if (!name) {
+                walkDone = true;
+                break;
+            }
+            ++m_counters.seen;
+            if (!m_filters.Matches(*name))
+                continue;
+            ++m_counters.passed;
+            jobs.push_back(MakeJob(m_finder->GetCurrentFolder(), *name));
+        }
+        Queue(jobs, walkDone);
+        if (walkDone)
+            return;
+    }
+}
+
+// Hands walked jobs to the main thread's list and, those still to be read, to the workers.
+void FilesSearchEngine::Queue(std::vector<std::unique_ptr<Job>>& jobs, bool walkDone) {
+    size_t toRead = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        for (std::unique_ptr<Job>& job : jobs) {
+            if (!job->done) {
+                m_pending.push_back(job.get());
+                ++toRead;
+            }
+            m_walked.push_back(std::move(job));
+            ++m_outstanding;
+        }
+        m_walkDone = walkDone;
+    }
+    jobs.clear();
+    if (toRead > 1)
+        m_workWake.notify_all();
+    else if (toRead == 1)
+        m_workWake.notify_one();
+}
+
+// Takes every file handed over so far, puts them in place together, and tells each job how it
+// went. A stop during the flushes leaves every file of the batch as it was.
+void FilesSearchEngine::CommitterLoop() {
+    LowerCurrentThreadPriority();
+    std::vector<Commit> taken;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_commitWake.wait(lock, [this] { return m_closing || !m_commits.empty(); });
+            if (m_closing)
+                return;
+            while (!m_commits.empty() && taken.size() < kMaxCommits) {
+                taken.push_back(std::move(m_commits.front()));
+                m_commits.pop_front();
+            }
+        }
+        m_commitRoom.notify_all();
+        AtomicFileBatch batch;
+        for (Commit& commit : taken)
+            batch.Add(std::move(commit.writer));
+        batch.Commit(&m_stop);
+        for (size_t i = 0; i < taken.size(); ++i) {
+            Job& job = *taken[i].job;
+            const AtomicFileWriter& writer = batch.At(i);
+            if (writer.Committed()) {
+                job.outcome = Job::Outcome::Searched;
+            } else if (m_stop.load()) {
+                job.outcome = Job::Outcome::Stopped;
+            } else {
+                job.outcome = Job::Outcome::ReplaceFailed;
+                job.reason = writer.Error();
+            }
+            job.done.store(true, std::memory_order_release);
+        }
+        taken.clear();
+    }
+}
