@@ -54,9 +54,11 @@ public:
         return marker ? marker->text : std::string();
     }
 
-    // A long load shows the progress box and keeps the screen alive with whole frames.
-    bool ContinueLoading(const std::string& path, int percent, double seconds) override {
-        return m_progress.Continue(path, percent, seconds);
+    // A long load shows the progress box (or the lines read so far) and keeps the screen alive
+    // with whole frames.
+    bool ContinueLoading(const std::string& path, int percent, double seconds,
+                         bool linesShown) override {
+        return m_progress.Continue(path, percent, seconds, linesShown);
     }
     void LoadingEnded(const std::string&) override { m_progress.End(); }
 

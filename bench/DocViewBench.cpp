@@ -4,7 +4,10 @@
 // place is found without counting the machine's other work as the view's.
 // Then holds PageDown from the top to the bottom of the file: one page per frame at 60 frames a
 // second, each frame advanced and rendered, and prints the slowest frame beside its limit.
-// Usage: bench_docview FILE
+// First of all it prints the time from the start of the load to the first frame showing the
+// file's first lines while the rest is read (first_screen_s), then to the first frame of the
+// complete document (first_frame_s); with --open-only it stops there.
+// Usage: bench_docview FILE [--open-only]
 #include "bench/BenchSupport.h"
 #include "bench/ViewBenchSetup.h"
 #include "core/Application.h"
@@ -84,18 +87,35 @@ int main(int argc, char** argv) {
         return 1;
 
     DocView view(nullptr);
+    view.SetRect(0, 0, 1920, 1080);
     const double loadStart = Seconds();
-    if (!LoadTestFile(view.GetDocument(), "bench_docview", argv[1]))
+    double firstScreen = -1;
+    // The first frame with text comes as soon as the first lines are in, as the editor shows it.
+    const bool loaded = view.GetDocument().Load(argv[1], [&](int) {
+        if (firstScreen < 0) {
+            view.Advance();
+            view.Render();
+            firstScreen = Seconds() - loadStart;
+        }
+        return true;
+    });
+    if (!loaded) {
+        std::fprintf(stderr, "bench_docview: cannot load %s\n", argv[1]);
         return 1;
+    }
     const double loadSeconds = Seconds() - loadStart;
     if (!view.GetDocument().SetLanguage("C"))
         return 1;
-    view.SetRect(0, 0, 1920, 1080);
     Gui().SetFocus(&view);
     view.Advance();
     view.Render();
-    // The runner sets this beside vim opening the same file.
-    std::printf("first_frame_s=%.3f\n", Seconds() - loadStart);
+    const double firstFrame = Seconds() - loadStart;
+    // The runner sets these beside vim opening the same file. A file loaded in one slice shows
+    // its first lines with the complete document.
+    std::printf("first_screen_s=%.3f\n", firstScreen < 0 ? firstFrame : firstScreen);
+    std::printf("first_frame_s=%.3f\n", firstFrame);
+    if (argc > 2 && std::string_view(argv[2]) == "--open-only")
+        return 0;
     const int lineCount = view.GetDocument().LineCount();
     const int pageLines = 1080 / view.LineHeight();
 

@@ -5,7 +5,11 @@
 # a search in the middle of the 1 GB file. Wall and processor times are both shown: the machine
 # is shared, and the processor time says what the work itself cost. The files are made under the
 # build folder and deleted at the end.
-# Usage: bench/run-large.sh BENCH_DIR   (BENCH_DIR holds doc_roundtrip and doc_edit_bench)
+# The time from the start of the load to the first frame showing the file's first lines (drawn
+# while the rest is read) and to the first frame of the complete document comes from
+# bench_docview --open-only.
+# Usage: bench/run-large.sh BENCH_DIR   (BENCH_DIR holds doc_roundtrip, doc_edit_bench and
+# bench_docview)
 set -euo pipefail
 bench=$(cd "${1:-build/bench}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,6 +59,9 @@ for mb in 100 1000; do
     if command -v vim >/dev/null; then
         read -r vim_s vim_cpu vim_rss < <(measure vim -u NONE -N -es -c q! "$file")
     fi
+    read -r _ _ _ < <(measure "$bench/bench_docview" "$file" --open-only)
+    screen_s=$(field first_screen_s)
+    frame_s=$(field first_frame_s)
     read -r _ ours_cpu ours_rss < <(measure "$bench/doc_roundtrip" "$file" "$data/saved")
     cmp -s "$file" "$data/saved" || { echo "run-large: the saved file differs" >&2; exit 1; }
     rm -f "$data/saved"
@@ -80,6 +87,8 @@ for mb in 100 1000; do
         echo "vim -u NONE                           not installed here"
     fi
     printf '%-38s %9.3f %9.3f\n' "Document::Load (ours)" "${load[$mb]}" "${load_cpu[$mb]}"
+    printf '%-38s %9.3f\n' "first frame with text (ours)" "$screen_s"
+    printf '%-38s %9.3f\n' "first frame, complete document (ours)" "$frame_s"
     printf '%-38s %9.3f %9.3f\n' "WriteFile (ours, with fsync)" "${save[$mb]}" "${save_cpu[$mb]}"
     printf '%-38s %9.3f\n' "  of which fsync of file and folder" "$sync_s"
     printf '%-38s %9s %9.3f %9s KB  (%s x file)\n' "doc_roundtrip process, load + save" "-" \
@@ -88,6 +97,9 @@ for mb in 100 1000; do
     echo "load / wc -l:          $(ratio "${load[$mb]}" "$wc_s") wall, $(ratio "${load_cpu[$mb]}" "$wc_cpu") cpu   (goal <= 4)"
     echo "save / (cp + sync):    $(ratio "${save[$mb]}" "$cps_s") wall   (goal <= 1.5)"
     echo "peak RSS / file:       $rss_ratio   (goal <= 1.15)"
+    if command -v vim >/dev/null; then
+        echo "first frame with text / vim load: $(ratio "$screen_s" "$vim_s")   (goal <= 0.5; $screen_s s, goal <= 0.3 s)"
+    fi
     if [ "$mb" = 1000 ]; then
         echo "load of 1 GB:          ${load[$mb]} s   (goal <= 2.0)"
         echo "edits and search in the middle of the 1 GB file:"

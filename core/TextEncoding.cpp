@@ -199,6 +199,12 @@ void EncodingDetector::Add(std::string_view piece) {
     m_invalid = !IsValidUtf8(piece.substr(firstHigh));
 }
 
+void EncodingDetector::Merge(const EncodingDetector& other) {
+    m_byteOrderMark = m_byteOrderMark || other.m_byteOrderMark;
+    m_invalid = m_invalid || other.m_invalid;
+    m_nonAscii = m_nonAscii || other.m_nonAscii;
+}
+
 EncodingEvidence EncodingDetector::Result() const {
     if (m_byteOrderMark)
         return EncodingEvidence::ByteOrderMark;

@@ -68,6 +68,8 @@ public:
     EncodingEvidence Result() const;
     // Once the bytes are known not to be UTF-8, nothing more needs to be read.
     bool Decided() const { return m_invalid || m_byteOrderMark; }
+    // Takes in what another detector found in other pieces of the same file (read in parallel).
+    void Merge(const EncodingDetector& other);
 
 private:
     bool m_byteOrderMark = false;

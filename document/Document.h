@@ -8,6 +8,7 @@
 #include "document/UndoHistory.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -115,7 +116,16 @@ public:
     // too large for the memory left) or running out of memory on the way is reported through the
     // environment's error message ("Not enough memory to open ..."); a file with both DOS and
     // Unix line endings is named in a status message, since saving writes one of them.
-    bool Load(const std::string& path);
+    //
+    // A large file is read in slices. After each slice that left lines in the document,
+    // `showLines` (when given) is called with the percentage read: it may put the lines read so
+    // far on screen (nothing may change the document while it loads) and returns true while it
+    // does, which spares the environment its progress box. A failed or cancelled load leaves one
+    // empty line, never part of the file.
+    using ShowLinesWhileLoading = std::function<bool(int percent)>;
+    bool Load(const std::string& path, const ShowLinesWhileLoading& showLines = {});
+    // True from the start of a load to its end: the lines so far may be read, not changed.
+    bool IsLoading() const { return m_loader != nullptr; }
     // Writes to the document's own path; false for an untitled document or on any failure.
     bool Save();
     // Writes to a new path and, when that worked, makes it the document's path.
@@ -191,8 +201,8 @@ private:
     void SetLineEndingForUndo(int mode) override { m_lineEnding = static_cast<LineEnding>(mode); }
 
     bool BeginLoad(const std::string& path);
-    bool LoadSlices();
-    void DetectEncoding();
+    bool LoadSlices(const ShowLinesWhileLoading& showLines);
+    void DetectEncoding(const EncodingDetector& loaded, int checkedLines);
     void ApplyDefaultEncoding();
 
     LineStore m_lines;

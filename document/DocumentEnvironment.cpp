@@ -89,7 +89,7 @@ std::string DocumentEnvironment::LineCommentMarker(std::string_view) {
     return {};
 }
 
-bool DocumentEnvironment::ContinueLoading(const std::string&, int, double) {
+bool DocumentEnvironment::ContinueLoading(const std::string&, int, double, bool) {
     return true;
 }
 

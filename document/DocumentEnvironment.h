@@ -45,8 +45,11 @@ public:
     virtual std::string LineCommentMarker(std::string_view language);
 
     // Called between the slices of a load with the progress so far; false cancels the load (the
-    // Escape key). The screen can show a progress dialog here once a load runs long.
-    virtual bool ContinueLoading(const std::string& path, int percent, double secondsSoFar);
+    // Escape key). The screen can show a progress dialog here once a load runs long, unless
+    // `linesShown`: the lines read so far are on screen already, and only need frames to show
+    // more of them.
+    virtual bool ContinueLoading(const std::string& path, int percent, double secondsSoFar,
+                                 bool linesShown);
     // Called once a load has ended, however it ended, to take such a dialog down.
     virtual void LoadingEnded(const std::string& path);
 };

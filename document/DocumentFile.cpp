@@ -105,20 +105,16 @@ void Document::ApplyDefaultEncoding() {
     m_encoding = encoding;
 }
 
-// Reads the loaded lines for the evidence of their encoding. Each line is checked on its own:
-// a sequence broken by a line end is not valid UTF-8 in the file either.
-void Document::DetectEncoding() {
+// Works out the encoding from the evidence the loader gathered for the lines below
+// `checkedLines` and from the lines after them. Each line is checked on its own: a sequence broken
+// by a line end is not valid UTF-8 in the file either.
+void Document::DetectEncoding(const EncodingDetector& loaded, int checkedLines) {
     m_byteOrderMark = false;
     EncodingDetector detector;
     detector.Start(GetLine(0));
-    for (int index = 0; index < m_lines.SpanCount() && !detector.Decided(); ++index) {
-        const LineStore::Span span = m_lines.GetSpan(index);
-        for (int i = 0; i < span.lineCount && !detector.Decided(); ++i) {
-            const size_t start = span.starts[i];
-            const size_t end = i + 1 < span.lineCount ? span.starts[i + 1] : span.text.size();
-            detector.Add(span.text.substr(start, end - start));
-        }
-    }
+    detector.Merge(loaded);
+    for (int y = std::max(checkedLines, 1); y < LineCount() && !detector.Decided(); ++y)
+        detector.Add(GetLine(y));
     switch (detector.Result()) {
     case EncodingEvidence::ByteOrderMark:
         m_encoding = TextEncoding::Utf8;
@@ -144,11 +140,13 @@ bool Document::BeginLoad(const std::string& path) {
     SetPath(path);
     m_readOnly = environment.IsFileReadOnly(m_path);
     m_fileSize = environment.GetFileSize(m_path);
+    // Known from the start, so that the lines shown while the file loads are coloured.
+    m_language = environment.LanguageForFile(m_path);
     m_loader = std::make_unique<DocumentLoader>();
     return m_loader->Open(m_path);
 }
 
-bool Document::Load(const std::string& path) {
+bool Document::Load(const std::string& path, const ShowLinesWhileLoading& showLines) {
     DocumentEnvironment& environment = GetDocumentEnvironment();
     bool begun = false;
     bool complete = false;
@@ -157,7 +155,7 @@ bool Document::Load(const std::string& path) {
     // has): the document is then dropped, and the editor with its other documents goes on.
     try {
         begun = BeginLoad(path);
-        complete = begun && LoadSlices();
+        complete = begun && LoadSlices(showLines);
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
         m_lines.Clear();
@@ -166,22 +164,27 @@ bool Document::Load(const std::string& path) {
         environment.LoadingEnded(m_path);
     const bool mixedEndings = m_loader && m_loader->HasMixedLineEndings();
     const std::string refusal = RefusalMessage(outOfMemory ? nullptr : m_loader.get(), m_path);
-    m_loader.reset();
-    if (!refusal.empty()) {
-        // What was read of a refused file is of no use: its memory goes at once.
-        m_lines.Clear();
-        environment.ShowErrorMessage(refusal);
+    EncodingDetector evidence;
+    int checkedLines = 0;
+    if (m_loader) {
+        evidence = m_loader->GetEncodingEvidence();
+        checkedLines = m_loader->CheckedLines();
     }
-    // A cancelled load leaves what was read; the document still has a line.
+    m_loader.reset();
+    if (!refusal.empty())
+        environment.ShowErrorMessage(refusal);
+    // What was read of a file that failed to load or was cancelled is of no use (and may have
+    // been on screen as the load went on): its memory goes at once, and one empty line is left.
+    if (!complete)
+        m_lines.Clear();
     if (m_lines.LineCount() == 0)
         m_lines.AppendEmptyLine();
     if (!complete)
         return false;
-    DetectEncoding();
+    DetectEncoding(evidence, checkedLines);
     m_modTime = GetPathDirectory().empty() ? 0 : environment.GetModTime(m_path);
     environment.StartWatching(m_path);
     m_watching = true;
-    m_language = environment.LanguageForFile(m_path);
     // What was loaded is what the file holds; the first edit starts a record of its own.
     m_undo.MarkSaved();
     if (mixedEndings)
@@ -193,14 +196,21 @@ bool Document::Load(const std::string& path) {
 
 // Reads the opened file a slice at a time, letting the screen show progress between slices;
 // false when reading failed or the user cancelled.
-bool Document::LoadSlices() {
+bool Document::LoadSlices(const ShowLinesWhileLoading& showLines) {
     DocumentEnvironment& environment = GetDocumentEnvironment();
     const double start = GetTimeSeconds();
+    bool shown = false;
     for (;;) {
         const int percent = m_loader->LoadSlice(m_lines, m_lineEnding, kSliceSeconds);
         if (percent == 100 || percent < 0)
             return percent == 100;
-        if (!environment.ContinueLoading(m_path, percent, GetTimeSeconds() - start))
+        if (showLines && m_lines.LineCount() > 0) {
+            // A progress box put up before any line was in makes way for the lines.
+            if (!shown)
+                environment.LoadingEnded(m_path);
+            shown = showLines(percent);
+        }
+        if (!environment.ContinueLoading(m_path, percent, GetTimeSeconds() - start, shown))
             return false;
     }
 }

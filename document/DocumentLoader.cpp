@@ -29,6 +29,10 @@ constexpr size_t kMinWorkerBytes = 1 << 20;
 constexpr int kMaxWorkers = 4;
 // Loading needs the file's bytes and an offset for each line: one for every 8 bytes or so.
 constexpr int64_t kLineTableShare = 8;
+// A file at least this large is read first in a batch of kFirstBatchBytes, which ends the first
+// slice: its first lines can be on screen in a few milliseconds.
+constexpr int64_t kPreviewFileBytes = 8 << 20;
+constexpr size_t kFirstBatchBytes = 256 * 1024;
 
 std::function<int64_t()>& AvailableMemoryForTests() {
     static std::function<int64_t()> reader;
@@ -121,12 +125,27 @@ struct DocumentLoader::Range {
     bool sawUnix = false;
     bool lastDos = false;
     bool lineTooLong = false;
+    EncodingDetector encoding;
+
+    // The encoding evidence of a run's lines, looked at while they are still in the cache: a run
+    // of plain ASCII (most of them) in one pass, any other line by line.
+    void CheckEncoding(const Run& run) {
+        const std::string_view text(run.text, run.size);
+        if (encoding.Decided() || IsAscii(text))
+            return;
+        const uint32_t* const first = starts.data() + run.firstStart;
+        for (size_t i = 0; i < run.lineCount && !encoding.Decided(); ++i) {
+            const size_t end = i + 1 < run.lineCount ? first[i + 1] : run.size;
+            encoding.Add(text.substr(first[i], end - first[i]));
+        }
+    }
 
     void Split(char* block) {
         runs.clear();
         starts.clear();
         lines = 0;
         sawDos = sawUnix = lastDos = lineTooLong = false;
+        encoding = {};
         char* runText = block + from;
         size_t runSize = 0;
         size_t runFirst = 0;
@@ -134,6 +153,7 @@ struct DocumentLoader::Range {
         size_t shift = 0;
         const auto endRun = [&] {
             runs.push_back({runText, runSize, runFirst, starts.size() - runFirst});
+            CheckEncoding(runs.back());
             runText += runSize;
             runSize = 0;
             runFirst = starts.size();
@@ -292,10 +312,12 @@ bool DocumentLoader::SplitBatch(LineStore& store, LineEnding& ending, size_t rea
                                      run.lineCount);
         m_sawDos = m_sawDos || range.sawDos;
         m_sawUnix = m_sawUnix || range.sawUnix;
+        m_encoding.Merge(range.encoding);
         if (range.lines > 0)
             ending = range.lastDos ? LineEnding::Dos : LineEnding::Unix;
     }
     m_lineStart = end;
+    m_checkedLines = store.LineCount();
     if (static_cast<int64_t>(to - m_lineStart) > kMaxLineLength)
         return Fail(Failure::LineTooLong);
     return true;
@@ -396,11 +418,16 @@ int DocumentLoader::LoadSlice(LineStore& store, LineEnding& ending, double secon
     for (;;) {
         if (!m_blockDone) {
             const size_t from = static_cast<size_t>(m_bytesRead);
-            const size_t to = from + std::min(m_batchBytes, size - from);
+            const bool firstBatch = from == 0 && m_size >= kPreviewFileBytes;
+            const size_t batch =
+                firstBatch ? std::min(m_batchBytes, kFirstBatchBytes) : m_batchBytes;
+            const size_t to = from + std::min(batch, size - from);
             if (to > from && (!ReadBatch(from, to) || !SplitBatch(store, ending, from, to)))
                 return -1;
             if (to == size && !FinishBlock(store))
                 return -1;
+            if (firstBatch && !m_blockDone)
+                return Percentage();
         } else {
             if (!ReadRest(store, ending))
                 return -1;

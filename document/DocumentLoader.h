@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextEncoding.h"
 #include "document/LineEnding.h"
 
 #include <cstdint>
@@ -22,6 +23,10 @@ class LineStore;
 // reading (a pipe would block, /dev/zero never ends), and so is a file larger than the memory
 // there is to hold it. A file that becomes shorter while it is read fails the load (the document
 // would otherwise be a mix of old and new bytes); what is appended meanwhile is read too.
+//
+// The first slice of a large file ends after a small first batch, so that its first lines can be
+// shown while the rest is read. The threads that split the lines also gather the evidence of the
+// file's encoding, each line on its own, so that no one walks the lines again for it.
 class DocumentLoader {
 public:
     // Why a load stopped short.
@@ -59,6 +64,10 @@ public:
     // The file's size when it was opened, and the memory that was free for it then.
     int64_t GetFileSize() const { return m_size; }
     int64_t GetAvailableMemory() const { return m_available; }
+    // What the lines below CheckedLines() say about the encoding (the last line, which may still
+    // grow, and the lines appended to the file after it was opened are not among them).
+    const EncodingDetector& GetEncodingEvidence() const { return m_encoding; }
+    int CheckedLines() const { return m_checkedLines; }
 
 private:
     struct Range;
@@ -97,6 +106,8 @@ private:
     int64_t m_lineLength = 0;
     bool m_sawDos = false;
     bool m_sawUnix = false;
+    EncodingDetector m_encoding;
+    int m_checkedLines = 0;
     Failure m_failure = Failure::None;
 };
 

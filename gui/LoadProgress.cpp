@@ -12,9 +12,20 @@ LoadProgress::~LoadProgress() {
     End();
 }
 
-bool LoadProgress::Continue(std::string_view path, int percent, double secondsSoFar) {
+bool LoadProgress::Continue(std::string_view path, int percent, double secondsSoFar,
+                            bool linesShown) {
     if (g_keyPressed[kKeyEscape])
         return false;
+    if (linesShown) {
+        const bool first = !m_linesShown;
+        m_linesShown = true;
+        if (!first && secondsSoFar < m_nextFrame)
+            return true;
+        m_nextFrame = secondsSoFar + kLinesInterval;
+        if (m_runFrame)
+            m_runFrame();
+        return true;
+    }
     if (secondsSoFar < m_nextFrame)
         return true;
     if (!m_dialog) {
@@ -32,6 +43,7 @@ bool LoadProgress::Continue(std::string_view path, int percent, double secondsSo
 
 void LoadProgress::End() {
     m_nextFrame = kInterval;
+    m_linesShown = false;
     if (!m_dialog)
         return;
     Gui().CloseModal();

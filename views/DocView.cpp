@@ -147,6 +147,14 @@ void DocView::PageMove(int direction, bool select) {
 
 CommandResult DocView::ReceiveCommand(std::string_view sender, std::string_view command,
                                       CommandArgs arguments) {
+    // While its file loads the view only scrolls: nothing may change the document yet.
+    if (m_document->IsLoading() && !EqualsNoCase(command, "VScroll") &&
+        !EqualsNoCase(command, "VScrollLine") && !EqualsNoCase(command, "HScroll")) {
+        ShowStatus("'" + m_document->GetPath() +
+                       "' is still loading: it can be changed once it is read",
+                   true);
+        return CommandResult::Nothing();
+    }
     const bool select = GetArgFlag(arguments, "select");
     if (EqualsNoCase(command, "PageDown")) {
         PageMove(1, select);
@@ -186,13 +194,17 @@ void DocView::Advance() {
         Gui().RequestCursor(PointerShape::IBeam);
     // The view is not destroyed while its container walks its children: the document manager
     // closes it at the start of the next frame.
-    if (m_closeGadget.WasClicked()) {
+    // While its file loads the view shows the lines read so far and only scrolls.
+    const bool loading = m_document->IsLoading();
+    if (!loading && m_closeGadget.WasClicked()) {
         CommandSender::QueueCommand("Close");
         return;
     }
-    HandleMouse();
-    FollowCursor();
-    AdvanceContextMenu();
+    if (!loading) {
+        HandleMouse();
+        FollowCursor();
+        AdvanceContextMenu();
+    }
     const double documentHeight = static_cast<double>(m_document->LineCount()) * m_lineHeight;
     if (m_vTarget + 100 > documentHeight && documentHeight > 100)
         m_vTarget = documentHeight - 100;

@@ -18,6 +18,7 @@
 #include "platform/MainWindow.h"
 #include "views/DocListMenus.h"
 #include "views/DocView.h"
+#include "views/LoadingPreview.h"
 #include "views/OpenedFiles.h"
 #include "views/RecentFiles.h"
 #include "views/ViewSupport.h"
@@ -189,6 +190,26 @@ void DocViewManager::ShowInContainer(Widget* widget) {
     LayOutContainer();
 }
 
+void DocViewManager::ShowWhileLoading(DocView* view) {
+    if (!m_container)
+        return;
+    if (DocView* current = CurrentView())
+        m_container->RemoveChild(current);
+    m_container->RemoveChild(&m_blank);
+    ShowInContainer(view);
+}
+
+void DocViewManager::EndShowingWhileLoading(DocView& view) {
+    const Widget* holder = Gui().CursorLockHolder();
+    if (holder == &view.VerticalBar() || holder == &view.HorizontalBar())
+        Gui().UnlockCursor();
+    Detach(view);
+    if (DocView* current = CurrentView())
+        ShowInContainer(current);
+    else
+        ShowInContainer(&m_blank);
+}
+
 void DocViewManager::Detach(DocView& view) {
     if (m_container)
         m_container->RemoveChild(&view);
@@ -263,7 +284,17 @@ int DocViewManager::Open(const std::string& given) {
     }
     std::unique_ptr<DocView> view = MakeView();
     m_openedFilesChanged = true;
-    if (!view->GetDocument().Load(full)) {
+    bool loaded = false;
+    {
+        // A large file's first lines are on screen while the rest is read; the document joins
+        // the list only once it is complete.
+        LoadingPreview preview(
+            *view, [this, &view] { ShowWhileLoading(view.get()); },
+            [this, &view] { EndShowingWhileLoading(*view); });
+        loaded = view->GetDocument().Load(
+            full, [&preview](int percent) { return preview.Update(percent); });
+    }
+    if (!loaded) {
         ShowStatus("Couldn't open file " + full, true);
         return -1;
     }

@@ -154,6 +154,10 @@ private:
     // Takes the view out of the container and drops every reference to it (focus, cursor lock,
     // open menus) before it may be destroyed.
     void Detach(DocView& view);
+    // A view whose file is loading stands in the container in place of the current one, and
+    // leaves it when the load ends.
+    void ShowWhileLoading(DocView* view);
+    void EndShowingWhileLoading(DocView& view);
     void ShowInContainer(Widget* widget);
     void LayOutContainer();
     std::vector<int> MostRecentlyUsedOrder() const;

@@ -52,11 +52,11 @@ protected:
 TEST_F(DocumentWiringTest, LongLoadsShowTheProgressBoxAndRunFrames) {
     DocumentEnvironment& environment = GetDocumentEnvironment();
     CommandSender::QueueCommand("Ping");
-    EXPECT_TRUE(environment.ContinueLoading("/data/big.log", 5, 0.1));
+    EXPECT_TRUE(environment.ContinueLoading("/data/big.log", 5, 0.1, false));
     EXPECT_EQ(m_gui.OpenDialog(), nullptr) << "no box for the first 0.2 seconds";
     EXPECT_TRUE(m_documents.received.empty());
 
-    EXPECT_TRUE(environment.ContinueLoading("/data/big.log", 20, 0.25));
+    EXPECT_TRUE(environment.ContinueLoading("/data/big.log", 20, 0.25, false));
     const auto* box = dynamic_cast<const ModalDialog*>(m_gui.OpenDialog());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->Lines()[0], "Opening '/data/big.log'");
@@ -64,7 +64,7 @@ TEST_F(DocumentWiringTest, LongLoadsShowTheProgressBoxAndRunFrames) {
     EXPECT_EQ(m_documents.received, std::vector<std::string>{"Ping"}) << "a frame ran";
 
     g_keyPressed[kKeyEscape] = 1;
-    EXPECT_FALSE(environment.ContinueLoading("/data/big.log", 30, 0.5));
+    EXPECT_FALSE(environment.ContinueLoading("/data/big.log", 30, 0.5, false));
     environment.LoadingEnded("/data/big.log");
     EXPECT_EQ(m_gui.OpenDialog(), nullptr);
 }

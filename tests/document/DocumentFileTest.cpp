@@ -47,8 +47,9 @@ public:
         return path.ends_with(".c") ? "C" : "";
     }
     bool LanguageExists(std::string_view name) override { return name == "C" || name == "Python"; }
-    bool ContinueLoading(const std::string&, int percent, double) override {
+    bool ContinueLoading(const std::string&, int percent, double, bool linesShown) override {
         progress.push_back(percent);
+        shown.push_back(linesShown);
         if (betweenSlices)
             betweenSlices();
         return !cancel;
@@ -61,6 +62,8 @@ public:
     std::vector<std::string> watchLog;
     int64_t watchedTime = 0;
     std::vector<int> progress;
+    // Whether the lines read so far were on screen at each call.
+    std::vector<bool> shown;
     bool cancel = false;
     // Runs between two slices of a load, as another process might.
     std::function<void()> betweenSlices;
@@ -431,6 +434,156 @@ TEST(DocumentLoad, AFileCutShortWhileItLoadsGivesAnErrorAndNoHalfDocument) {
     EXPECT_TRUE(environment.watchLog.empty());
     EXPECT_EQ(environment.loadingEnded, 1);
 }
+
+// The lines of a file as the editor holds them: cut at each line feed, a CR before it dropped.
+std::vector<std::string> LinesOf(const std::string& bytes) {
+    std::vector<std::string> lines(1);
+    for (const char c : bytes) {
+        if (c == '\n') {
+            if (!lines.back().empty() && lines.back().back() == '\r')
+                lines.back().pop_back();
+            lines.emplace_back();
+        } else {
+            lines.back() += c;
+        }
+    }
+    return lines;
+}
+
+std::string NumberedLines(int count, std::string_view ending) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += "line " + std::to_string(i) + " of the file" + std::string(ending);
+    return bytes;
+}
+
+struct ShownWhileLoadingCase {
+    const char* name;
+    std::string bytes;
+};
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const ShownWhileLoadingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const ShownWhileLoadingCase kShownWhileLoading[] = {
+    {"UnixLines", NumberedLines(20000, "\n")},
+    {"DosLines", NumberedLines(20000, "\r\n")},
+    {"FirstLineLongerThanAReadThenShortOnes",
+     std::string(150000, 'w') + "\n" + NumberedLines(10000, "\n")},
+    {"EmptyLines", std::string(200000, '\n')},
+    {"NoFinalFeed", NumberedLines(15000, "\n") + "the end"},
+};
+
+class ShownWhileLoading : public ::testing::TestWithParam<ShownWhileLoadingCase> {};
+
+// A file read in many slices: after each slice that left lines, the lines so far are offered to
+// be shown; they are the file's first lines, whole, while the document says it is loading; the
+// environment hears that they are on screen; the finished document is the whole file.
+TEST_P(ShownWhileLoading, TheLinesReadSoFarAreTheFirstLinesOfTheFile) {
+    const ShownWhileLoadingCase& c = GetParam();
+    TempFolder folder;
+    WriteBytes(folder / "in", c.bytes);
+    const std::vector<std::string> lines = LinesOf(c.bytes);
+    double now = 0;
+    SetTimeCounterForTests([&now] { return now += 0.5; });
+    FakeEnvironment environment;
+    Document document;
+    std::vector<int> shownCounts;
+    const bool loaded = document.Load(folder / "in", [&](int percent) {
+        EXPECT_TRUE(document.IsLoading());
+        EXPECT_GE(percent, 0);
+        EXPECT_LT(percent, 100);
+        const int count = document.LineCount();
+        EXPECT_GT(count, 0);
+        EXPECT_LE(count, static_cast<int>(lines.size()));
+        for (int y = 0; y < count; ++y)
+            if (document.GetLine(y) != lines[static_cast<size_t>(y)]) {
+                ADD_FAILURE() << "line " << y << " of " << count << " shown while loading";
+                break;
+            }
+        shownCounts.push_back(count);
+        return true;
+    });
+    SetTimeCounterForTests({});
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(document.IsLoading());
+    ASSERT_GE(shownCounts.size(), 2u) << "the file loads in several slices";
+    for (size_t i = 1; i < shownCounts.size(); ++i)
+        EXPECT_GE(shownCounts[i], shownCounts[i - 1]);
+    // Every call after the lines were first shown tells the environment they are on screen.
+    const size_t firstShown = environment.progress.size() - shownCounts.size();
+    for (size_t i = 0; i < environment.shown.size(); ++i)
+        EXPECT_EQ(environment.shown[i], i >= firstShown) << "call " << i;
+    ASSERT_EQ(document.LineCount(), static_cast<int>(lines.size()));
+    for (int y = 0; y < document.LineCount(); ++y)
+        ASSERT_EQ(document.GetLine(y), lines[static_cast<size_t>(y)]) << "line " << y;
+    ASSERT_TRUE(document.WriteFile(folder / "out"));
+    EXPECT_EQ(ReadBytes(folder / "out"), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShownWhileLoading, ::testing::ValuesIn(kShownWhileLoading),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How a load that showed its first lines can end short: cancelled (Escape) or the file cut short
+// by another process. Neither leaves any of the lines that were on screen.
+struct EndedShortCase {
+    const char* name;
+    bool cancel;
+    bool truncate;
+    std::vector<std::string> errors; // "PATH" stands for the file's path
+};
+
+void PrintTo(const EndedShortCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const EndedShortCase kEndedShort[] = {
+    {"Cancelled", true, false, {}},
+    {"CutShort", false, true, {"Couldn't read 'PATH': it became shorter while it was read"}},
+};
+
+class EndedShortWhileShown : public ::testing::TestWithParam<EndedShortCase> {};
+
+TEST_P(EndedShortWhileShown, LeavesNoHalfDocument) {
+    const EndedShortCase& c = GetParam();
+    TempFolder folder;
+    const std::string path = folder / "big";
+    WriteBytes(path, NumberedLines(20000, "\n"));
+    double now = 0;
+    SetTimeCounterForTests([&now] { return now += 0.5; });
+    FakeEnvironment environment;
+    Document document;
+    int shownCalls = 0;
+    const bool loaded = document.Load(path, [&](int) {
+        ++shownCalls;
+        // The second time the lines are shown, the user presses Escape or the file is cut.
+        if (shownCalls == 2) {
+            environment.cancel = c.cancel;
+            if (c.truncate) {
+                EXPECT_EQ(truncate(path.c_str(), 1000), 0);
+            }
+        }
+        return true;
+    });
+    SetTimeCounterForTests({});
+    EXPECT_FALSE(loaded);
+    EXPECT_GE(shownCalls, 2);
+    EXPECT_FALSE(document.IsLoading());
+    std::vector<std::string> errors;
+    for (std::string error : c.errors)
+        errors.push_back(error.replace(error.find("PATH"), 4, path));
+    EXPECT_EQ(environment.errors, errors);
+    EXPECT_EQ(document.LineCount(), 1);
+    EXPECT_EQ(document.GetLine(0), "");
+    EXPECT_TRUE(environment.watchLog.empty());
+    EXPECT_EQ(environment.loadingEnded, 2)
+        << "once when the lines were first shown, once at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndedShortWhileShown, ::testing::ValuesIn(kEndedShort),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A document loaded from `name` in the folder, then changed.
 void LoadAndEdit(Document& document, const TempFolder& folder, const std::string& name,

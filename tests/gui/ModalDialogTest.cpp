@@ -101,8 +101,9 @@ protected:
     class Environment : public DocumentEnvironment {
     public:
         explicit Environment(LoadProgress& progress) : m_progress(progress) {}
-        bool ContinueLoading(const std::string& path, int percent, double seconds) override {
-            return m_progress.Continue(path, percent, seconds);
+        bool ContinueLoading(const std::string& path, int percent, double seconds,
+                             bool linesShown) override {
+            return m_progress.Continue(path, percent, seconds, linesShown);
         }
         void LoadingEnded(const std::string&) override { m_progress.End(); }
 
