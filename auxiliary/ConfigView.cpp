@@ -24,6 +24,10 @@ namespace {
 constexpr size_t kMaxValueLength = 128;
 constexpr int kValueX = 300;
 constexpr int kLanguageIndent = 10;
+constexpr int kRowsPerBand = 8;
+// The edit box reaches this far above its row's top, and is this high.
+constexpr int kBoxAbove = 2;
+constexpr int kBoxHeight = 17;
 
 std::function<void(std::string_view)>& ChangeHandler() {
     static std::function<void(std::string_view)> handler;
@@ -322,7 +326,7 @@ void ConfigView::Advance() {
     // The Return that commits an edit reaches the box as typed text before the tree advances;
     // that same key press must not open the box again.
     if (m_editing) {
-        m_box.SetRect(X() + kValueX - 3, SelectedRowY() - 2, 100, 17);
+        m_box.SetRect(X() + kValueX - 3, SelectedRowY() - kBoxAbove, 100, kBoxHeight);
         m_box.AdvanceBox();
     } else if (IsFocused() && g_keyPressed[kKeyEnter] && !m_committedThisFrame) {
         StartEdit();
@@ -332,37 +336,67 @@ void ConfigView::Advance() {
 
 void ConfigView::Render() {
     ProfileScope section("SettingsView");
+    // Bands of a few rows, so that a band stays in the processor's cache from its fill to its
+    // text, where a whole tall view would have left it before the text is blended in.
+    RenderBands(kRowsPerBand * RowHeight());
+}
+
+void ConfigView::RenderBands(int bandHeight) {
+    bandHeight = std::max(bandHeight, 1);
+    for (int top = Y(); top < Y() + Height(); top += bandHeight) {
+        const int height = std::min(bandHeight, Y() + Height() - top);
+        {
+            const ClipWithin clip(X(), top, Width() - m_scrollBar.Width(), height);
+            RenderBand(top, top + height);
+        }
+        // The scroll bar lies beside the rows, so drawing it band by band too changes no pixel.
+        const ClipWithin clip(X(), top, Width(), height);
+        m_scrollBar.Render();
+    }
+}
+
+void ConfigView::RenderBand(int top, int bottom) {
     const GuiServices& gui = Gui();
     const bool focused = IsFocused();
     const int barWidth = m_scrollBar.Width();
     gui.FillBackground(X(), Y(), Width() - barWidth, Height(), focused);
+    if (!g_app.propFont)
+        return;
+    Font& font = *g_app.propFont;
     const int lineHeight = RowHeight();
-    if (g_app.propFont) {
-        const ClipWithin clip(X(), Y(), Width() - barWidth, Height());
-        Font& font = *g_app.propFont;
-        const bool active = !g_inputManager || g_inputManager->IsActive();
-        const Colour& selection =
-            gui.GetColour(focused && active ? GuiColour::Selection : GuiColour::SelectionBlend);
-        const Colour& text = gui.GetColour(GuiColour::TextNormal);
-        const int first = std::max(static_cast<int>(m_position) / lineHeight - 1, 0);
-        int y = Y() + 2 - static_cast<int>(m_position) + first * lineHeight;
-        for (int index = first; index < static_cast<int>(m_rows.size()) && y <= Y() + Height();
-             ++index, y += lineHeight) {
-            const Row& row = m_rows[static_cast<size_t>(index)];
-            const bool selected = index == m_selected;
-            if (selected)
-                FillBox(X(), y, Width() - barWidth, lineHeight, selection);
+    const bool active = !g_inputManager || g_inputManager->IsActive();
+    const Colour& selection =
+        gui.GetColour(focused && active ? GuiColour::Selection : GuiColour::SelectionBlend);
+    const Colour& text = gui.GetColour(GuiColour::TextNormal);
+    // The rows on screen, less those that cannot reach the band: a row paints from a row above
+    // its top (tall glyphs, the edit box) to a row below its bottom (deep glyphs) or the edit
+    // box's bottom, whichever is further.
+    const int origin = Y() + 2 - static_cast<int>(m_position);
+    const int above = std::max(lineHeight, kBoxAbove);
+    const int below = std::max(2 * lineHeight, kBoxHeight - kBoxAbove);
+    const auto rowAt = [&](int y) { // the row holding surface row y, rounded down
+        const int offset = y - origin;
+        return offset >= 0 ? offset / lineHeight : -((lineHeight - 1 - offset) / lineHeight);
+    };
+    const int onScreen = std::max(static_cast<int>(m_position) / lineHeight - 1, 0);
+    const int first = std::max(onScreen, rowAt(top - below) + 1);
+    const int last = std::min(
+        {static_cast<int>(m_rows.size()) - 1, rowAt(Y() + Height()), rowAt(bottom + above - 1)});
+    for (int index = first; index <= last; ++index) {
+        const int y = origin + index * lineHeight;
+        const Row& row = m_rows[static_cast<size_t>(index)];
+        const bool selected = index == m_selected;
+        if (selected)
+            FillBox(X(), y, Width() - barWidth, lineHeight, selection);
+        SetTextColour(text);
+        const int nameX = X() + 4 + (row.language ? kLanguageIndent : 0);
+        DrawTextSimple(font, static_cast<float>(nameX), static_cast<float>(y), row.name);
+        if (selected && m_editing) {
+            m_box.RenderBox(true);
+        } else {
             SetTextColour(text);
-            const int nameX = X() + 4 + (row.language ? kLanguageIndent : 0);
-            DrawTextSimple(font, static_cast<float>(nameX), static_cast<float>(y), row.name);
-            if (selected && m_editing) {
-                m_box.RenderBox(true);
-            } else {
-                SetTextColour(text);
-                DrawTextSimple(font, static_cast<float>(X() + kValueX), static_cast<float>(y),
-                               ValueText(row));
-            }
+            DrawTextSimple(font, static_cast<float>(X() + kValueX), static_cast<float>(y),
+                           ValueText(row));
         }
     }
-    m_scrollBar.Render();
 }

@@ -58,6 +58,9 @@ public:
     void SetRect(int x, int y, int width, int height) override;
     void Advance() override;
     void Render() override;
+    // Draws the view band by band, each bandHeight surface rows high and finished before the
+    // next. Any band height gives the same pixels; Render picks one that suits the cache.
+    void RenderBands(int bandHeight);
 
 private:
     void ScrollBy(float pixels);
@@ -67,6 +70,9 @@ private:
     void AfterChange(const std::string& name, bool clamped);
     bool IsFocused() const;
     int SelectedRowY() const;
+    // Draws the view's background and rows within the current clip, of the rows only those
+    // that can reach the surface rows [top, bottom).
+    void RenderBand(int top, int bottom);
 
     PrefsManager& m_prefs;
     std::vector<Row> m_rows;

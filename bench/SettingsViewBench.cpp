@@ -13,8 +13,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
+
+namespace {
+
+// This thread's processor time: on a shared machine the wall clock also counts other programs.
+double ThreadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+} // namespace
 
 int main() {
     // The same DejaVu faces as the tests, so the figures do not depend on the installed fonts.
@@ -44,19 +56,23 @@ int main() {
         view.Render();
 
     std::vector<double> render;
+    std::vector<double> renderCpu;
     std::vector<double> clear;
     for (int frame = 0; frame < 200; ++frame) {
         BenchClock::time_point start = BenchClock::now();
         surface.Fill(0);
         clear.push_back(MillisecondsSince(start));
+        const double cpuStart = ThreadCpuMilliseconds();
         start = BenchClock::now();
         view.Render();
         render.push_back(MillisecondsSince(start));
+        renderCpu.push_back(ThreadCpuMilliseconds() - cpuStart);
     }
     std::printf("settings view, %d rows on an 800 x %d surface, median of 200 drawings\n", rows,
                 height);
     std::printf("  %-36s %7.3f ms   (goal: at most 0.5 ms)\n", "ours: the view drawn",
                 Median(render));
+    std::printf("  %-36s %7.3f ms\n", "ours: processor time of one drawing", Median(renderCpu));
     std::printf("  %-36s %7.3f ms\n", "peer: clearing the same surface", Median(clear));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/Drawing.h"
 
+#include "platform/PixelRows.h"
 #include "platform/Surface.h"
 
 #include <algorithm>
@@ -16,10 +17,9 @@ void FillSpan(long long left, long long top, long long right, long long bottom, 
     bottom = std::min<long long>(bottom, static_cast<long long>(area.y) + area.height);
     if (left >= right || top >= bottom)
         return;
-    for (long long y = top; y < bottom; ++y) {
-        uint32_t* row = surface.Row(static_cast<int>(y));
-        std::fill(row + left, row + right, pixel);
-    }
+    for (long long y = top; y < bottom; ++y)
+        FillPixels(surface.Row(static_cast<int>(y)) + left, static_cast<size_t>(right - left),
+                   pixel);
 }
 
 // A horizontal or vertical line from (x0, y0) up to but not including (x1, y1).

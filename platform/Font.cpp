@@ -3,7 +3,9 @@
 #include "core/Charset.h"
 #include "core/ErrorReport.h"
 #include "platform/FontLookup.h"
+#include "platform/PixelRows.h"
 #include "platform/Surface.h"
+#include "platform/TextRunCache.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -45,70 +47,51 @@ struct Glyph {
     std::vector<uint8_t> coverage; // width x height, 0..255
 };
 
-// Blends a colour into a pixel with a coverage of 1..254.
-inline uint32_t Blend(uint32_t target, uint32_t colour, uint32_t coverage) {
-    const uint32_t weight = coverage + (coverage >> 7); // 0..256
-    const uint32_t rest = 256 - weight;
-    const uint32_t redBlue = ((colour & 0xFF00FF) * weight + (target & 0xFF00FF) * rest) >> 8;
-    const uint32_t green = ((colour & 0x00FF00) * weight + (target & 0x00FF00) * rest) >> 8;
-    return (redBlue & 0xFF00FF) | (green & 0x00FF00);
-}
-
-// The 256 blends of one text colour into one background colour. Text is nearly always drawn on
-// a plain background, so a pixel of that background takes its blend from the table instead of
-// computing it; the table is made again only when either colour changes.
-struct BlendTable {
-    uint32_t background = 0;
-    uint32_t colour = 0;
-    bool made = false;
-    std::array<uint32_t, 256> pixels{};
-
-    void MakeFor(uint32_t newBackground, uint32_t newColour) {
-        background = newBackground;
-        colour = newColour;
-        made = true;
-        pixels[0] = background;
-        for (uint32_t a = 1; a < 255; ++a)
-            pixels[a] = Blend(background, colour, a);
-        pixels[255] = colour;
-    }
-};
-
-thread_local BlendTable t_blendTable;
-
-// Copies a glyph's coverage into the surface with its bitmap's top-left corner at (left, top),
-// inside the drawable area and the columns [clipLeft, clipRight). A pixel of the run's plain
-// background takes its blend from the table; *checked says whether the run's background has been
-// taken yet (from the first pixel it covers).
+// Blends a glyph's coverage into the surface with its bitmap's top-left corner at (left, top),
+// inside the drawable area and the columns [clipLeft, clipRight).
 void Blit(Surface& surface, const Glyph& glyph, int left, int top, uint32_t colour, int clipLeft,
-          int clipRight, bool* checked) {
-    BlendTable& table = t_blendTable;
-    if (table.made && table.colour != colour)
-        table.made = false;
+          int clipRight) {
     const ClipRect& area = surface.DrawableArea();
     const int x0 = std::max({left, area.x, clipLeft});
     const int x1 = std::min({left + glyph.width, area.x + area.width, clipRight});
     const int y0 = std::max(top, area.y);
     const int y1 = std::min(top + glyph.height, area.y + area.height);
-    for (int row = y0; row < y1; ++row) {
-        uint32_t* target = surface.Row(row) + x0;
-        const uint8_t* coverage =
-            glyph.coverage.data() + static_cast<size_t>(row - top) * glyph.width + (x0 - left);
-        if (!*checked && x0 < x1) {
-            *checked = true;
-            if (!table.made || *target != table.background)
-                table.MakeFor(*target, colour);
-        }
-        for (int column = x0; column < x1; ++column, ++target, ++coverage) {
-            const uint32_t a = *coverage;
-            const uint32_t pixel = *target;
-            if (table.made && pixel == table.background)
-                *target = table.pixels[a];
-            else if (a == 255)
-                *target = colour;
-            else if (a != 0)
-                *target = Blend(pixel, colour, a);
-        }
+    if (x0 >= x1)
+        return;
+    for (int row = y0; row < y1; ++row)
+        BlendPixels(surface.Row(row) + x0,
+                    glyph.coverage.data() + static_cast<size_t>(row - top) * glyph.width +
+                        (x0 - left),
+                    static_cast<size_t>(x1 - x0), colour);
+}
+
+// Blends a run's strip into the surface with the pen starting at x and the cell's top at y.
+void BlitStrip(Surface& surface, const TextRunStrip& strip, int x, int y, uint32_t colour) {
+    const ClipRect& area = surface.DrawableArea();
+    const int left = x + strip.left;
+    const int top = y + strip.top;
+    const int x0 = std::max(left, area.x);
+    // The padding columns are blended too where the clip allows: they leave the pixels as they
+    // are and spare the blend a ragged end.
+    const int x1 = std::min(left + strip.stride, area.x + area.width);
+    const int y0 = std::max(top, area.y);
+    const int y1 = std::min(top + strip.height, area.y + area.height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    for (int row = y0; row < y1; ++row)
+        BlendPixels(surface.Row(row) + x0,
+                    strip.coverage.data() + static_cast<size_t>(row - top) * strip.stride +
+                        (x0 - left),
+                    static_cast<size_t>(x1 - x0), colour);
+    const int right = std::min(left + strip.width, x1);
+    for (const TextRunStrip::Overlap& overlap : strip.overlaps) {
+        const int px = left + overlap.column;
+        const int py = top + overlap.row;
+        if (px < x0 || px >= right || py < y0 || py >= y1)
+            continue;
+        uint32_t& pixel = surface.Row(py)[px];
+        for (size_t i = 0; i < overlap.count; ++i)
+            pixel = BlendPixel(pixel, colour, strip.overlapCoverage[overlap.first + i]);
     }
 }
 
@@ -125,6 +108,8 @@ struct Font::Face {
     std::unordered_map<char32_t, Glyph> characters;
     // Fallback faces opened so far, by file and index; they are asked before fontconfig is.
     std::unordered_map<std::string, FT_Face> fallbacks;
+    TextRunCache runs;
+    std::vector<PlacedGlyph> placed; // reused while a strip is made
 
     ~Face() {
         for (auto& [name, fallback] : fallbacks) {
@@ -140,6 +125,24 @@ struct Font::Face {
         if (!glyph.loaded)
             Load(byte, glyph);
         return glyph;
+    }
+
+    // The strip of a run, made when first drawn; null for a run too long to keep. A positive
+    // fixedAdvance is the pen's step for every glyph (a fixed-pitch face).
+    const TextRunStrip* Strip(std::string_view run, int ascent, int fixedAdvance) {
+        if (run.size() > TextRunCache::kMaxRunLength)
+            return nullptr;
+        if (const TextRunStrip* strip = runs.Find(run))
+            return strip;
+        placed.clear();
+        int pen = 0;
+        for (const char byte : run) {
+            const Glyph& glyph = Get(static_cast<unsigned char>(byte));
+            placed.push_back({glyph.coverage.data(), pen + glyph.left, ascent - glyph.top,
+                              glyph.width, glyph.height});
+            pen += fixedAdvance > 0 ? fixedAdvance : glyph.advance;
+        }
+        return &runs.Add(run, TextRunStrip::Make(placed, pen));
     }
 
     const Glyph& GetCharacter(char32_t codePoint) {
@@ -282,13 +285,16 @@ int Font::DrawRun(int x, int y, std::string_view run) {
         return 0;
     Surface& surface = GetSurface();
     const uint32_t colour = ToPixel(surface.TextColour());
-    bool checked = false;
+    if (const TextRunStrip* strip = m_face->Strip(run, m_ascent, m_fixedPitch ? m_charWidth : 0)) {
+        BlitStrip(surface, *strip, x, y, colour);
+        return strip->advance;
+    }
     const int baseline = y + m_ascent;
     int pen = x;
     for (const char byte : run) {
         const Glyph& glyph = m_face->Get(static_cast<unsigned char>(byte));
         Blit(surface, glyph, pen + glyph.left, baseline - glyph.top, colour, pen + glyph.left,
-             pen + glyph.left + glyph.width, &checked);
+             pen + glyph.left + glyph.width);
         pen += m_fixedPitch ? m_charWidth : glyph.advance;
     }
     return pen - x;
@@ -305,8 +311,7 @@ bool Font::DrawCharacter(int x, int y, char32_t codePoint, int cells) {
     const int width = cells * m_charWidth;
     const int pen = x + (width - glyph.advance) / 2;
     Surface& surface = GetSurface();
-    bool checked = false;
     Blit(surface, glyph, pen + glyph.left, y + m_ascent - glyph.top, ToPixel(surface.TextColour()),
-         x, x + width, &checked);
+         x, x + width);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/Surface.h"
 
+#include "platform/PixelRows.h"
+
 #include <algorithm>
 
 namespace {
@@ -58,7 +60,7 @@ void Surface::ClearRedrawLimit() {
 }
 
 void Surface::Fill(uint32_t pixel) {
-    std::fill(m_pixels.begin(), m_pixels.end(), pixel);
+    FillPixels(m_pixels.data(), m_pixels.size(), pixel);
 }
 
 Surface& GetSurface() {

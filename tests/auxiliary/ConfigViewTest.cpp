@@ -8,12 +8,14 @@
 #include "document/EditSettings.h"
 #include "gui/GuiManager.h"
 #include "platform/BitmapWriter.h"
+#include "platform/Font.h"
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/LanguageRegistry.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -326,6 +328,104 @@ TEST_F(ConfigViewTest, ClicksSelectThenEditAndCommandsScroll) {
     EXPECT_EQ(m_view->Selected(), RowOf("TabSize.Python"));
     EXPECT_TRUE(m_view->ReceiveCommand("test", "Frobnicate", {}).IsNull());
     EXPECT_EQ(m_view->GetWidgetByName("editbox"), &m_view->Box());
+}
+
+// The view drawn band by band gives the pixels of drawing it whole (one band the height of the
+// view), for bands cutting through rows anywhere, scrolled to part of a row, with the selection,
+// an open edit box, and the view placed off the surface's origin or cut by the surface's edge.
+TEST_F(ConfigViewTest, BandsOfAnyHeightDrawThePixelsOfTheWholeView) {
+    struct State {
+        const char* name;
+        ClipRect rect;
+        std::function<void(ConfigView&)> prepare;
+        int fontPoints = 0; // a smaller face, whose rows the edit box overhangs; 0: the usual one
+    };
+    const auto scrollTo = [](ConfigView& view, const char* pixels) {
+        view.ReceiveCommand("test", "VScroll", std::string_view(pixels));
+        // Frames of 50 ms while the view scrolls smoothly to its target.
+        g_frameTime = 0.05;
+        for (int i = 0; i < 40; ++i)
+            view.Advance();
+        g_frameTime = 0.0;
+    };
+    const std::vector<State> states = {
+        {"at the top", {0, 0, 500, 200}, [](ConfigView&) {}},
+        {"scrolled into a row",
+         {7, 5, 480, 170},
+         [&](ConfigView& view) {
+             view.Select(3);
+             scrollTo(view, "23");
+         }},
+        {"editing a language row",
+         {3, 11, 460, 150},
+         [&](ConfigView& view) {
+             view.Select(RowOf("TabSize.Python"));
+             scrollTo(view, "5");
+             view.StartEdit();
+             view.Box().ReceiveCommand("test", "insert_text", std::string_view("7"));
+             view.Advance();
+         }},
+        {"cut by the surface's edge",
+         {40, 120, 500, 200},
+         [&](ConfigView& view) {
+             view.Select(6);
+             scrollTo(view, "61");
+         }},
+        {"editing in small rows",
+         {0, 0, 500, 200},
+         [&](ConfigView& view) {
+             view.Select(5);
+             view.StartEdit();
+             view.Advance();
+         },
+         5},
+    };
+    Surface& surface = GetSurface();
+    const auto paint = [&] {
+        surface.SetClip({0, 0, surface.Width(), surface.Height()});
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x)
+                surface.Row(y)[x] = static_cast<uint32_t>(x * 0x010203 + y * 0x030201) & 0xFFFFFF;
+    };
+    const auto pixels = [&] {
+        return std::vector<uint32_t>(surface.Pixels(),
+                                     surface.Pixels() +
+                                         static_cast<size_t>(surface.Width()) * surface.Height());
+    };
+    surface.Resize(520, 260);
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        Font smaller;
+        Font* const usual = g_app.propFont;
+        if (state.fontPoints > 0) {
+            ASSERT_TRUE(smaller.Create("Tahoma", state.fontPoints, false));
+            g_app.propFont = &smaller;
+        }
+        ConfigView view(nullptr, m_prefs, &m_languages);
+        view.SetRect(state.rect.x, state.rect.y, state.rect.width, state.rect.height);
+        m_gui.SetFocus(&view);
+        view.Advance();
+        state.prepare(view);
+        paint();
+        view.RenderBands(view.Height());
+        const std::vector<uint32_t> whole = pixels();
+        const int line = view.RowHeight();
+        for (const int band : {1, 2, 5, line - 1, line, line + 3, 3 * line, 8 * line}) {
+            SCOPED_TRACE("bands of " + std::to_string(band));
+            paint();
+            view.RenderBands(band);
+            const std::vector<uint32_t> banded = pixels();
+            int wrong = 0;
+            for (size_t i = 0; i < whole.size(); ++i)
+                wrong += whole[i] != banded[i];
+            EXPECT_EQ(wrong, 0);
+        }
+        paint();
+        view.Render();
+        EXPECT_TRUE(pixels() == whole);
+        g_app.propFont = usual;
+    }
+    m_gui.SetFocus(nullptr);
 }
 
 // The picture build/settings-view.bmp: the view with a language row being edited.

@@ -269,6 +269,65 @@ TEST_F(FontTest, TextBlendsIntoEachPixelsOwnBackground) {
     }
 }
 
+// A run is drawn exactly as its characters drawn one by one at their pens would be, where
+// neighbouring glyphs ink the same pixels too (the edges of "Ta", "fj", "AV"), whatever the
+// background, the colour, the clip and the place (also partly off the surface).
+TEST_F(FontTest, RunsDrawLikeTheirCharactersOneByOne) {
+    std::string longRun; // beyond what the run cache keeps
+    while (longRun.size() < 300)
+        longRun += "Tj fAV ";
+    const std::string texts[] = {"TabSize.Language12", "fjord, Wavy AVA", "rT//\\\\ff",
+                                 "Wgy@ab \xe9t\xe9 \xc6"
+                                 "ther",
+                                 longRun};
+    struct Place {
+        const char* name;
+        int x;
+        int y;
+        ClipRect clip;
+    };
+    const Place places[] = {
+        {"whole surface", 3, 2, {0, 0, 200, 40}},
+        {"clip cutting glyphs", 2, 3, {7, 5, 43, 7}},
+        {"left of the surface", -9, 4, {0, 0, 200, 40}},
+        {"over the right edge", 150, 1, {0, 0, 200, 40}},
+        {"above the surface", 5, -6, {0, 0, 200, 40}},
+        {"odd clip", 1, 8, {3, 9, 101, 30}},
+    };
+    const Colour colours[] = {kWhite, {200, 30, 60}};
+    Surface& surface = GetSurface();
+    const auto paint = [&](bool chequer) {
+        surface.SetClip({0, 0, surface.Width(), surface.Height()});
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x)
+                surface.Row(y)[x] = chequer && (x / 3 + y) % 2 == 1 ? 0xC08010 : 0x203040;
+    };
+    for (Font* font : {&PropFont(), &MainFont()})
+        for (const std::string& text : texts)
+            for (const Place& place : places)
+                for (const Colour& colour : colours)
+                    for (const bool chequer : {false, true}) {
+                        SCOPED_TRACE(text.substr(0, 20) + ", " + place.name +
+                                     (chequer ? ", chequer" : ", plain"));
+                        SetTextColour(colour);
+                        paint(chequer);
+                        surface.SetClip(place.clip);
+                        const int advance = DrawTextSimple(*font, place.x, place.y, text);
+                        const std::vector<uint32_t> whole = Snapshot();
+                        paint(chequer);
+                        surface.SetClip(place.clip);
+                        int pen = place.x;
+                        for (const char c : text)
+                            pen += DrawTextSimple(*font, pen, place.y, std::string(1, c));
+                        EXPECT_EQ(advance, pen - place.x);
+                        const std::vector<uint32_t> oneByOne = Snapshot();
+                        int wrong = 0;
+                        for (size_t i = 0; i < whole.size(); ++i)
+                            wrong += whole[i] != oneByOne[i];
+                        EXPECT_EQ(wrong, 0);
+                    }
+}
+
 // A colour blended into itself stays that colour, also right after text of another colour.
 TEST_F(FontTest, TextOfTheBackgroundsOwnColourChangesNoPixel) {
     Surface& surface = GetSurface();
