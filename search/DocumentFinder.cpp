@@ -484,7 +484,7 @@ std::optional<int> DocumentFinder::ReplaceAllInLines(Document& document,
     // Plain text matches the same whatever precedes it, so its matches are found in the line as
     // it was while the new text is built beside it. Other patterns (a regular expression, whole
     // words) may look at what precedes a match, so they search the line as replaced so far.
-    const bool asItWas = pattern.Literal() && !pattern.Literal()->empty() && !options.wholeWord;
+    const bool asItWas = pattern.Finder() != nullptr && !options.wholeWord;
     LineTexts changed;
     RecordTrail trail;
     int count = 0;
