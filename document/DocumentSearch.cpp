@@ -3,6 +3,7 @@
 
 #include "core/ErrorReport.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -15,8 +16,10 @@ int SearchLine(const RegexPattern& pattern, std::string_view text, int start, bo
     return result;
 }
 
-bool Contains(std::string_view text, const std::string& literal) {
-    return memmem(text.data(), text.size(), literal.data(), literal.size()) != nullptr;
+// Where the literal first occurs in the text, or null.
+const char* Find(std::string_view text, const std::string& literal) {
+    return static_cast<const char*>(
+        memmem(text.data(), text.size(), literal.data(), literal.size()));
 }
 
 char PartnerOf(char brace) {
@@ -89,11 +92,23 @@ int Document::FindInDocument(const RegexPattern& pattern, int x, int y, bool bac
                                                     : span.text.size())
                           : span.text.substr(span.starts[local]);
             const int spanEdge = backwards ? span.firstLine : span.firstLine + span.lineCount - 1;
-            if (!Contains(text, *literal)) {
+            const char* hit = Find(text, *literal);
+            if (hit == nullptr) {
                 line = spanEdge;
                 continue;
             }
             checkedUpTo = spanEdge;
+            if (!backwards) {
+                // Forwards the lines before the one the text was found in cannot hold it: the
+                // search goes straight to that line, and the lines after it are scanned again.
+                // (The text found may run on into the next line; that line is then next.)
+                const auto offset = static_cast<uint32_t>(hit - span.text.data());
+                const uint32_t* const starts = span.starts;
+                const auto* const at =
+                    std::upper_bound(starts + local, starts + span.lineCount, offset) - 1;
+                line = span.firstLine + static_cast<int>(at - starts);
+                checkedUpTo = line;
+            }
         }
         const std::string_view text = GetLine(line);
         const int start = backwards ? static_cast<int>(text.size()) : 0;
