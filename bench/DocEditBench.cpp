@@ -1,11 +1,13 @@
 // doc_edit_bench FILE: loads FILE as a document and times, in its middle, a line break and its
-// undo, a run of typed characters, a search for text it does not hold, and a paste of a tenth of
-// the file (100 MB at most) with its undo. Prints one line.
+// undo, a run of typed characters, a search for text it does not hold, and a paste of
+// 100 MB of the file's own text (taken again from its start when it holds less) with its Undo and
+// Redo (wall and processor time). Prints one line.
 #include "bench/BenchSupport.h"
 #include "document/Document.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,30 +57,50 @@ int main(int argc, char** argv) {
     const int foundRegex = document.FindInDocument(*regex, 0, 0, false, false, vector, &foundLine);
     const double regexSearch = Seconds() - start;
 
-    // A paste of 100 MB of the file's own text (a tenth of it at most) in the middle, then its
-    // undo: one group, as the editing commands make it.
+    // A paste of 100 MB of the file's own text in the middle, then its
+    // Undo and Redo: one group, as the editing commands make it. The Undo must give back the
+    // lines around the paste as they were.
     std::string pasted;
-    const size_t pasteBytes = std::min<size_t>(100000000, static_cast<size_t>(bytes / 10));
-    for (int y = 0; y < document.LineCount() && pasted.size() < pasteBytes; ++y) {
+    constexpr size_t kPasteBytes = 100000000;
+    for (int y = 0; pasted.size() < kPasteBytes; y = (y + 1) % document.LineCount()) {
         pasted.append(document.GetLine(y));
         pasted += '\n';
     }
+    const auto around = [&] {
+        size_t hash = static_cast<size_t>(document.LineCount());
+        for (int y = std::max(0, middle - 3); y < std::min(document.LineCount(), middle + 3); ++y)
+            hash = hash * 31 + std::hash<std::string_view>{}(document.GetLine(y));
+        return hash;
+    };
+    const size_t before = around();
+    // Wall and processor seconds of one step.
+    const auto timed = [](const auto& step, double& cpu) {
+        const double wallStart = Seconds();
+        const CpuTime cpuStart = CpuSeconds();
+        step();
+        cpu = (CpuSeconds() - cpuStart).Total();
+        return Seconds() - wallStart;
+    };
+    double pasteCpu = 0;
+    double pasteUndoCpu = 0;
+    double pasteRedoCpu = 0;
     document.StartUndoGroup();
-    start = Seconds();
-    document.InsertBlock(0, middle, pasted);
-    const double paste = Seconds() - start;
+    const double paste = timed([&] { document.InsertBlock(0, middle, pasted); }, pasteCpu);
     document.EndUndoGroup();
-    start = Seconds();
-    document.Undo();
-    const double pasteUndo = Seconds() - start;
+    const double pasteUndo = timed([&] { document.Undo(); }, pasteUndoCpu);
+    const bool restored = around() == before;
+    const double pasteRedo = timed([&] { document.Redo(); }, pasteRedoCpu);
 
     std::printf("lines=%d break_median_ms=%.4f break_max_ms=%.4f undo_median_ms=%.4f "
                 "undo_max_ms=%.4f typed_us_per_char=%.4f absent_literal_gb_s=%.2f "
-                "absent_regex_gb_s=%.2f paste_mb=%.1f paste_s=%.3f paste_undo_s=%.3f found=%d\n",
+                "absent_regex_gb_s=%.2f paste_mb=%.1f paste_s=%.3f paste_cpu_s=%.3f "
+                "paste_undo_s=%.3f paste_undo_cpu_s=%.3f paste_redo_s=%.3f paste_redo_cpu_s=%.3f "
+                "paste_undo_restores=%d found=%d\n",
                 document.LineCount(), Median(breaks) * 1e3,
                 *std::max_element(breaks.begin(), breaks.end()) * 1e3, Median(undos) * 1e3,
                 *std::max_element(undos.begin(), undos.end()) * 1e3, typed * 1e6,
                 bytes / search / 1e9, bytes / regexSearch / 1e9,
-                static_cast<double>(pasted.size()) / 1e6, paste, pasteUndo, found + foundRegex);
+                static_cast<double>(pasted.size()) / 1e6, paste, pasteCpu, pasteUndo, pasteUndoCpu,
+                pasteRedo, pasteRedoCpu, restored ? 1 : 0, found + foundRegex);
     return 0;
 }

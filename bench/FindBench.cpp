@@ -1,8 +1,9 @@
-// find_bench FILE [MARK]: loads FILE as a document and runs the find bar's searches over it: find
-// next from the first line of a text the file does not hold (a literal with and without match
-// case, a case-blind regular expression), and replace all of MARK (each occurrence, matched with
-// match case) followed by one Undo, which must give the file back byte for byte. Prints one line
-// per figure beside its goal.
+// find_bench FILE [MARK [GOAL_SECONDS]]: loads FILE as a document and runs the find bar's searches
+// over it: find next from the first line of a text the file does not hold (a literal with and
+// without match case, a case-blind regular expression), and replace all of MARK (each occurrence,
+// matched with match case) followed by one Undo, which must give the file back byte for byte, and
+// one Redo. Prints one line per figure beside its goal (1 s for replace all and its Undo unless
+// GOAL_SECONDS says otherwise).
 #include "bench/BenchSupport.h"
 #include "document/Document.h"
 #include "document/DocumentSelection.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -46,8 +48,8 @@ uint64_t TextHash(const Document& document) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: find_bench FILE [MARK]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: find_bench FILE [MARK [GOAL_SECONDS]]\n");
         return 2;
     }
     Document document;
@@ -81,7 +83,8 @@ int main(int argc, char** argv) {
     regex.regex = true;
     findAbsent("absent regex, case-blind:", "qzx_[0-9]+_not_here", regex, 300);
 
-    if (argc == 3) {
+    if (argc >= 3) {
+        const double goal = argc == 4 ? std::atof(argv[3]) : 1.0;
         const uint64_t before = TextHash(document);
         // The matches alone, found one after the other as replace all finds them.
         const auto pattern = CompileSearchPattern(argv[2], literal, nullptr);
@@ -100,19 +103,29 @@ int main(int argc, char** argv) {
                     finding.Wall(), finding.Cpu());
         const Timer replacing;
         const int count = finder.ReplaceAll(document, argv[2], "REPLACED_MARK", literal);
-        std::printf("replace all of %d matches:        %6.3f s wall, %6.3f s cpu  (goal <= 1 s)  "
+        const double replaceWall = replacing.Wall();
+        const double replaceCpu = replacing.Cpu();
+        const uint64_t replaced = TextHash(document);
+        std::printf("replace all of %d matches:        %6.3f s wall, %6.3f s cpu  (goal <= %g s)  "
                     "\"%s\"\n",
-                    count, replacing.Wall(), replacing.Cpu(), message.c_str());
+                    count, replaceWall, replaceCpu, goal, message.c_str());
         const Timer undoing;
         const bool undone = document.Undo();
         const double undoWall = undoing.Wall();
         const double undoCpu = undoing.Cpu();
         const bool same = undone && TextHash(document) == before;
         std::printf(
-            "one Undo of it:                        %6.3f s wall, %6.3f s cpu  (goal <= 1 s)  "
+            "one Undo of it:                        %6.3f s wall, %6.3f s cpu  (goal <= %g s)  "
             "%s\n",
-            undoWall, undoCpu, same ? "text restored byte for byte" : "TEXT DIFFERS");
-        if (!same)
+            undoWall, undoCpu, goal, same ? "text restored byte for byte" : "TEXT DIFFERS");
+        const Timer redoing;
+        const bool redone = document.Redo();
+        const double redoWall = redoing.Wall();
+        const double redoCpu = redoing.Cpu();
+        const bool again = redone && TextHash(document) == replaced;
+        std::printf("one Redo of it:                        %6.3f s wall, %6.3f s cpu  %s\n",
+                    redoWall, redoCpu, again ? "text replaced again" : "TEXT DIFFERS");
+        if (!same || !again)
             return 1;
     }
     std::printf("file: %.1f MB, %d lines, peak RSS %ld KB\n", megabytes, document.LineCount(),

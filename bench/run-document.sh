@@ -70,6 +70,7 @@ mb=$(echo "$bytes / 1000000" | bc -l)
 ratio() { echo "$1 / $2" | bc -l | xargs printf '%.2f'; }
 
 echo "file: $file, $(printf '%.1f' "$mb") MB, $lines lines (median of $runs runs)"
+echo "machine: $(nproc) cores, $(uptime | sed 's/.*load average/load average/')"
 printf '%s' "$ours" | sed 's/^/doc_roundtrip: /'
 rel() { echo "$1 * 1024 / $bytes" | bc -l | xargs printf '%.2f'; }
 printf '%-34s %9s %9s %12s\n' "" "wall s" "cpu s" "peak RSS KB"
@@ -86,3 +87,9 @@ echo "  without fsync:  $(ratio "$(echo "$save_s - $sync_s" | bc -l)" "$cp_s")"
 echo "peak RSS / file:  $(rel "$our_rss")   (goal <= 1.30; vim $(rel "$vim_rss"))"
 echo "edits in the middle: $edit"
 echo "  goals: line break and its undo <= 1 ms each, typing <= 1 us a character, absent literal >= 1 GB/s"
+edit_field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$edit"; }
+printf '%-34s %9s %9s\n' "paste of 100 MB in the middle" "wall s" "cpu s"
+printf '%-34s %9.3f %9.3f\n' "  paste" "$(edit_field paste_s)" "$(edit_field paste_cpu_s)"
+printf '%-34s %9.3f %9.3f   (goal <= 0.2 s)\n' "  its Undo" "$(edit_field paste_undo_s)" "$(edit_field paste_undo_cpu_s)"
+printf '%-34s %9.3f %9.3f   (goal <= 0.2 s)\n' "  its Redo" "$(edit_field paste_redo_s)" "$(edit_field paste_redo_cpu_s)"
+echo "machine at the end: $(uptime | sed 's/.*load average/load average/')"

@@ -2,14 +2,15 @@
 # Gigabyte files: the document model loading and saving files of real source text of about 1 GB
 # and 100 MB, beside wc -l counting their lines, cp copying them (and cp followed by sync, as a
 # save waits for the disk) and vim -u NONE loading them, all from one run; then edits, undo and
-# a search in the middle of the 1 GB file. Wall and processor times are both shown: the machine
+# a search in the middle of the 1 GB file, and replace all of a mark on a million of its lines with
+# its Undo and Redo. Wall and processor times are both shown: the machine
 # is shared, and the processor time says what the work itself cost. The files are made under the
 # build folder and deleted at the end.
 # The time from the start of the load to the first frame showing the file's first lines (drawn
 # while the rest is read) and to the first frame of the complete document comes from
 # bench_docview --open-only.
-# Usage: bench/run-large.sh BENCH_DIR   (BENCH_DIR holds doc_roundtrip, doc_edit_bench and
-# bench_docview)
+# Usage: bench/run-large.sh BENCH_DIR   (BENCH_DIR holds doc_roundtrip, doc_edit_bench,
+# bench_docview and find_bench)
 set -euo pipefail
 bench=$(cd "${1:-build/bench}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -104,7 +105,24 @@ for mb in 100 1000; do
         echo "load of 1 GB:          ${load[$mb]} s   (goal <= 2.0)"
         echo "edits and search in the middle of the 1 GB file:"
         "$bench/doc_edit_bench" "$file" | tr ' ' '\n' | sed 's/^/  /'
-        echo "  (goal: absent literal >= 2 GB/s)"
+        echo "  (goal: absent literal >= 2 GB/s; paste_undo_s and paste_redo_s <= 0.2 s)"
+        # The same text with a mark at the end of a million lines spread evenly over it: replace
+        # all of the mark, its Undo and Redo.
+        marked="$data/source-1000mb-marked.txt"
+        awk -v every=$((lines / 1000000)) \
+            '{ if (NR % every == 0 && n < 1000000) { print $0 " FINDMARK"; n++ } else print }' \
+            "$file" >"$marked"
+        rm -f "$file"
+        cat "$marked" >/dev/null
+        echo "replace all in the 1 GB file, $(grep -c FINDMARK "$marked") lines holding FINDMARK" \
+            "($(uptime | sed 's/.*load average/load average/')):"
+        if [ -x "$bench/find_bench" ]; then
+            "$bench/find_bench" "$marked" FINDMARK 3 | grep -E 'replace all|Undo|Redo|file:' |
+                sed 's/^/  /'
+        else
+            echo "  find_bench is not built"
+        fi
+        rm -f "$marked"
     fi
     rm -f "$file"
 done

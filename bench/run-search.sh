@@ -31,7 +31,9 @@ mb=$(echo "$(stat -c %s "$marked") / 1000000" | bc -l)
 rate() { echo "$mb / $1" | bc -l | xargs printf '%.0f'; }
 
 echo "marks: $(grep -c FINDMARK "$marked") lines hold FINDMARK"
+echo "machine: $(nproc) cores, $(uptime | sed 's/.*load average/load average/')"
 "$bench/find_bench" "$marked" FINDMARK
+echo "machine after: $(uptime | sed 's/.*load average/load average/')"
 echo "peers on the same file:"
 printf '  %-42s %8s MB/s\n' "grep -F (absent literal)" "$(rate "$(peer grep -F qzx_not_in_this_file "$marked")")"
 printf '  %-42s %8s MB/s\n' "grep -F -i (absent literal, case-blind)" "$(rate "$(peer grep -F -i qzx_not_in_this_file "$marked")")"

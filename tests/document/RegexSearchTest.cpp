@@ -191,6 +191,38 @@ TEST(FindInDocument, AgreesWithALineByLineSearch) {
     }
 }
 
+// A plain text found in a run of lines stored together may run from one line into the next
+// (the run holds the lines without their breaks): the search must go on past it to a real match.
+TEST(FindInDocument, PlainTextRunningAcrossALineBreakIsNoMatch) {
+    struct Case {
+        const char* text;
+        const char* find;
+        int line; // -1: not found
+        int column;
+    };
+    const Case cases[] = {
+        {"xab\ncz\nabc", "abc", 2, 0},  {"ab\ncd", "bc", -1, 0},
+        {"ab\n\ncab\nc", "abc", -1, 0}, {"q\nab\nc\n\nzabcz", "abc", 4, 1},
+        {"q\nabc\nabc", "abc", 1, 0},
+    };
+    for (const Case& c : cases) {
+        Document document;
+        LoadText(document, c.text);
+        auto pattern = Compile(c.find);
+        MatchVector vector{};
+        int foundLine = -1;
+        const int result =
+            document.FindInDocument(*pattern, 1, 0, false, false, vector, &foundLine);
+        if (c.line < 0) {
+            EXPECT_EQ(result, 0) << c.text;
+            continue;
+        }
+        ASSERT_GT(result, 0) << c.text;
+        EXPECT_EQ(foundLine, c.line) << c.text;
+        EXPECT_EQ(vector[0], c.column) << c.text;
+    }
+}
+
 TEST(FindInDocument, StopsAtTheEndsWithoutWrapping) {
     Document document;
     LoadText(document, "cat\ndog\ncat");
