@@ -1,6 +1,7 @@
 #include "app/DocumentWiring.h"
 
 #include "app/FrameLoop.h"
+#include "app/LatencyTrace.h"
 #include "auxiliary/PrintProgressBox.h"
 #include "auxiliary/Printer.h"
 #include "core/Application.h"
@@ -58,14 +59,19 @@ public:
     // with whole frames.
     bool ContinueLoading(const std::string& path, int percent, double seconds,
                          bool linesShown) override {
+        m_percent = linesShown ? percent : -1;
         return m_progress.Continue(path, percent, seconds, linesShown);
     }
     void LoadingEnded(const std::string&) override { m_progress.End(); }
 
 private:
-    LoadProgress m_progress{[] {
+    // The percentage read when the lines read so far are on screen, else -1.
+    int m_percent = -1;
+    LoadProgress m_progress{[this] {
         AdvanceFrame();
         RenderFrame();
+        if (m_percent >= 0)
+            LatencyTrace::NoteLoadingFrame(m_percent);
     }};
 };
 

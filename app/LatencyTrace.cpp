@@ -68,3 +68,13 @@ void LatencyTrace::NoteFrameShown() {
     }
     std::fflush(state.file);
 }
+
+void LatencyTrace::NoteLoadingFrame(int percent) {
+    TraceState& state = State();
+    if (!state.file)
+        return;
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(state.file, "loading-frame %d %.6f\n", percent,
+                 std::chrono::duration<double>(sinceEpoch).count());
+    std::fflush(state.file);
+}

@@ -4,6 +4,9 @@
 // naming a file, the editor appends to it:
 //   "first-frame <seconds>"  when the first frame has been shown (wall clock, seconds since the
 //                            epoch), for start-up measurements;
+//   "loading-frame <percent> <seconds>"  for each frame shown while a file loads with its first
+//                            lines on screen: how much of it had been read, and when (wall
+//                            clock, seconds since the epoch);
 //   "key <ms> <cpu ms>"      for each shown frame with key presses: from the moment its first
 //                            key press was read from the window system to the end of the flip,
 //                            then the main thread's processor time from the frame's input
@@ -15,5 +18,7 @@ namespace LatencyTrace {
 void NoteInput();
 // After a frame was shown.
 void NoteFrameShown();
+// After a frame was run while a file loads with the lines read so far on screen.
+void NoteLoadingFrame(int percent);
 
 } // namespace LatencyTrace

@@ -31,7 +31,7 @@ constexpr int kMaxWorkers = 4;
 constexpr int64_t kLineTableShare = 8;
 // A file at least this large is read first in a batch of kFirstBatchBytes, which ends the first
 // slice: its first lines can be on screen in a few milliseconds.
-constexpr int64_t kPreviewFileBytes = 8 << 20;
+constexpr int64_t kPreviewFileBytes = 16 << 20;
 constexpr size_t kFirstBatchBytes = 256 * 1024;
 
 std::function<int64_t()>& AvailableMemoryForTests() {

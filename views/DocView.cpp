@@ -192,10 +192,10 @@ void DocView::Advance() {
     if (IsMouseOver() && g_inputManager->MouseX() > X() + kGutterWidth && !IsMouseOverBar() &&
         !m_closeGadget.IsMouseOver() && !Gui().IsCursorLocked())
         Gui().RequestCursor(PointerShape::IBeam);
-    // The view is not destroyed while its container walks its children: the document manager
-    // closes it at the start of the next frame.
     // While its file loads the view shows the lines read so far and only scrolls.
     const bool loading = m_document->IsLoading();
+    // The view is not destroyed while its container walks its children: the document manager
+    // closes it at the start of the next frame.
     if (!loading && m_closeGadget.WasClicked()) {
         CommandSender::QueueCommand("Close");
         return;

@@ -69,4 +69,40 @@ TEST_F(DocumentWiringTest, LongLoadsShowTheProgressBoxAndRunFrames) {
     EXPECT_EQ(m_gui.OpenDialog(), nullptr);
 }
 
+// With the lines read so far on screen no box comes up, whatever the time; the first call runs a
+// frame at once and later ones about every 0.1 s. A box already up when the lines come is taken
+// down first (the document ends the box's part of the load before it shows its lines).
+TEST_F(DocumentWiringTest, WithTheLinesOnScreenFramesRunWithoutTheBox) {
+    DocumentEnvironment& environment = GetDocumentEnvironment();
+    struct Call {
+        double seconds;
+        bool linesShown;
+        bool frame; // a frame ran
+        bool box;   // the progress box is up afterwards
+    };
+    const Call calls[] = {
+        {0.25, false, true, true},  // a long first line: the box comes up
+        {0.30, true, true, false},  // the lines are in: a frame at once, no box
+        {0.35, true, false, false}, // too soon for another frame
+        {0.41, true, true, false},  {0.45, true, false, false},
+        {2.00, true, true, false}, // never a box, however long the load runs
+    };
+    int index = 0;
+    for (const Call& call : calls) {
+        SCOPED_TRACE("call " + std::to_string(index++));
+        if (call.linesShown && m_gui.OpenDialog() != nullptr)
+            environment.LoadingEnded("/data/big.log");
+        m_documents.received.clear();
+        CommandSender::QueueCommand("Ping");
+        EXPECT_TRUE(
+            environment.ContinueLoading("/data/big.log", 10, call.seconds, call.linesShown));
+        EXPECT_EQ(!m_documents.received.empty(), call.frame);
+        EXPECT_EQ(m_gui.OpenDialog() != nullptr, call.box);
+        CommandSender::ProcessQueuedCommands();
+    }
+    g_keyPressed[kKeyEscape] = 1;
+    EXPECT_FALSE(environment.ContinueLoading("/data/big.log", 50, 2.01, true)) << "Escape cancels";
+    environment.LoadingEnded("/data/big.log");
+}
+
 } // namespace

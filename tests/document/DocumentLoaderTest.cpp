@@ -208,3 +208,74 @@ TEST(DocumentLoader, WhatIsAppendedWhileItLoadsIsRead) {
 }
 
 } // namespace
+
+namespace {
+
+// What the lines below `count` say about the encoding, line by line the plain way.
+EncodingEvidence EvidenceOfLines(const std::vector<std::string>& lines, int count) {
+    EncodingDetector detector;
+    for (int y = 0; y < count; ++y)
+        detector.Add(lines[static_cast<size_t>(y)]);
+    return detector.Result();
+}
+
+const FileCase kEncodingFiles[] = {
+    {"Ascii", Repeat("plain text line\n", 300)},
+    {"Utf8Late", Repeat("plain text line\n", 300) + "caf\xc3\xa9\n" + Repeat("more\n", 50)},
+    {"EightBitLate", Repeat("plain text line\n", 300) + "caf\xe9\n" + Repeat("more\n", 50)},
+    {"Utf8ThenEightBit", "\xc3\xa9\n" + Repeat("plain\n", 200) + "\xe9\n" + Repeat("x\n", 9)},
+    // A two-byte sequence cut by a line feed is not UTF-8, though its bytes join up once the
+    // line ending is squeezed out.
+    {"SequenceCutByALineFeed", Repeat("plain\n", 100) + "ab\xc3\n\xa9" + "cd\n" + "end\n"},
+    {"RandomBytes", RandomText(20000, 11)},
+};
+
+} // namespace
+
+// The threads that split the lines gather the encoding evidence of every complete line: the
+// same as checking the lines one by one, however the file is cut.
+TEST(DocumentLoader, TheEncodingEvidenceIsThatOfTheLinesOneByOne) {
+    TempFolder folder;
+    const std::string path = folder / "f";
+    for (const FileCase& file : kEncodingFiles) {
+        WriteBytes(path, file.bytes);
+        const Expected expected = SplitPlainly(file.bytes);
+        for (const Cutting& cutting : kCuttings) {
+            const std::string context = Describe(file, cutting);
+            auto loader =
+                cutting.batchBytes == 0
+                    ? std::make_unique<DocumentLoader>()
+                    : std::make_unique<DocumentLoader>(cutting.workers, cutting.batchBytes);
+            ASSERT_TRUE(loader->Open(path)) << context;
+            LineStore store;
+            LineEnding ending = LineEnding::Unix;
+            ASSERT_EQ(LoadAll(*loader, store, ending, context), 100) << context;
+            const int checked = loader->CheckedLines();
+            // Every line but the last is complete once the file is read.
+            EXPECT_EQ(checked, store.LineCount() - 1) << context;
+            EXPECT_EQ(loader->GetEncodingEvidence().Result(),
+                      EvidenceOfLines(expected.lines, checked))
+                << context;
+        }
+    }
+}
+
+// A large file's first slice ends after a short first read, whatever time it is given, so that
+// its first lines can be shown at once; the rest follows in the later slices.
+TEST(DocumentLoader, ALargeFilesFirstSliceIsShort) {
+    TempFolder folder;
+    const std::string path = folder / "large";
+    const std::string line = "a line of a large file, long enough to fill it quickly.\n";
+    WriteBytes(path, Repeat(line, static_cast<int>((17 << 20) / line.size())));
+    DocumentLoader loader;
+    ASSERT_TRUE(loader.Open(path));
+    LineStore store;
+    LineEnding ending = LineEnding::Unix;
+    const int first = loader.LoadSlice(store, ending, 1000.0);
+    EXPECT_LT(first, 5);
+    EXPECT_GT(store.LineCount(), 100);
+    EXPECT_LT(store.LineCount(), 20000);
+    EXPECT_EQ(store.Line(0), line.substr(0, line.size() - 1));
+    EXPECT_EQ(loader.LoadSlice(store, ending, 1000.0), 100);
+    EXPECT_EQ(store.LineCount(), static_cast<int>((17 << 20) / line.size()) + 1);
+}
