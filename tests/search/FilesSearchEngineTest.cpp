@@ -426,4 +426,30 @@ TEST_F(FilesSearchEngineTest, AFileThatCannotBeRewrittenKeepsItsBytesAndTheOther
     }
 }
 
+// Without waits for the disk the committer finishes files as fast as the workers hand them over:
+// every file is replaced once, and the lines follow the walk.
+class NoFlush : public FileOperations {
+public:
+    NoFlush() { m_previous = SetFileOperations(this); }
+    ~NoFlush() override { SetFileOperations(m_previous); }
+    int Sync(int) override { return 0; }
+
+private:
+    FileOperations* m_previous;
+};
+
+TEST_F(FilesSearchEngineTest, ManyReplacedFilesAreReportedInWalkOrder) {
+    NoFlush noFlush;
+    Lines expected = {"Replacing in " + m_folder.Path() + "/..."};
+    for (int i = 0; i < 300; ++i) {
+        const std::string path = m_folder.Write("f" + std::to_string(1000 + i) + ".txt", "a key\n");
+        expected.push_back("  " + path + " 1 replacements made");
+    }
+    EXPECT_EQ(Run(Replace(m_folder.Path(), "key", "lock")),
+              Join(expected, ReplaceSummary(300, 300, 300, 300)));
+    for (int i = 0; i < 300; i += 37)
+        EXPECT_EQ(ReadTestFile(m_folder / ("f" + std::to_string(1000 + i) + ".txt")), "a lock\n");
+    EXPECT_EQ(FolderEntries(m_folder.Path()).size(), 300u);
+}
+
 } // namespace
