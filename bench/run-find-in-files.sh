@@ -89,8 +89,9 @@ steps=$(for i in 1 2 3; do "$bench_dir/bench_find_in_files" find "$work/tree" "$
     awk -F'[ =]' 'NR == 1 {print $6, $8}'; done | sort -n | tail -1)
 echo "  longest step of the regex search, worst of three runs: ${steps% *} ms, of which main-thread CPU ${steps#* } ms (goal 16 ms)"
 
-# Replace: the same literal in two fresh copies, ours in one and sed in the other (only over the
-# files that hold it, found beforehand); the two copies must then hold the same bytes.
+# Replace: the same literal in two copies of the tree, ours over the whole copy and sed in the
+# other only over the files that hold it (found beforehand, not timed); the two copies must then
+# hold the same bytes. Ours walks and searches every file, as the editor does.
 word=__BEGIN_DECLS
 replacement=__BEGIN_DECLS_REPLACED
 rm -rf "$work/ours" "$work/sed"

@@ -133,7 +133,7 @@ void FilesSearchEngine::Advance() {
     bool outOfTime = false;
     for (;;) {
         bool walkDone = false;
-        TakeWalked(walkDone);
+        TakeWalked(walkDone, false);
         size_t reported = 0;
         outOfTime = false;
         while (!m_order.empty() && m_order.front()->done.load(std::memory_order_acquire)) {
@@ -150,10 +150,7 @@ void FilesSearchEngine::Advance() {
         }
         const bool progressed = reported > 0;
         if (progressed) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_outstanding -= reported;
-            }
+            m_outstanding -= reported;
             m_walkRoom.notify_one();
         }
         if (walkDone && m_order.empty()) {
@@ -171,9 +168,16 @@ void FilesSearchEngine::Advance() {
     RequestFrameAt(GetTimeSeconds() + (outOfTime ? 0.0 : kPaceSeconds));
 }
 
-// Moves what the walker listed since the last step to the main thread's list.
-void FilesSearchEngine::TakeWalked(bool& walkDone) {
-    std::lock_guard lock(m_mutex);
+// Moves what the walker listed since the last step to the main thread's list. The main thread
+// never waits for the lock (a thread holding it may have been put aside by a busy machine): when
+// it is taken, the walked files wait for the next step.
+void FilesSearchEngine::TakeWalked(bool& walkDone, bool wait) {
+    walkDone = false;
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    if (wait)
+        lock.lock();
+    else if (!lock.try_lock())
+        return;
     while (!m_walked.empty()) {
         m_order.push_back(std::move(m_walked.front()));
         m_walked.pop_front();
@@ -328,7 +332,7 @@ void FilesSearchEngine::Stop() {
     EndThreads();
     m_running = false;
     bool walkDone = false;
-    TakeWalked(walkDone);
+    TakeWalked(walkDone, true);
     // A search's results not yet shown are dropped; but a file already rewritten is told, in
     // walk order (a file open in the editor is left as it was).
     if (m_request.replace) {

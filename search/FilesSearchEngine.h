@@ -118,7 +118,7 @@ private:
     };
 
     // FilesSearchEngine.cpp
-    void TakeWalked(bool& walkDone);
+    void TakeWalked(bool& walkDone, bool wait);
     bool Report(Job& job, double deadline);
     bool ReportFound(Job& job, double deadline);
     void ReportReplaced(Job& job);
@@ -137,10 +137,11 @@ private:
 
     // FilesSearchWorker.cpp
     void WorkerLoop();
-    void Work(Job& job, const RegexPattern& pattern, MappingArena& arena);
+    // These three answer false when the job went to the committer.
+    bool Work(Job& job, const RegexPattern& pattern, MappingArena& arena);
     void Find(Job& job, const RegexPattern& pattern, std::string_view bytes) const;
-    void Replace(Job& job, const RegexPattern& pattern, std::string_view bytes);
-    void HandOver(Job& job, std::unique_ptr<AtomicFileWriter> writer);
+    bool Replace(Job& job, const RegexPattern& pattern, std::string_view bytes);
+    bool HandOver(Job& job, std::unique_ptr<AtomicFileWriter> writer);
 
     ResultsSink* m_sink;
     DocViewManager* m_documents;
@@ -174,9 +175,9 @@ private:
     std::condition_variable m_commitRoom;      // room for a worker to hand a file over, or the end
     std::deque<std::unique_ptr<Job>> m_walked; // walked, not yet taken by the main thread
     bool m_walkDone = false;
-    std::deque<Job*> m_pending;   // waiting for a worker
-    std::deque<Commit> m_commits; // waiting for the committer
-    size_t m_outstanding = 0;     // walked and not yet reported
+    std::deque<Job*> m_pending;           // waiting for a worker
+    std::deque<Commit> m_commits;         // waiting for the committer
+    std::atomic<size_t> m_outstanding{0}; // walked and not yet reported (not under the lock)
     bool m_closing = false;
     std::atomic<bool> m_stop{false};
     std::thread m_walker;

@@ -8,6 +8,8 @@
 #include "core/AtomicFileWriter.h"
 #include "core/BackgroundThread.h"
 
+#include <chrono>
+
 namespace {
 
 // The walk goes this far between two handovers, so the lock is taken once for many files.
@@ -20,8 +22,11 @@ void FilesSearchEngine::WalkerLoop() {
     std::vector<std::unique_ptr<Job>> jobs;
     for (;;) {
         {
+            // The main thread counts reported files down without the lock, so its wake-up may
+            // come between the test and the wait: the wait is short.
             std::unique_lock lock(m_mutex);
-            m_walkRoom.wait(lock, [this] { return m_closing || m_outstanding < kMaxOutstanding; });
+            while (!m_closing && m_outstanding >= kMaxOutstanding)
+                m_walkRoom.wait_for(lock, std::chrono::milliseconds(5));
             if (m_closing)
                 return;
         }

@@ -58,19 +58,21 @@ void FilesSearchEngine::WorkerLoop() {
             job = m_pending.front();
             m_pending.pop_front();
         }
+        bool mine = true;
         if (pattern) {
-            Work(*job, *pattern, arena);
+            mine = Work(*job, *pattern, arena);
         } else {
             job->outcome = Job::Outcome::MatchError;
             job->reason = "the pattern does not compile";
         }
-        // A rewritten file is done once the committer has put it in place.
-        if (job->outcome != Job::Outcome::Pending)
+        // A rewritten file handed to the committer is the committer's to finish (and may be
+        // gone once it is done): the worker no longer touches it.
+        if (mine)
             job->done.store(true, std::memory_order_release);
     }
 }
 
-void FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, MappingArena& arena) {
+bool FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, MappingArena& arena) {
     // The arena's earlier files are all done with: it may be emptied before this one.
     if (arena.Used() > arena.Capacity() - kArenaFile)
         arena.Reset();
@@ -78,7 +80,7 @@ void FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, MappingArena
     if (!file.Open(job.path, &arena)) {
         job.outcome = Job::Outcome::OpenFailed;
         job.reason = file.Error();
-        return;
+        return true;
     }
     if (m_mappedHook)
         m_mappedHook(job.path);
@@ -87,16 +89,16 @@ void FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, MappingArena
     if (!BusErrorGuard::Run([&] { binary = !m_nulAllowed && LooksBinary(bytes); })) {
         job.outcome = Job::Outcome::ReadFailed;
         job.reason = kCutShort;
-        return;
+        return true;
     }
     if (binary) {
         job.outcome = Job::Outcome::Binary;
-        return;
+        return true;
     }
     if (m_request.replace)
-        Replace(job, pattern, bytes);
-    else
-        Find(job, pattern, bytes);
+        return Replace(job, pattern, bytes);
+    Find(job, pattern, bytes);
+    return true;
 }
 
 void FilesSearchEngine::Find(Job& job, const RegexPattern& pattern, std::string_view bytes) const {
@@ -150,7 +152,7 @@ void FilesSearchEngine::Find(Job& job, const RegexPattern& pattern, std::string_
 // A file without a match is not touched. Otherwise its bytes are copied (a file cut short meanwhile
 // cannot then leave a replacement half made) and the new bytes go to a fresh file beside it, which
 // the committer puts in place; a stop before that leaves the file as it was.
-void FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::string_view mapped) {
+bool FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::string_view mapped) {
     bool found = false;
     int error = 0;
     if (!BusErrorGuard::Run([&] {
@@ -160,19 +162,19 @@ void FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::stri
         })) {
         job.outcome = Job::Outcome::ReadFailed;
         job.reason = kCutShort;
-        return;
+        return true;
     }
     if (!found) {
         job.outcome = error != 0 ? Job::Outcome::MatchError : Job::Outcome::Searched;
         if (error != 0)
             job.reason = MatchError(error);
-        return;
+        return true;
     }
     std::string bytes(mapped.size(), '\0');
     if (!BusErrorGuard::Run([&] { std::memcpy(bytes.data(), mapped.data(), mapped.size()); })) {
         job.outcome = Job::Outcome::ReadFailed;
         job.reason = kCutShort;
-        return;
+        return true;
     }
     FileReplacer replacer(pattern, m_request.options.wholeWord, m_request.replaceText);
     if (job.writeOnMain) {
@@ -187,36 +189,37 @@ void FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::stri
         job.outcome = count < 0 ? Job::Outcome::ReplaceFailed : Job::Outcome::Searched;
         job.reason = replacer.Error();
         job.replacements = std::max(count, 0);
-        return;
+        return true;
     }
     auto writer = std::make_unique<AtomicFileWriter>(job.path);
     const int count = replacer.ReplaceAll(
         bytes, [&writer](std::string_view piece) { return writer->Write(piece); }, &m_stop);
     if (m_stop.load()) {
         job.outcome = Job::Outcome::Stopped;
-        return;
+        return true;
     }
     // The bytes go to the system now, and the writer's buffer with them, as many writers may wait
     // for the committer.
     if (count < 0 || !writer->Drain()) {
         job.outcome = Job::Outcome::ReplaceFailed;
         job.reason = !writer->Error().empty() ? writer->Error() : replacer.Error();
-        return;
+        return true;
     }
     job.replacements = count;
-    HandOver(job, std::move(writer));
+    return HandOver(job, std::move(writer));
 }
 
 // Gives a rewritten file to the committer, waiting while many are waiting already. The job stays
 // pending until the committer is done with it.
-void FilesSearchEngine::HandOver(Job& job, std::unique_ptr<AtomicFileWriter> writer) {
+bool FilesSearchEngine::HandOver(Job& job, std::unique_ptr<AtomicFileWriter> writer) {
     std::unique_lock lock(m_mutex);
     m_commitRoom.wait(lock, [this] { return m_closing || m_commits.size() < kMaxCommits; });
     if (m_closing) {
         job.outcome = Job::Outcome::Stopped;
-        return;
+        return true;
     }
     m_commits.push_back({&job, std::move(writer)});
     lock.unlock();
     m_commitWake.notify_one();
+    return false;
 }

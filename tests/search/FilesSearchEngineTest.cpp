@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -424,6 +425,56 @@ TEST_F(FilesSearchEngineTest, AFileThatCannotBeRewrittenKeepsItsBytesAndTheOther
                   (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}))
             << why;
     }
+}
+
+// Without waits for the disk the committer finishes files as fast as the workers hand them over:
+// every file is replaced once, and the lines follow the walk.
+class NoFlush : public FileOperations {
+public:
+    NoFlush() { m_previous = SetFileOperations(this); }
+    ~NoFlush() override { SetFileOperations(m_previous); }
+    int Sync(int) override { return 0; }
+
+private:
+    FileOperations* m_previous;
+};
+
+TEST_F(FilesSearchEngineTest, ManyReplacedFilesAreReportedInWalkOrder) {
+    NoFlush noFlush;
+    Lines expected = {"Replacing in " + m_folder.Path() + "/..."};
+    for (int i = 0; i < 300; ++i) {
+        const std::string path = m_folder.Write("f" + std::to_string(1000 + i) + ".txt", "a key\n");
+        expected.push_back("  " + path + " 1 replacements made");
+    }
+    EXPECT_EQ(Run(Replace(m_folder.Path(), "key", "lock")),
+              Join(expected, ReplaceSummary(300, 300, 300, 300)));
+    for (int i = 0; i < 300; i += 37)
+        EXPECT_EQ(ReadTestFile(m_folder / ("f" + std::to_string(1000 + i) + ".txt")), "a lock\n");
+    EXPECT_EQ(FolderEntries(m_folder.Path()).size(), 300u);
+}
+
+// A replacement stopped once its first file is reported: a file holds its new bytes exactly when
+// its line says so, whatever the workers and the committer were doing, and no new file is left.
+TEST_F(FilesSearchEngineTest, AStoppedReplaceReportsEveryFileItChangedAndNoOther) {
+    for (int i = 0; i < 300; ++i)
+        m_folder.Write("f" + std::to_string(1000 + i) + ".txt", "a key\n");
+    m_engine.SetStepBudget(0);
+    ASSERT_TRUE(m_engine.Start(Replace(m_folder.Path(), "key", "lock")));
+    for (int step = 0; step < 100000 && m_sink.lines.size() < 2; ++step) {
+        m_engine.Advance();
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    m_engine.Stop();
+    const Lines texts = m_sink.Texts();
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(Lines(texts.end() - 2, texts.end()), (Lines{"", "Stopped"}));
+    const std::set<std::string> reported(texts.begin() + 1, texts.end() - 2);
+    for (int i = 0; i < 300; ++i) {
+        const std::string path = m_folder / ("f" + std::to_string(1000 + i) + ".txt");
+        const bool told = reported.contains("  " + path + " 1 replacements made");
+        EXPECT_EQ(ReadTestFile(path), told ? "a lock\n" : "a key\n") << path;
+    }
+    EXPECT_EQ(FolderEntries(m_folder.Path()).size(), 300u);
 }
 
 } // namespace
