@@ -1,9 +1,10 @@
 // find_bench FILE [MARK [GOAL_SECONDS]]: loads FILE as a document and runs the find bar's searches
 // over it: find next from the first line of a text the file does not hold (a literal with and
-// without match case, a case-blind regular expression), and replace all of MARK (each occurrence,
-// matched with match case) followed by one Undo, which must give the file back byte for byte, and
-// one Redo. Prints one line per figure beside its goal (1 s for replace all and its Undo unless
-// GOAL_SECONDS says otherwise).
+// without match case, a case-blind regular expression; forwards, and the case-blind literal
+// backwards too), and replace all of MARK (each occurrence, matched with match case) followed by
+// one Undo, which must give the file back byte for byte, and one Redo. Prints one line per figure
+// beside its goal (the goal of find next is given by FIND_BENCH_GOAL_MBS, 1000 MB/s unless set;
+// 1 s for replace all and its Undo unless GOAL_SECONDS says otherwise) with the load average.
 #include "bench/BenchSupport.h"
 #include "document/Document.h"
 #include "document/DocumentSelection.h"
@@ -33,6 +34,16 @@ struct Timer {
     double Wall() const { return Seconds() - wall; }
     double Cpu() const { return CpuSeconds() - cpu; }
 };
+
+// The load average over the last minute, as uptime shows it: how busy the machine was.
+std::string LoadAverage() {
+    double load[1] = {};
+    if (getloadavg(load, 1) != 1)
+        return "?";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", load[0]);
+    return text;
+}
 
 // FNV-1a over the lines and their breaks: the same text gives the same number.
 uint64_t TextHash(const Document& document) {
@@ -71,17 +82,27 @@ int main(int argc, char** argv) {
             walls.push_back(timer.Wall());
             cpus.push_back(timer.Cpu());
         }
-        std::printf("find next, %-30s %6.0f MB/s wall, %6.0f MB/s cpu  (goal >= %.0f MB/s)%s\n",
+        std::printf("find next, %-42s %6.0f MB/s wall, %6.0f MB/s cpu  (goal >= %.0f MB/s)  "
+                    "load %s%s\n",
                     label, megabytes / Median(walls), megabytes / Median(cpus), goalMbPerSecond,
-                    found != 0 ? "  FOUND?" : "");
+                    LoadAverage().c_str(), found != 0 ? "  FOUND?" : "");
     };
+    const char* goalSetting = std::getenv("FIND_BENCH_GOAL_MBS");
+    const double literalGoal = goalSetting != nullptr ? std::atof(goalSetting) : 1000;
     SearchOptions literal;
     literal.matchCase = true;
-    findAbsent("absent literal, match case:", "qzx_not_in_this_file", literal, 1000);
-    findAbsent("absent literal, case-blind:", "qzx_not_in_this_file", SearchOptions{}, 1000);
+    findAbsent("absent literal, match case:", "qzx_not_in_this_file", literal, literalGoal);
+    findAbsent("absent literal, case-blind:", "qzx_not_in_this_file", SearchOptions{},
+               literalGoal);
+    SearchOptions backwards;
+    backwards.backwards = true;
+    findAbsent("absent literal, case-blind, backwards:", "qzx_not_in_this_file", backwards,
+               literalGoal);
     SearchOptions regex;
     regex.regex = true;
     findAbsent("absent regex, case-blind:", "qzx_[0-9]+_not_here", regex, 300);
+    SearchOptions anchored = regex;
+    findAbsent("absent regex with an anchor, case-blind:", "^qzx_[0-9]+_not_here", anchored, 300);
 
     if (argc >= 3) {
         const double goal = argc == 4 ? std::atof(argv[3]) : 1.0;

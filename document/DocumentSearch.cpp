@@ -53,6 +53,12 @@ private:
 // back (for a pattern that looks at nothing outside its match), or one line at a time.
 enum class Scan { Literal, Joined, Lines };
 
+// The pattern whose matches say where lines may match: the pattern itself or, when it has
+// anchors, the pattern without them.
+const RegexPattern& Scanner(const RegexPattern& pattern) {
+    return pattern.Loosened() != nullptr ? *pattern.Loosened() : pattern;
+}
+
 Scan ScanFor(const RegexPattern& pattern) {
     if (pattern.Finder() != nullptr)
         return Scan::Literal;
@@ -76,11 +82,12 @@ size_t NextCandidate(const RegexPattern& pattern, Scan scan, std::string_view te
 int SearchSpanForwards(const RegexPattern& pattern, const LineStore::Span& span, int first,
                        int last, bool wholeWords, MatchVector& vector, int* found) {
     const SpanLines lines(span);
-    const Scan scan = ScanFor(pattern);
+    const RegexPattern& scanner = Scanner(pattern);
+    const Scan scan = ScanFor(scanner);
     while (first <= last) {
         int line = first;
         if (scan != Scan::Lines) {
-            const size_t at = NextCandidate(pattern, scan, lines.TextTo(last), lines.Start(first));
+            const size_t at = NextCandidate(scanner, scan, lines.TextTo(last), lines.Start(first));
             if (at == std::string_view::npos)
                 return 0;
             line = lines.FirstEndingFrom(at, first, last);
@@ -100,7 +107,8 @@ int SearchSpanForwards(const RegexPattern& pattern, const LineStore::Span& span,
 int SearchSpanBackwards(const RegexPattern& pattern, const LineStore::Span& span, int first,
                         int last, bool wholeWords, MatchVector& vector, int* found) {
     const SpanLines lines(span);
-    const Scan scan = ScanFor(pattern);
+    const RegexPattern& scanner = Scanner(pattern);
+    const Scan scan = ScanFor(scanner);
     const auto searchLine = [&](int line) {
         const std::string_view text = lines.Line(line);
         const int result = Document::FindInLine(pattern, text, static_cast<int>(text.size()), true,
@@ -120,7 +128,7 @@ int SearchSpanBackwards(const RegexPattern& pattern, const LineStore::Span& span
         while (first <= last) {
             const size_t begin = lines.Start(first);
             const std::string_view text = lines.TextTo(last).substr(begin);
-            const size_t at = pattern.Finder()->FindLast(text);
+            const size_t at = scanner.Finder()->FindLast(text);
             if (at == std::string_view::npos)
                 return 0;
             const int line = lines.LastStartingBy(begin + at, first, last);
@@ -134,7 +142,7 @@ int SearchSpanBackwards(const RegexPattern& pattern, const LineStore::Span& span
     // gathered first and then searched from the last.
     std::vector<int> candidates;
     for (int line = first; line <= last; ++line) {
-        const size_t at = NextCandidate(pattern, scan, lines.TextTo(last), lines.Start(line));
+        const size_t at = NextCandidate(scanner, scan, lines.TextTo(last), lines.Start(line));
         if (at == std::string_view::npos)
             break;
         line = lines.FirstEndingFrom(at, line, last);

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kNoMatch = -1;
+constexpr size_t npos = std::string_view::npos;
 
 // The text a pattern stands for when it is plain characters and escaped punctuation ("a\.b" is
 // "a.b"); none when it holds anything else.
@@ -47,50 +48,59 @@ bool FoldsAsAscii(std::string_view pattern, TextEncoding encoding) {
     return true;
 }
 
-// Whether a match can depend on text outside it: anchors (^ $ \A \z \Z \G), word boundaries
-// (\b \B), lookaround, \K, verbs and option settings. Errs on the side of yes.
-bool LooksOutsideTheMatch(std::string_view pattern) {
+// The pattern with its anchors and word boundaries (^ $ \A \z \Z \G \b \B) left out: it matches
+// wherever the pattern does, and more. None when a match may depend on text outside it in another
+// way: lookaround, \K, verbs, option settings. Errs on the side of none.
+std::optional<std::string> WithoutAnchors(std::string_view pattern) {
+    std::string loose;
     bool inClass = false;
     for (size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
         const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
         if (c == '\\') {
-            if (!inClass && std::string_view("bBAzZGK").find(next) != std::string_view::npos &&
-                next != '\0')
-                return true;
+            if (!inClass && next != '\0' && std::string_view("bBAzZG").find(next) != npos) {
+                ++i;
+                continue;
+            }
+            if (!inClass && next == 'K')
+                return std::nullopt;
             if (next == 'Q') {
                 // Quoted text up to \E matches itself.
                 const size_t end = pattern.find("\\E", i + 2);
-                if (end == std::string_view::npos)
-                    return false;
-                i = end + 1;
+                const size_t stop = end == npos ? pattern.size() : end + 2;
+                loose += pattern.substr(i, stop - i);
+                i = stop - 1;
                 continue;
             }
+            loose += pattern.substr(i, next != '\0' ? 2 : 1);
             ++i;
             continue;
         }
         if (inClass) {
             if (c == '[' && next == ':') {
                 const size_t end = pattern.find(":]", i + 2);
-                if (end == std::string_view::npos)
-                    return true;
+                if (end == npos)
+                    return std::nullopt;
+                loose += pattern.substr(i, end + 2 - i);
                 i = end + 1;
-            } else if (c == ']') {
-                inClass = false;
+                continue;
             }
+            inClass = c != ']';
+            loose += c;
             continue;
         }
         if (c == '[') {
             inClass = true;
+            loose += c;
             // A ']' first (after an optional '^') is a member, not the end of the class.
             if (i + 1 < pattern.size() && pattern[i + 1] == '^')
-                ++i;
+                loose += pattern[++i];
             if (i + 1 < pattern.size() && pattern[i + 1] == ']')
-                ++i;
+                loose += pattern[++i];
             continue;
         }
         if (c == '^' || c == '$')
-            return true;
+            continue;
         if (c == '(' && (next == '?' || next == '*')) {
             // Plain groups "(?:" and "(?|" and named groups "(?<name>" are fine.
             const char kind = i + 2 < pattern.size() ? pattern[i + 2] : '\0';
@@ -98,10 +108,11 @@ bool LooksOutsideTheMatch(std::string_view pattern) {
             const bool plainGroup = next == '?' && (kind == ':' || kind == '|' ||
                                                     (kind == '<' && after != '=' && after != '!'));
             if (!plainGroup)
-                return true;
+                return std::nullopt;
         }
+        loose += c;
     }
-    return false;
+    return loose;
 }
 
 } // namespace
@@ -140,7 +151,10 @@ std::unique_ptr<RegexPattern> RegexPattern::Compile(TextEncoding encoding, std::
     const std::optional<std::string> literal = LiteralText(pattern);
     if (literal && !literal->empty() && (!caseless || FoldsAsAscii(*literal, encoding)))
         compiled->m_finder = std::make_unique<LiteralFinder>(*literal, caseless);
-    compiled->m_freeOfContext = !LooksOutsideTheMatch(pattern);
+    const std::optional<std::string> loose = WithoutAnchors(pattern);
+    compiled->m_freeOfContext = loose && *loose == pattern;
+    if (loose && !loose->empty() && *loose != pattern)
+        compiled->m_loosened = Compile(encoding, *loose, caseless);
     return compiled;
 }
 

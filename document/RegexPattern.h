@@ -53,6 +53,10 @@ public:
     // lookaround, \K or verbs. A search of lines put back to back then finds a match at or before
     // the first place where any of the lines alone has one.
     bool IsFreeOfContext() const { return m_freeOfContext; }
+    // For a pattern with anchors or word boundaries (^ $ \A \z \Z \G \b \B) but nothing else
+    // that looks outside its match: the pattern without them, which matches wherever this one does
+    // (and more), so that text where it finds nothing can be passed over. Null otherwise.
+    const RegexPattern* Loosened() const { return m_loosened.get(); }
     TextEncoding Encoding() const { return m_encoding; }
 
 private:
@@ -65,6 +69,7 @@ private:
     mutable int m_matchPairs = 0;
     std::unique_ptr<LiteralFinder> m_finder;
     bool m_freeOfContext = false;
+    std::unique_ptr<RegexPattern> m_loosened;
     TextEncoding m_encoding = TextEncoding::EightBit;
 };
 

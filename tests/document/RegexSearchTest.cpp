@@ -389,6 +389,14 @@ TEST(FindInDocument, PassingOverLinesFindsWhatEachLineHolds) {
          "qzx_1\nQZX_22\nqz", 1, 0, 6},
         {"a regex with anchors", TextEncoding::EightBit, "^needle$", false, false, false,
          "a needle\nneedle", 1, 0, 6},
+        {"word boundaries", TextEncoding::EightBit, "\\bneedle\\b", true, false, false,
+         "needles\nNEEDLE.", 1, 0, 6},
+        {"an anchor at the end, backwards", TextEncoding::EightBit, "needle$", false, false, true,
+         "needle\nneedle x", 0, 0, 6},
+        {"an anchor at the start in UTF-8", TextEncoding::Utf8, "^\xC3\xA9t\xC3\xA9", true, false,
+         false, "x \xC3\xA9t\xC3\xA9\n\xC3\x89T\xC3\x89", 1, 0, 5},
+        {"anchors and a class", TextEncoding::EightBit, "^[a-z]+[0-9]$", false, false, true,
+         "abc1\nab2 x\nzz", 0, 0, 4},
     };
     constexpr int kFiller = 6000;
     for (const Case& c : cases) {
@@ -509,6 +517,30 @@ TEST(RegexPattern, KnowsWhichPatternsAreLiteralsAndWhichLookOutsideTheirMatch) {
         ASSERT_NE(pattern, nullptr) << c.pattern << ": " << error;
         EXPECT_EQ(pattern->Finder() != nullptr, c.literal) << c.pattern;
         EXPECT_EQ(pattern->IsFreeOfContext(), c.freeOfContext) << c.pattern;
+    }
+}
+
+TEST(RegexPattern, PatternsWithAnchorsHaveALooserOneToPassOverLines) {
+    struct Case {
+        const char* pattern;
+        bool loosened;
+        bool loosenedIsLiteral;
+    };
+    const Case cases[] = {
+        {"^needle", true, true},      {"\\bneedle\\b", true, true}, {"needle$", true, true},
+        {"\\Aneedle\\z", true, true}, {"^a+$", true, false},        {"^[^x]$", true, false},
+        {"cat(?=s)", false, false},   {"ca\\Kt", false, false},     {"needle", false, false},
+        {"^", false, false},          {"[\\^$]x", false, false},    {"\\\\b", false, false},
+    };
+    for (const Case& c : cases) {
+        const auto pattern = RegexPattern::Compile(c.pattern, true);
+        ASSERT_NE(pattern, nullptr) << c.pattern;
+        const RegexPattern* loose = pattern->Loosened();
+        EXPECT_EQ(loose != nullptr, c.loosened) << c.pattern;
+        if (loose != nullptr) {
+            EXPECT_EQ(loose->Finder() != nullptr, c.loosenedIsLiteral) << c.pattern;
+            EXPECT_TRUE(loose->IsFreeOfContext()) << c.pattern;
+        }
     }
 }
 
