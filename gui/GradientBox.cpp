@@ -4,6 +4,7 @@
 #include "platform/Drawing.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -43,9 +44,18 @@ void DrawGradientBox(Axis axis, int x, int y, int width, int height) {
     const double stepR = (second.r - first.r) / static_cast<double>(length);
     const double stepG = (second.g - first.g) / static_cast<double>(length);
     const double stepB = (second.b - first.b) / static_cast<double>(length);
-    for (int i = 1; i <= length - 2; ++i) {
-        const Colour shade(Step(first.r, stepR, i), Step(first.g, stepG, i),
-                           Step(first.b, stepB, i));
-        DrawLine(Across(axis), axis, x, y, i, 2, breadth - 4, shade);
+    const auto shade = [&](int i) {
+        return Colour(Step(first.r, stepR, i), Step(first.g, stepG, i), Step(first.b, stepB, i));
+    };
+    if (axis == Axis::Horizontal && breadth > 4 && length > 2) {
+        // The shades run across the box: every row between the edges is the same row.
+        std::vector<Colour> row;
+        row.reserve(static_cast<size_t>(length - 2));
+        for (int i = 1; i <= length - 2; ++i)
+            row.push_back(shade(i));
+        FillBoxWithRow(x + 1, y + 2, breadth - 4, row);
+        return;
     }
+    for (int i = 1; i <= length - 2; ++i)
+        DrawLine(Across(axis), axis, x, y, i, 2, breadth - 4, shade(i));
 }

@@ -4,8 +4,13 @@
 #include "platform/Surface.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
+
+constexpr size_t kNarrowColumn = 64;
+constexpr long long kRowsAhead = 8;
 
 // Fills the rectangle [left, right) x [top, bottom) cut to the drawable area.
 void FillSpan(long long left, long long top, long long right, long long bottom, uint32_t pixel) {
@@ -17,9 +22,16 @@ void FillSpan(long long left, long long top, long long right, long long bottom, 
     bottom = std::min<long long>(bottom, static_cast<long long>(area.y) + area.height);
     if (left >= right || top >= bottom)
         return;
-    for (long long y = top; y < bottom; ++y)
-        FillPixels(surface.Row(static_cast<int>(y)) + left, static_cast<size_t>(right - left),
-                   pixel);
+    const size_t width = static_cast<size_t>(right - left);
+    // A narrow column (a vertical line, a scroll bar) touches a new cache line in every row,
+    // which the processor does not foresee as it does a wide fill's: ask for the lines of the
+    // rows ahead before they are written.
+    const long long ahead = width < kNarrowColumn ? kRowsAhead : bottom;
+    for (long long y = top; y < bottom; ++y) {
+        if (y + ahead < bottom)
+            __builtin_prefetch(surface.Row(static_cast<int>(y + ahead)) + left, 1);
+        FillPixels(surface.Row(static_cast<int>(y)) + left, width, pixel);
+    }
 }
 
 // A horizontal or vertical line from (x0, y0) up to but not including (x1, y1).
@@ -109,6 +121,27 @@ void DrawStippleBox(int x, int y, int w, int h, const Colour& colour) {
 
 void FillBox(int x, int y, int w, int h, const Colour& colour) {
     FillSpan(x, y, static_cast<long long>(x) + w, static_cast<long long>(y) + h, ToPixel(colour));
+}
+
+void FillBoxWithRow(int x, int y, int h, std::span<const Colour> colours) {
+    Surface& surface = GetSurface();
+    const ClipRect& area = surface.DrawableArea();
+    const long long left = std::max<long long>(x, area.x);
+    const long long right =
+        std::min<long long>(static_cast<long long>(x) + static_cast<long long>(colours.size()),
+                            static_cast<long long>(area.x) + area.width);
+    const long long top = std::max<long long>(y, area.y);
+    const long long bottom = std::min<long long>(static_cast<long long>(y) + h,
+                                                 static_cast<long long>(area.y) + area.height);
+    if (left >= right || top >= bottom)
+        return;
+    std::vector<uint32_t> row;
+    row.reserve(static_cast<size_t>(right - left));
+    for (long long column = left; column < right; ++column)
+        row.push_back(ToPixel(colours[static_cast<size_t>(column - x)]));
+    for (long long line = top; line < bottom; ++line)
+        std::memcpy(surface.Row(static_cast<int>(line)) + left, row.data(),
+                    row.size() * sizeof(uint32_t));
 }
 
 void DrawBevelBox(int x, int y, int w, int h, const Colour& light, const Colour& dark) {

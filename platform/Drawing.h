@@ -2,6 +2,8 @@
 
 #include "core/Colour.h"
 
+#include <span>
+
 // The drawing primitives. Each paints into the global surface (GetSurface()) and only inside its
 // current clip rectangle. Rectangles are (x, y, width, height). Lines run from a start point up
 // to but not including their end point, so a line of length zero draws nothing.
@@ -20,6 +22,9 @@ void DrawRoundedBox(int x, int y, int w, int h, const Colour& colour);
 // A checkerboard: row i sets the pixels x + j for j = i mod 2, i mod 2 + 2, ... below w.
 void DrawStippleBox(int x, int y, int w, int h, const Colour& colour);
 void FillBox(int x, int y, int w, int h, const Colour& colour);
+// Paints every row of the box (x, y, colours.size(), h) alike: pixel (x + i, y + j) takes
+// colours[i]. A gradient across a tall box is one row made once and copied, not a line a column.
+void FillBoxWithRow(int x, int y, int h, std::span<const Colour> colours);
 // Light along the left and top edges, dark along the right and bottom ones.
 void DrawBevelBox(int x, int y, int w, int h, const Colour& light, const Colour& dark);
 // Replaces the clip with [x, x+w) x [y, y+h); the previous clip is not kept (see ClipScope).

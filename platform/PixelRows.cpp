@@ -48,9 +48,10 @@ __attribute__((target("avx2"))) void FillWide(uint32_t* first, size_t count, uin
 }
 
 // Eight pixels with their eight coverage bytes (the low eight bytes of `coverage`). The channels
-// are widened to 16 bits, where colour * w + target * (256 - w) cannot overflow (at most
-// 255 * 256); a pixel of coverage 0 keeps all four bytes, any other has its top byte cleared, as
-// BlendPixel does.
+// are widened to 16 bits and computed as target * 256 + (colour - target) * w, which equals
+// colour * w + target * (256 - w), lies in 0 .. 255 * 256 and so comes out exact from 16-bit
+// arithmetic that wraps. A pixel of coverage 0 keeps all four bytes, any other has its top byte
+// cleared, as BlendPixel does.
 __attribute__((target("avx2"))) __m256i BlendEight(__m256i pixels, __m128i coverage,
                                                    __m256i colour16) {
     const __m256i zero = _mm256_setzero_si256();
@@ -62,7 +63,6 @@ __attribute__((target("avx2"))) __m256i BlendEight(__m256i pixels, __m128i cover
     const __m256i spreadHigh =
         _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 6, -1, 6, -1, 6,
                          -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-    const __m256i full = _mm256_set1_epi16(256);
     const __m256i both = _mm256_broadcastsi128_si256(coverage);
     __m256i weightLow = _mm256_shuffle_epi8(both, spreadLow);
     __m256i weightHigh = _mm256_shuffle_epi8(both, spreadHigh);
@@ -71,12 +71,12 @@ __attribute__((target("avx2"))) __m256i BlendEight(__m256i pixels, __m128i cover
     const __m256i low = _mm256_unpacklo_epi8(pixels, zero);
     const __m256i high = _mm256_unpackhi_epi8(pixels, zero);
     const __m256i mixedLow = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(colour16, weightLow),
-                         _mm256_mullo_epi16(low, _mm256_sub_epi16(full, weightLow))),
+        _mm256_add_epi16(_mm256_slli_epi16(low, 8),
+                         _mm256_mullo_epi16(_mm256_sub_epi16(colour16, low), weightLow)),
         8);
     const __m256i mixedHigh = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(colour16, weightHigh),
-                         _mm256_mullo_epi16(high, _mm256_sub_epi16(full, weightHigh))),
+        _mm256_add_epi16(_mm256_slli_epi16(high, 8),
+                         _mm256_mullo_epi16(_mm256_sub_epi16(colour16, high), weightHigh)),
         8);
     const __m256i mixed = _mm256_packus_epi16(mixedLow, mixedHigh);
     const __m256i untouched = _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(coverage), zero);

@@ -7,7 +7,9 @@
 #include "gui/Widget.h"
 #include "platform/Drawing.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -274,6 +276,68 @@ TEST_F(WidgetBase, GradientBoxes) {
                     painted += Pixel(xx, yy) != border;
             EXPECT_EQ(painted, 0);
         }
+    }
+}
+
+// A gradient box has the pixels of drawing it line by line: the border, the two edges, and one
+// line of each shade across the box, whatever its size and clip.
+TEST_F(WidgetBase, GradientBoxesMatchTheirLineByLineDrawing) {
+    const auto lineByLine = [this](Axis axis, int x, int y, int width, int height) {
+        const Colour border = m_gui.GetColour(GuiColour::FrameShade3) - Colour(30, 30, 30);
+        const Colour first = m_gui.GetColour(GuiColour::FrameShade0);
+        const Colour second = m_gui.GetColour(GuiColour::FrameShade1);
+        const bool horizontal = axis == Axis::Horizontal;
+        const int length = horizontal ? width : height;
+        const int breadth = horizontal ? height : width;
+        const auto line = [&](bool alongX, int main, int cross, int count, const Colour& colour) {
+            const int px = x + (horizontal ? main : cross);
+            const int py = y + (horizontal ? cross : main);
+            if (alongX)
+                DrawHLine(px, py, count, colour);
+            else
+                DrawVLine(px, py, count, colour);
+        };
+        DrawBox(x, y, width, height, border);
+        line(horizontal, 1, 1, length - 2, first);
+        line(horizontal, 1, breadth - 2, length - 2, second);
+        for (int i = 1; i <= length - 2; ++i) {
+            const auto step = [&](uint8_t from, uint8_t to) {
+                const double per = (to - from) / static_cast<double>(length);
+                return static_cast<uint8_t>(std::clamp(from + static_cast<int>(i * per), 0, 255));
+            };
+            line(!horizontal, i, 2, breadth - 4,
+                 Colour(step(first.r, second.r), step(first.g, second.g), step(first.b, second.b)));
+        }
+    };
+    struct Case {
+        Axis axis;
+        int width, height;
+        ClipRect clip;
+    };
+    const Case cases[] = {
+        {Axis::Horizontal, 16, 300, {0, 0, 200, 400}}, {Axis::Horizontal, 16, 300, {35, 50, 7, 33}},
+        {Axis::Horizontal, 60, 5, {0, 0, 200, 400}},   {Axis::Horizontal, 9, 4, {0, 0, 200, 400}},
+        {Axis::Horizontal, 9, 3, {0, 0, 200, 400}},    {Axis::Horizontal, 2, 10, {0, 0, 200, 400}},
+        {Axis::Vertical, 16, 40, {0, 0, 200, 400}},    {Axis::Vertical, 40, 16, {31, 41, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.axis == Axis::Horizontal ? "H " : "V ") << c.width << "x" << c.height
+                     << " clip " << c.clip.x << "," << c.clip.y);
+        Surface& surface = GetSurface();
+        const auto picture = [&] {
+            return std::vector<uint32_t>(surface.Pixels(),
+                                         surface.Pixels() + static_cast<size_t>(surface.Width()) *
+                                                                surface.Height());
+        };
+        surface.Fill(0xFF00FF);
+        surface.SetClip(c.clip);
+        lineByLine(c.axis, 30, 40, c.width, c.height);
+        const std::vector<uint32_t> expected = picture();
+        surface.Fill(0xFF00FF);
+        DrawGradientBox(c.axis, 30, 40, c.width, c.height);
+        EXPECT_TRUE(picture() == expected);
+        surface.SetClip({0, 0, surface.Width(), surface.Height()});
     }
 }
 

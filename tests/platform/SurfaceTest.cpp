@@ -76,6 +76,43 @@ TEST_F(SurfaceTest, PrimitivesSetExactlyTheirPixels) {
     }
 }
 
+// A box painted with one row in every row: each pixel as PutPixel of its column's colour would
+// set it, inside the clip only, also where the box passes the surface's edges.
+TEST_F(SurfaceTest, BoxWithARowRepeatsTheRowInsideTheClip) {
+    struct Case {
+        const char* name;
+        int x, y, h;
+        int columns;
+        ClipRect clip;
+    };
+    const Case cases[] = {
+        {"inside", 2, 1, 5, 6, {0, 0, 12, 10}},
+        {"one row", 0, 9, 1, 12, {0, 0, 12, 10}},
+        {"past every edge", -3, -2, 20, 20, {0, 0, 12, 10}},
+        {"clipped", 1, 0, 10, 9, {3, 2, 4, 5}},
+        {"no columns", 2, 2, 4, 0, {0, 0, 12, 10}},
+        {"no rows", 2, 2, 0, 5, {0, 0, 12, 10}},
+        {"outside the clip", 0, 0, 3, 3, {5, 5, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Colour> row;
+        for (int i = 0; i < c.columns; ++i)
+            row.push_back(Colour(static_cast<uint8_t>(10 + i), static_cast<uint8_t>(200 - i), 7));
+        GetSurface().Resize(12, 10);
+        SetClip(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+        for (int j = 0; j < c.h; ++j)
+            for (int i = 0; i < c.columns; ++i)
+                PutPixel(c.x + i, c.y + j, row[static_cast<size_t>(i)]);
+        const std::vector<uint32_t> expected(GetSurface().Pixels(), GetSurface().Pixels() + 120);
+        GetSurface().Resize(12, 10);
+        SetClip(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+        FillBoxWithRow(c.x, c.y, c.h, row);
+        EXPECT_EQ(std::vector<uint32_t>(GetSurface().Pixels(), GetSurface().Pixels() + 120),
+                  expected);
+    }
+}
+
 TEST_F(SurfaceTest, BevelBoxIsLightTopLeftAndDarkBottomRight) {
     const Colour light{200, 200, 200};
     const Colour dark{50, 50, 50};
