@@ -206,3 +206,19 @@ EncodingEvidence EncodingDetector::Result() const {
         return EncodingEvidence::EightBit;
     return m_nonAscii ? EncodingEvidence::Utf8 : EncodingEvidence::Ascii;
 }
+
+int FitCells(std::string_view line, int from, int cells, TextEncoding encoding) {
+    const int size = static_cast<int>(line.size());
+    if (encoding == TextEncoding::EightBit)
+        return std::min(size, from + std::max(0, cells));
+    int used = 0;
+    int x = from;
+    while (x < size) {
+        const TextCharacter character = CharacterAt(line, x, encoding);
+        if (used + character.cells > cells)
+            break;
+        used += character.cells;
+        x += character.length;
+    }
+    return x;
+}

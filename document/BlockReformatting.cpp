@@ -53,24 +53,6 @@ std::string_view LineWords(std::string_view line, std::string_view marker) {
     return TrimEnd(rest);
 }
 
-// The start of the first character from `at` on that does not fit in `cells` display cells (a
-// wide character of UTF-8 takes two); the text's size when the rest fits.
-size_t CellsEnd(std::string_view text, size_t at, int cells, TextEncoding encoding) {
-    if (encoding == TextEncoding::EightBit)
-        return std::min(text.size(), at + static_cast<size_t>(cells));
-    int used = 0;
-    int x = static_cast<int>(at);
-    const int size = static_cast<int>(text.size());
-    while (x < size) {
-        const TextCharacter character = CharacterAt(text, x, encoding);
-        if (used + character.cells > cells)
-            break;
-        used += character.cells;
-        x += character.length;
-    }
-    return static_cast<size_t>(x);
-}
-
 // Breaks a running text of words into lines of at most `width` display cells (characters; a wide
 // character of UTF-8 takes two), each ending at the
 // last space that lets it fit; a word wider than a whole line is cut at the width. With no room
@@ -87,7 +69,8 @@ std::vector<std::string_view> BreakLines(std::string_view text, int width, TextE
         size_t end = text.size();
         if (width < 1) {
             end = std::min(text.find(' ', at), text.size());
-        } else if (const size_t overflow = CellsEnd(text, at, width, encoding);
+        } else if (const auto overflow =
+                       static_cast<size_t>(FitCells(text, static_cast<int>(at), width, encoding));
                    overflow < text.size()) {
             // The first character that does not fit: a space there ends a full line.
             const size_t space = text.rfind(' ', overflow);
