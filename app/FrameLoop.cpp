@@ -42,8 +42,8 @@ void TraceInput() {
         if (g_keyPressed[static_cast<size_t>(code)])
             DebugPrint("input: pressed %s\n", GetKeyName(code).c_str());
     }
-    for (const char c : g_inputManager->TypedCharacters())
-        DebugPrint("input: typed %d\n", static_cast<unsigned char>(c));
+    for (const char32_t c : g_inputManager->TypedCharacters())
+        DebugPrint("input: typed %u\n", static_cast<unsigned>(c));
 }
 
 // Input manager step: advance the previous-frame key and mouse states, dispatch every pending

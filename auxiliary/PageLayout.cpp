@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-PageLayout::PageLayout(const PageMetrics& metrics)
-    : m_metrics(metrics), m_leftMargin(metrics.pageWidth / 20),
+PageLayout::PageLayout(const PageMetrics& metrics, TextEncoding encoding)
+    : m_metrics(metrics), m_encoding(encoding), m_leftMargin(metrics.pageWidth / 20),
       m_topMargin(metrics.pageHeight / 20) {
     // A hair of tolerance, so that a page whose height is an exact number of rows keeps its last
     // row despite rounding in the division.
@@ -24,7 +24,8 @@ void PageLayout::StartPage() {
 
 void PageLayout::AddLine(std::string_view text, int tabSize) {
     const int line = m_lines++;
-    std::vector<std::string> rows = WrapLine(ExpandTabs(text, tabSize), m_columnsPerRow);
+    std::vector<std::string> rows =
+        WrapLine(ExpandTabs(text, tabSize, m_encoding), m_columnsPerRow, m_encoding);
     const int needed = static_cast<int>(rows.size());
     const int used = static_cast<int>(m_pages.back().rows.size());
     // Measured first: a line that would fit on a fresh page is not split over two.
@@ -39,29 +40,44 @@ void PageLayout::AddLine(std::string_view text, int tabSize) {
     }
 }
 
-std::string ExpandTabs(std::string_view text, int tabSize) {
-    const size_t stop = static_cast<size_t>(std::max(1, tabSize));
+std::string ExpandTabs(std::string_view text, int tabSize, TextEncoding encoding) {
+    const int stop = std::max(1, tabSize);
     std::string expanded;
     expanded.reserve(text.size());
-    for (const char c : text) {
-        if (c == '\t')
-            expanded.append(stop - expanded.size() % stop, ' ');
-        else
-            expanded.push_back(c);
+    int column = 0;
+    const int size = static_cast<int>(text.size());
+    for (int x = 0; x < size;) {
+        if (text[static_cast<size_t>(x)] == '\t') {
+            const int spaces = stop - column % stop;
+            expanded.append(static_cast<size_t>(spaces), ' ');
+            column += spaces;
+            ++x;
+            continue;
+        }
+        const TextCharacter character = CharacterAt(text, x, encoding);
+        expanded.append(text.substr(static_cast<size_t>(x), static_cast<size_t>(character.length)));
+        column += character.cells;
+        x += character.length;
     }
     return expanded;
 }
 
-std::vector<std::string> WrapLine(std::string_view text, int columns) {
-    const size_t width = static_cast<size_t>(std::max(1, columns));
+std::vector<std::string> WrapLine(std::string_view text, int columns, TextEncoding encoding) {
+    const int width = std::max(1, columns);
     std::vector<std::string> rows;
-    while (text.size() > width) {
+    while (true) {
+        const auto fit = static_cast<size_t>(FitCells(text, 0, width, encoding));
+        if (fit >= text.size())
+            break;
         // The last place within the row where a blank is followed by a character that is not.
-        size_t end = width;
+        size_t end = fit;
         while (end > 0 && !(text[end - 1] == ' ' && text[end] != ' '))
             --end;
         if (end == 0)
-            end = width;
+            end = fit;
+        // A wide character in a row of one column still takes that row.
+        if (end == 0)
+            end = static_cast<size_t>(NextCharacterStart(text, 0, encoding));
         rows.emplace_back(text.substr(0, end));
         text.remove_prefix(end);
     }

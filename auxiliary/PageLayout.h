@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextEncoding.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +16,7 @@ struct PageMetrics {
 };
 
 // One row of print: a whole document line or the part of a wrapped one, with tabs expanded. Its
-// text starts at x and the top of its row is y.
+// text (the document's bytes) starts at x and the top of its row is y.
 struct PrintRow {
     int line = 0;
     double x = 0;
@@ -31,10 +33,11 @@ struct PrintPage {
 // wrapped (after a blank where there is one, else at the margin). A line whose rows do not fit in
 // what is left of a page starts the next page; a line longer than a whole page starts where it
 // stands and runs on over the pages it needs. Every byte of every line lands in exactly one row,
-// and no row reaches beyond the printable area.
+// and no row reaches beyond the printable area. Columns are display cells: in a UTF-8 document a
+// character takes one, or two when it is wide, and a row never splits a character.
 class PageLayout {
 public:
-    explicit PageLayout(const PageMetrics& metrics);
+    explicit PageLayout(const PageMetrics& metrics, TextEncoding encoding = TextEncoding::EightBit);
 
     double LeftMargin() const { return m_leftMargin; }
     double TopMargin() const { return m_topMargin; }
@@ -55,6 +58,7 @@ private:
     void StartPage();
 
     PageMetrics m_metrics;
+    TextEncoding m_encoding;
     double m_leftMargin = 0;
     double m_topMargin = 0;
     int m_rowsPerPage = 1;
@@ -64,8 +68,11 @@ private:
 };
 
 // A line with its tabs expanded to stops every tabSize columns (tabSize below 1 counts as 1).
-std::string ExpandTabs(std::string_view text, int tabSize);
+std::string ExpandTabs(std::string_view text, int tabSize,
+                       TextEncoding encoding = TextEncoding::EightBit);
 
-// Splits an expanded line into rows of at most columns characters: each row ends after the last
-// blank that lets it fit, or at the margin when it has none. An empty line is one empty row.
-std::vector<std::string> WrapLine(std::string_view text, int columns);
+// Splits an expanded line into rows of at most columns cells: each row ends after the last blank
+// that lets it fit, or at the margin when it has none (a wide character that would straddle it
+// goes to the next row). An empty line is one empty row.
+std::vector<std::string> WrapLine(std::string_view text, int columns,
+                                  TextEncoding encoding = TextEncoding::EightBit);

@@ -24,6 +24,7 @@ PaperSize DefaultPaper(const std::vector<PrintDestination>& destinations) {
 struct Printer::Job {
     std::string name;
     int lineCount = 0;
+    TextEncoding encoding = TextEncoding::EightBit;
     std::optional<std::string> printer; // a queue, or else the PDF file below
     std::unique_ptr<AtomicFileWriter> file;
     std::string pdf; // the pages for the queue
@@ -70,7 +71,7 @@ std::string Printer::PrintErrorText(int code) {
     return m_lastReason.empty() ? name : name + ": " + m_lastReason;
 }
 
-int Printer::BeginPrintJob(const std::string& jobName, int lineCount) {
+int Printer::BeginPrintJob(const std::string& jobName, int lineCount, TextEncoding encoding) {
     m_lastReason.clear();
     if (m_job)
         return kAlreadyInProgress;
@@ -115,8 +116,10 @@ int Printer::BeginPrintJob(const std::string& jobName, int lineCount) {
     };
     if (!open.canvas.Open(std::move(sink), paper, jobName, kPrintFace, kPrintPointSize))
         return Fail(kNoDeviceContext, open.canvas.Error());
+    open.encoding = encoding;
     m_layout = std::make_unique<PageLayout>(
-        PageMetrics{paper.width, paper.height, open.canvas.CharWidth(), open.canvas.LineHeight()});
+        PageMetrics{paper.width, paper.height, open.canvas.CharWidth(), open.canvas.LineHeight()},
+        encoding);
     m_job = std::move(job);
     if (m_progress != nullptr)
         m_progress->PrintingStarted(jobName);
@@ -128,7 +131,7 @@ void Printer::DrawFinishedPages(bool all) {
     const size_t finished = all ? pages.size() : pages.size() - 1;
     for (; m_job->pagesDrawn < finished; ++m_job->pagesDrawn) {
         for (const PrintRow& row : pages[m_job->pagesDrawn].rows)
-            m_job->canvas.DrawText(row.x, row.y, row.text);
+            m_job->canvas.DrawText(row.x, row.y, row.text, m_job->encoding);
         m_job->canvas.EndPage();
     }
 }

@@ -49,7 +49,7 @@ public:
     // The watcher of the next jobs (not owned; null for none).
     void SetProgress(PrintProgress* progress) { m_progress = progress; }
 
-    int BeginPrintJob(const std::string& jobName, int lineCount) override;
+    int BeginPrintJob(const std::string& jobName, int lineCount, TextEncoding encoding) override;
     bool PrintLine(std::string_view line, int tabSize) override;
     int EndPrintJob() override;
     void CancelPrintJob() override;

@@ -99,3 +99,26 @@ std::string Utf8ToBytes(std::string_view utf8) {
     }
     return out;
 }
+
+std::optional<char32_t> FirstTypedCharacter(std::string_view argument) {
+    if (argument.empty())
+        return std::nullopt;
+    const Utf8Char decoded = DecodeUtf8(argument);
+    if (decoded.codePoint)
+        return *decoded.codePoint;
+    return ByteToCodePoint(static_cast<unsigned char>(argument.front()));
+}
+
+std::optional<std::string> Utf8ToBytesExactly(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const Utf8Char decoded = DecodeUtf8(utf8);
+        const auto byte = decoded.codePoint ? CodePointToByte(*decoded.codePoint) : std::nullopt;
+        if (!byte)
+            return std::nullopt;
+        out += static_cast<char>(*byte);
+        utf8.remove_prefix(decoded.length);
+    }
+    return out;
+}

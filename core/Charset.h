@@ -32,3 +32,13 @@ struct Utf8Char {
     size_t length = 1;
 };
 Utf8Char DecodeUtf8(std::string_view text);
+
+// The character an "insert_text" argument types: its first character when the argument starts
+// with a UTF-8 sequence (what typing sends), else its first byte read as a character of the 8-bit
+// set, so that an argument written in that set (a script's, an older macro's) types the same
+// character. Nothing for an empty argument.
+std::optional<char32_t> FirstTypedCharacter(std::string_view argument);
+
+// The bytes of a UTF-8 text in the 8-bit set, or nothing when a character has no byte there (or
+// the text is not valid UTF-8): for text that must mean exactly what was typed, as a search.
+std::optional<std::string> Utf8ToBytesExactly(std::string_view utf8);

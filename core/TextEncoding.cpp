@@ -168,16 +168,41 @@ bool IsAscii(std::string_view text) {
     return SkipAscii(text, 0) == text.size();
 }
 
+// Checked byte by byte rather than decoded: a large file is read through here once as it opens.
 bool IsValidUtf8(std::string_view text) {
+    const size_t size = text.size();
+    const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto follows = [&](size_t i) { return (byte(i) & 0xC0) == 0x80; };
     size_t at = 0;
     for (;;) {
         at = SkipAscii(text, at);
-        if (at == text.size())
+        // A run of characters beyond ASCII is walked without going back to the ASCII scan.
+        while (at < size && byte(at) >= 0x80) {
+            const unsigned lead = byte(at);
+            if (lead < 0xC2 || lead > 0xF4)
+                return false; // a continuation byte, an overlong two-byte lead, or past U+10FFFF
+            if (lead < 0xE0) {
+                if (at + 2 > size || !follows(at + 1))
+                    return false;
+                at += 2;
+            } else if (lead < 0xF0) {
+                if (at + 3 > size || !follows(at + 1) || !follows(at + 2))
+                    return false;
+                // Overlong forms below U+0800; the surrogates U+D800..U+DFFF.
+                if ((lead == 0xE0 && byte(at + 1) < 0xA0) || (lead == 0xED && byte(at + 1) > 0x9F))
+                    return false;
+                at += 3;
+            } else {
+                if (at + 4 > size || !follows(at + 1) || !follows(at + 2) || !follows(at + 3))
+                    return false;
+                // Overlong forms below U+10000; values past U+10FFFF.
+                if ((lead == 0xF0 && byte(at + 1) < 0x90) || (lead == 0xF4 && byte(at + 1) > 0x8F))
+                    return false;
+                at += 4;
+            }
+        }
+        if (at >= size)
             return true;
-        const Utf8Char decoded = DecodeUtf8(text.substr(at));
-        if (!decoded.codePoint)
-            return false;
-        at += decoded.length;
     }
 }
 
@@ -211,4 +236,20 @@ EncodingEvidence EncodingDetector::Result() const {
     if (m_invalid)
         return EncodingEvidence::EightBit;
     return m_nonAscii ? EncodingEvidence::Utf8 : EncodingEvidence::Ascii;
+}
+
+int FitCells(std::string_view line, int from, int cells, TextEncoding encoding) {
+    const int size = static_cast<int>(line.size());
+    if (encoding == TextEncoding::EightBit)
+        return std::min(size, from + std::max(0, cells));
+    int used = 0;
+    int x = from;
+    while (x < size) {
+        const TextCharacter character = CharacterAt(line, x, encoding);
+        if (used + character.cells > cells)
+            break;
+        used += character.cells;
+        x += character.length;
+    }
+    return x;
 }

@@ -34,6 +34,10 @@ int PreviousCharacterStart(std::string_view line, int x, TextEncoding encoding);
 // outside the line.
 int CharacterStart(std::string_view line, int x, TextEncoding encoding);
 
+// The start of the first character from byte `from` on that does not fit in `cells` display cells
+// (the line's size when the rest fits): where a row or line of that width ends.
+int FitCells(std::string_view line, int from, int cells, TextEncoding encoding);
+
 // The display cells of a code point: 2 for East Asian wide and full-width characters (CJK, most
 // emoji), else 1. Combining marks take a cell of their own.
 int CodePointCells(char32_t codePoint);

@@ -1,6 +1,7 @@
 #include "document/BlockReformatting.h"
 
 #include "core/StringHelpers.h"
+#include "core/TextEncoding.h"
 #include "document/Document.h"
 #include "document/DocumentEnvironment.h"
 #include "document/DocumentServices.h"
@@ -52,11 +53,12 @@ std::string_view LineWords(std::string_view line, std::string_view marker) {
     return TrimEnd(rest);
 }
 
-// Breaks a running text of words into lines of at most `width` characters, each ending at the
+// Breaks a running text of words into lines of at most `width` display cells (characters; a wide
+// character of UTF-8 takes two), each ending at the
 // last space that lets it fit; a word wider than a whole line is cut at the width. With no room
 // at all (a width below 1) every word gets a line of its own. Each line takes at least one
 // character of the text, so the breaking always comes to an end, and only spaces are dropped.
-std::vector<std::string_view> BreakLines(std::string_view text, int width) {
+std::vector<std::string_view> BreakLines(std::string_view text, int width, TextEncoding encoding) {
     std::vector<std::string_view> lines;
     size_t at = 0;
     while (true) {
@@ -67,11 +69,15 @@ std::vector<std::string_view> BreakLines(std::string_view text, int width) {
         size_t end = text.size();
         if (width < 1) {
             end = std::min(text.find(' ', at), text.size());
-        } else if (text.size() - at > static_cast<size_t>(width)) {
+        } else if (const auto overflow =
+                       static_cast<size_t>(FitCells(text, static_cast<int>(at), width, encoding));
+                   overflow < text.size()) {
             // The first character that does not fit: a space there ends a full line.
-            const size_t overflow = at + static_cast<size_t>(width);
             const size_t space = text.rfind(' ', overflow);
             end = space != std::string_view::npos && space > at ? space : overflow;
+            // A wide character on a line of one cell still takes that line.
+            if (end == at)
+                end = static_cast<size_t>(NextCharacterStart(text, static_cast<int>(at), encoding));
         }
         std::string_view line = text.substr(at, end - at);
         while (line.back() == ' ')
@@ -305,7 +311,7 @@ void BlockReformatting::ReformatParagraph() {
         return;
     std::string after;
     for (const std::string_view line :
-         BreakLines(words, kLineWidth - static_cast<int>(lead.size()))) {
+         BreakLines(words, kLineWidth - static_cast<int>(lead.size()), m_document.GetEncoding())) {
         if (!after.empty())
             after += '\n';
         after += lead;

@@ -20,7 +20,8 @@ class BlockReformatting {
 public:
     explicit BlockReformatting(Document& document);
 
-    // The widest line ReformatParagraph writes, counting each tab of the indentation as one.
+    // The widest line ReformatParagraph writes, in display cells (a character each, two for a wide
+    // character of UTF-8), counting each tab of the indentation as one.
     static constexpr int kLineWidth = 79;
 
     // Shifts the selected lines right by one step: one tab, or tab-size spaces when "TabsAsSpaces"

@@ -311,7 +311,8 @@ void DocumentCommands::Print() {
         else
             services.ShowMessage("Print job sent");
     };
-    const int code = printer.BeginPrintJob(m_document.GetPath(), m_document.LineCount());
+    const int code = printer.BeginPrintJob(m_document.GetPath(), m_document.LineCount(),
+                                           m_document.GetEncoding());
     if (code != 0) {
         report(code);
         return;

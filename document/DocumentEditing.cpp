@@ -5,6 +5,7 @@
 #include "document/DocumentServices.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -42,7 +43,17 @@ void DocumentEditing::TypeCharacter(char32_t codePoint) {
         return;
     }
     if (m_document.GetEncoding() == TextEncoding::EightBit) {
-        TypeChar(static_cast<char>(CodePointToByte(codePoint).value_or('?')));
+        const std::optional<unsigned char> byte = CodePointToByte(codePoint);
+        if (!byte) {
+            // A stand-in byte would put a different character into the file than the one typed.
+            char message[96];
+            std::snprintf(message, sizeof message,
+                          "U+%04X cannot be typed into an 8-bit document (SetEncoding UTF-8)",
+                          static_cast<unsigned>(codePoint));
+            GetDocumentServices().ShowError(message);
+            return;
+        }
+        TypeChar(static_cast<char>(*byte));
         return;
     }
     std::string bytes;

@@ -22,8 +22,8 @@ public:
     // One typed character: 8 is Backspace, 127 Delete, 13 Enter, 9 Tab; any other is inserted.
     void TypeChar(char c);
     // One typed character given by its code point: in a UTF-8 document inserted as its UTF-8
-    // bytes, in an 8-bit one as its byte of the 8-bit set ('?' when it has none). Below 128 the
-    // same as TypeChar.
+    // bytes, in an 8-bit one as its byte of the 8-bit set; a character the set lacks is refused
+    // there with a message on the status bar and changes nothing. Below 128 the same as TypeChar.
     void TypeCharacter(char32_t codePoint);
     // Inserts a text at the caret, which ends after it. A carriage return before a line feed is
     // dropped. In column mode each line of the text goes below the previous one at the caret's

@@ -17,7 +17,7 @@ PrintService* SetPrintService(PrintService* service) {
     return previous;
 }
 
-int PrintService::BeginPrintJob(const std::string&, int) {
+int PrintService::BeginPrintJob(const std::string&, int, TextEncoding) {
     return kNoPrinter;
 }
 

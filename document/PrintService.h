@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextEncoding.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,8 +19,9 @@ public:
 
     virtual ~PrintService() = default;
 
-    // Asks where to print and opens the job, named jobName, for a document of lineCount lines.
-    virtual int BeginPrintJob(const std::string& jobName, int lineCount);
+    // Asks where to print and opens the job, named jobName, for a document of lineCount lines
+    // whose bytes are read in the given encoding.
+    virtual int BeginPrintJob(const std::string& jobName, int lineCount, TextEncoding encoding);
     // Lays out the next line of the document with tabs of tabSize columns. False when the job
     // should stop (the user cancelled it): the caller then calls CancelPrintJob.
     virtual bool PrintLine(std::string_view line, int tabSize);

@@ -1,6 +1,7 @@
 #include "gui/KeyboardShortcutManager.h"
 
 #include "core/AtomicFileWriter.h"
+#include "core/Charset.h"
 #include "core/ErrorReport.h"
 #include "core/FileSystem.h"
 #include "core/StringHelpers.h"
@@ -281,7 +282,7 @@ void KeyboardShortcutManager::Dispatch(InputManager& input, ShortcutTarget& targ
             // Later shortcuts and the widgets do not see the key this frame, and the character
             // the key typed (Enter's carriage return, Tab's tab) is not typed as well.
             TableOf(shortcut)[shortcut.key] = 0;
-            input.RemoveTypedCharacter(static_cast<char>(shortcut.key));
+            input.RemoveTypedCharacter(static_cast<char32_t>(shortcut.key));
         }
         target.SendCommand(kSenderFocused, shortcut.object, shortcut.command,
                            ArgumentsOf(shortcut));
@@ -294,13 +295,16 @@ void KeyboardShortcutManager::Dispatch(InputManager& input, ShortcutTarget& targ
         target.SendCommand(kSenderGlobal, shortcut.object, shortcut.command, ArgumentsOf(shortcut));
     }
 
-    const std::string typed(input.TypedCharacters());
-    for (const char c : typed) {
+    const std::u32string typed(input.TypedCharacters());
+    for (const char32_t c : typed) {
         // The focus may move while the characters are handed out (Enter in the command line
         // gives it back to the document), so each character goes where the focus is now.
         const std::optional<std::string> focused = target.FocusedWidgetName();
         if (!focused)
             continue;
-        target.SendCommand(kSenderGlobal, *focused, "insert_text", std::string_view(&c, 1));
+        // Each character goes as its UTF-8 form; the widget decides what its text makes of it.
+        std::string character;
+        AppendUtf8(character, c);
+        target.SendCommand(kSenderGlobal, *focused, "insert_text", character);
     }
 }

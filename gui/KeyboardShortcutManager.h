@@ -15,7 +15,7 @@ class TextReader;
 // user's "user_keys_config.txt", then from widgets that register their hot keys, and are kept in
 // that order: for one key combination and focus, the first definition wins. Each frame Dispatch
 // sends the commands of the keys that went down (or up) and hands the typed characters to the
-// focused widget as "insert_text".
+// focused widget as "insert_text", one character a command, in UTF-8.
 //
 // A line of a shortcut file:
 //     key=Ctrl+Shift+F3 object=FindBar command=FindInDoc directionInverse=true focus=global

@@ -1,6 +1,7 @@
 #include "gui/Menu.h"
 
 #include "core/Application.h"
+#include "core/Charset.h"
 #include "core/CommandSender.h"
 #include "core/StringHelpers.h"
 #include "gui/GuiServices.h"
@@ -174,8 +175,10 @@ void Menu::Advance() {
     // Characters typed with Alt held belong to Alt's shortcuts (Alt+F opened this menu and its
     // 'f' must not choose an item of it).
     if (!g_keyHeld[kKeyAlt]) {
-        for (const char c : input.TypedCharacters()) {
-            const int index = FindHotkey(c);
+        // Menu texts are 8-bit: a typed character the set lacks names no item.
+        for (const char32_t c : input.TypedCharacters()) {
+            const std::optional<unsigned char> byte = CodePointToByte(c);
+            const int index = byte ? FindHotkey(static_cast<char>(*byte)) : -1;
             if (index != -1) {
                 Choose(index);
                 return;

@@ -2,6 +2,7 @@
 #include "gui/MenuBar.h"
 
 #include "core/Application.h"
+#include "core/Charset.h"
 #include "core/ErrorReport.h"
 #include "core/StringHelpers.h"
 #include "gui/GuiServices.h"
@@ -256,7 +257,11 @@ void MenuBar::AdvanceOpenMenu(bool loneAltTap) {
     // After an Alt tap the titles answer to their first letters; characters typed with Alt held
     // went to Alt's shortcuts already.
     if (!g_keyHeld[kKeyAlt]) {
-        for (const char c : input.TypedCharacters()) {
+        for (const char32_t typed : input.TypedCharacters()) {
+            const std::optional<unsigned char> byte = CodePointToByte(typed);
+            if (!byte)
+                continue;
+            const char c = static_cast<char>(*byte);
             for (const auto& menu : m_menus) {
                 if (!menu->Name().empty() && ToLowerAscii(menu->Name()[0]) == ToLowerAscii(c)) {
                     OpenDropped(menu.get());

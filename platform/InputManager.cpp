@@ -120,7 +120,7 @@ void InputManager::OnKeyDown(int code, bool system) {
         code = kKeyDelete;
         // Delete also arrives as a typed character, so text widgets delete forwards.
         if (m_typedAccumulatorCount < kMaxTypedChars)
-            m_typedAccumulator[m_typedAccumulatorCount++] = static_cast<char>(kKeyDelete);
+            m_typedAccumulator[m_typedAccumulatorCount++] = kKeyDelete;
     }
     g_keyHeld[code] = 1;
     m_pressedAccumulator[code] = 1;
@@ -143,14 +143,18 @@ void InputManager::OnKeyUp(int code, bool system) {
     m_releasedAccumulator[code] = 1;
 }
 
-void InputManager::OnCharacter(int value) {
+void InputManager::OnCharacter(char32_t value) {
     RequestRedraw();
     if (m_typedAccumulatorCount >= kMaxTypedChars || g_keyHeld[kKeyCtrl] || g_keyHeld[kKeyAlt] ||
         value == kKeyEscape)
         return;
-    if (!RecordKey(value, "WM_CHAR"))
+    // Only Unicode scalar values are characters: no surrogate halves, nothing past U+10FFFF.
+    const bool scalar = value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+    SeriousErrorCheck(scalar, "Keypress value out of range (WM_CHAR: wParam = %u)",
+                      static_cast<unsigned>(value));
+    if (!scalar)
         return;
-    m_typedAccumulator[m_typedAccumulatorCount++] = static_cast<char>(value);
+    m_typedAccumulator[m_typedAccumulatorCount++] = value;
 }
 
 void InputManager::OnMouseMove(int x, int y) {
@@ -170,7 +174,7 @@ void InputManager::OnWheel(int delta) {
     m_wheelTotal += delta / 120;
 }
 
-bool InputManager::RemoveTypedCharacter(char value) {
+bool InputManager::RemoveTypedCharacter(char32_t value) {
     for (int i = 0; i < m_typedCount; ++i) {
         if (m_typed[static_cast<size_t>(i)] == value) {
             m_typed[static_cast<size_t>(i)] = m_typed[static_cast<size_t>(m_typedCount - 1)];

@@ -44,14 +44,15 @@ public:
 
     void Advance();
 
-    // Events, already translated to the editor's key codes and 8-bit characters.
+    // Events, already translated to the editor's key codes and to characters by code point.
     void OnFocusGained(bool ctrlPhysicallyDown);
     void OnFocusLost();
     void OnMouseLeftWindow();
     // system: Alt is held (or it is Alt itself); then Delete keeps its platform code 46.
     void OnKeyDown(int code, bool system);
     void OnKeyUp(int code, bool system);
-    void OnCharacter(int value);
+    // One typed character by its Unicode code point (Backspace 8, Tab 9, Enter 13, Delete 127).
+    void OnCharacter(char32_t value);
     void OnMouseMove(int x, int y);
     void OnButton(MouseButton button, bool down);
     // Wheel movement in 120ths of a notch, positive away from the user.
@@ -60,9 +61,10 @@ public:
 
     // Removes one typed character of that value from this frame's characters (the last one takes
     // its place). True when there was one.
-    bool RemoveTypedCharacter(char value);
+    bool RemoveTypedCharacter(char32_t value);
 
-    std::string_view TypedCharacters() const {
+    // This frame's typed characters, by code point, in the order they were typed.
+    std::u32string_view TypedCharacters() const {
         return {m_typed.data(), static_cast<size_t>(m_typedCount)};
     }
     int PressedCount() const { return m_pressedCount; }
@@ -104,9 +106,9 @@ private:
     std::array<uint8_t, 256> m_releasedAccumulator{};
     int m_pressedCount = 0;
     int m_releasedCount = 0;
-    std::array<char, kMaxTypedChars> m_typedAccumulator{};
+    std::array<char32_t, kMaxTypedChars> m_typedAccumulator{};
     int m_typedAccumulatorCount = 0;
-    std::array<char, kMaxTypedChars> m_typed{};
+    std::array<char32_t, kMaxTypedChars> m_typed{};
     int m_typedCount = 0;
 
     int m_mouseX = -1;

@@ -121,11 +121,45 @@ bool PrintCanvas::IsOpen() const {
     return m_state != nullptr;
 }
 
-void PrintCanvas::DrawText(double x, double top, std::string_view bytes) {
+void PrintCanvas::DrawText(double x, double top, std::string_view bytes, TextEncoding encoding) {
     if (!m_state || bytes.empty())
         return;
-    cairo_move_to(m_state->context.get(), x, top + m_ascent);
-    cairo_show_text(m_state->context.get(), DrawableUtf8(bytes).c_str());
+    cairo_t* context = m_state->context.get();
+    if (encoding == TextEncoding::EightBit) {
+        cairo_move_to(context, x, top + m_ascent);
+        cairo_show_text(context, DrawableUtf8(bytes).c_str());
+        return;
+    }
+    // Runs of one-cell characters go in one piece; a wide character is placed in its own two
+    // cells, so that the columns after it stay on the grid whatever its glyph's advance.
+    std::string run;
+    int runColumn = 0;
+    int column = 0;
+    const auto flush = [&] {
+        if (run.empty())
+            return;
+        cairo_move_to(context, x + runColumn * m_charWidth, top + m_ascent);
+        cairo_show_text(context, run.c_str());
+        run.clear();
+    };
+    const int size = static_cast<int>(bytes.size());
+    for (int at = 0; at < size;) {
+        const TextCharacter character = CharacterAt(bytes, at, encoding);
+        at += character.length;
+        const char32_t codePoint = character.codePoint;
+        const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
+        if (character.cells > 1) {
+            flush();
+            runColumn = column;
+        }
+        if (run.empty())
+            runColumn = column;
+        AppendUtf8(run, !character.valid || control ? U'?' : codePoint);
+        column += character.cells;
+        if (character.cells > 1)
+            flush();
+    }
+    flush();
 }
 
 void PrintCanvas::EndPage() {

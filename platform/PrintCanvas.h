@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextEncoding.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,8 +43,11 @@ public:
     double LineHeight() const { return m_lineHeight; }
 
     // Draws bytes with the top of their line at (x, top). Control characters, which have no
-    // glyph, print as '?' so that each byte still takes its column.
-    void DrawText(double x, double top, std::string_view bytes);
+    // glyph, print as '?' so that each byte still takes its column. In UTF-8 each character
+    // takes its display cells (two for a wide one) and a byte that is not valid UTF-8 prints as
+    // '?' in one column.
+    void DrawText(double x, double top, std::string_view bytes,
+                  TextEncoding encoding = TextEncoding::EightBit);
     // Ends the page being drawn; the next text goes on a new page.
     void EndPage();
 

@@ -153,11 +153,13 @@ int PositionKeyCode(SDL_Scancode scancode) {
     return PunctuationCode(scancode);
 }
 
+// Text events carry UTF-8; each character goes on by its code point, whatever script it is
+// from. A malformed sequence (which SDL does not send) types nothing.
 void TranslateText(std::string_view text, InputManager& input) {
     while (!text.empty()) {
         const Utf8Char decoded = DecodeUtf8(text);
-        const auto byte = decoded.codePoint ? CodePointToByte(*decoded.codePoint) : std::nullopt;
-        input.OnCharacter(byte ? *byte : '?');
+        if (decoded.codePoint)
+            input.OnCharacter(*decoded.codePoint);
         text.remove_prefix(decoded.length);
     }
 }
@@ -165,7 +167,7 @@ void TranslateText(std::string_view text, InputManager& input) {
 // Backspace, Tab and Enter bring no text event; they type their control character.
 void TypeControlCharacter(int code, InputManager& input) {
     if (code == kKeyBackspace || code == kKeyTab || code == kKeyEnter)
-        input.OnCharacter(code);
+        input.OnCharacter(static_cast<char32_t>(code));
 }
 
 void TranslateKey(const SDL_KeyboardEvent& event, InputManager& input) {

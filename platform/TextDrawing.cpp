@@ -1,7 +1,9 @@
 #include "platform/TextDrawing.h"
 
 #include "core/Application.h"
+#include "core/Charset.h"
 #include "core/ErrorReport.h"
+#include "core/TextEncoding.h"
 #include "platform/Drawing.h"
 #include "platform/Font.h"
 
@@ -51,6 +53,46 @@ int Walk(Font& font, int x, int y, std::string_view text, bool draw) {
         }
         text.remove_prefix(length);
     }
+    return advance;
+}
+
+// Walks UTF-8 text: runs of characters the 8-bit set has go through Walk as bytes; any other
+// character is drawn by code point over its cells; a byte outside any valid sequence is a box.
+int WalkUtf8(Font& font, int x, int y, std::string_view text, bool draw) {
+    int advance = 0;
+    std::string run;
+    const auto flush = [&] {
+        if (!run.empty())
+            advance += Walk(font, x + advance, y, run, draw);
+        run.clear();
+    };
+    while (!text.empty()) {
+        const Utf8Char decoded = DecodeUtf8(text);
+        text.remove_prefix(decoded.length);
+        const std::optional<unsigned char> byte =
+            decoded.codePoint ? CodePointToByte(*decoded.codePoint) : std::nullopt;
+        if (byte) {
+            run += static_cast<char>(*byte);
+            continue;
+        }
+        flush();
+        const int left = x + advance;
+        if (!decoded.codePoint) {
+            if (draw) {
+                FillBox(left + 1, y + 1, font.CharWidth() - 2, font.Height() - 2,
+                        kInvalidByteColour);
+                font.DrawRun(left, y, "?");
+            }
+            advance += font.CharWidth();
+            continue;
+        }
+        const int cells = CodePointCells(*decoded.codePoint);
+        const int width = cells * font.CharWidth();
+        if (draw && !font.DrawCharacter(left, y, *decoded.codePoint, cells))
+            DrawBox(left + 1, y + 1, width - 2, font.Height() - 2, kControlBoxColour);
+        advance += width;
+    }
+    flush();
     return advance;
 }
 
@@ -136,4 +178,14 @@ int DrawTextCentreF(Font& font, float x, float y, const char* format, ...) {
     const int width = GetTextWidth(font, text, 999999);
     return DrawTextSimple(font, x - static_cast<float>(width) / 2.0f, y, std::string_view(text),
                           9999);
+}
+
+int DrawUtf8Text(Font& font, float x, float y, std::string_view utf8) {
+    return WalkUtf8(font, static_cast<int>(x), static_cast<int>(y), utf8, true);
+}
+
+int GetUtf8TextWidth(Font& font, std::string_view utf8, int maxBytes) {
+    if (maxBytes <= 0)
+        return 0;
+    return WalkUtf8(font, 0, 0, utf8.substr(0, static_cast<size_t>(maxBytes)), false);
 }

@@ -24,6 +24,14 @@ int DrawCharacterFixed(float x, float y, char32_t codePoint, int cells);
 // filled so that it stands apart from control bytes, with a question mark in it.
 int DrawInvalidByteFixed(float x, float y);
 
+// UTF-8 text (what the edit boxes hold) drawn in any font: a character of the 8-bit set as
+// DrawTextSimple draws its byte, any other character by code point in its cells (the font's
+// average width each, two for a wide character) from whichever face has it, and each byte that
+// is not valid UTF-8 as the box of DrawInvalidByteFixed, one average width. Returns the advance.
+int DrawUtf8Text(Font& font, float x, float y, std::string_view utf8);
+// The width of the first maxBytes bytes of UTF-8 text, exactly as DrawUtf8Text advances.
+int GetUtf8TextWidth(Font& font, std::string_view utf8, int maxBytes = 999999);
+
 // printf-style text (at most 511 characters) drawn starting at x, ending at x, or centred on x.
 int DrawTextF(Font& font, float x, float y, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

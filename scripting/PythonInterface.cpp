@@ -231,8 +231,9 @@ PythonInterface::ConsoleOutcome PythonInterface::RunConsoleInput(std::string_vie
                                                                  bool emptyLastLine) {
     if (!m_ready)
         return ConsoleOutcome::Refused;
-    // The compiler reads UTF-8; the typed bytes are characters of the editor's table.
-    const PyRef text(PythonText::ToStr(source));
+    // The compiler reads UTF-8, and the typed text is UTF-8 already; it passes through a str so
+    // that bytes that are not UTF-8 are refused as Python would refuse them in a file.
+    const PyRef text(PythonText::Utf8ToStr(source));
     const char* utf8 = text ? PyUnicode_AsUTF8(text.get()) : nullptr;
     if (utf8 == nullptr) {
         ReportError();

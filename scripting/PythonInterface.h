@@ -50,7 +50,7 @@ public:
     // and runs it in __main__. Text that could still become a statement with more lines (an
     // open block, bracket or string) is not run. An empty last line ends a block as in the
     // interactive interpreter: a block still without its body is then an error, while an open
-    // bracket or string goes on. The text is the editor's 8-bit bytes.
+    // bracket or string goes on. The text is UTF-8, as the console's input box holds it.
     ConsoleOutcome RunConsoleInput(std::string_view source, bool emptyLastLine = false);
 
     // False when the interpreter could not be started; every command then answers "nothing".

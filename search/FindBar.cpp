@@ -1,6 +1,7 @@
 #include "search/FindBar.h"
 
 #include "core/Application.h"
+#include "core/Charset.h"
 #include "core/Clock.h"
 #include "core/CommandSender.h"
 #include "core/ErrorReport.h"
@@ -239,13 +240,27 @@ bool FindBar::HasFocus() const {
 
 // --- Searching the document --------------------------------------------------------------------
 
+std::optional<std::string> FindBar::TextForDocument(const EditBox& box, const Document& document) {
+    if (document.GetEncoding() == TextEncoding::Utf8)
+        return box.Text();
+    std::optional<std::string> bytes = Utf8ToBytesExactly(box.Text());
+    if (!bytes)
+        ShowStatus("The 8-bit document cannot hold a character of the " +
+                       std::string(&box == &m_replaceBox ? "replacement" : "search text"),
+                   true);
+    return bytes;
+}
+
 int FindBar::FindInDoc(bool reverse) {
     DocView* view = CurrentView();
     if (view == nullptr || InFiles(m_mode))
         return 0;
     m_findBox.AddToHistory();
     m_findMessage.clear();
-    if (!m_finder.StartFind(view->GetDocument(), m_findBox.Text(), Options(), reverse)) {
+    const std::optional<std::string> findText = TextForDocument(m_findBox, view->GetDocument());
+    if (!findText)
+        return 0;
+    if (!m_finder.StartFind(view->GetDocument(), *findText, Options(), reverse)) {
         RequestRedraw();
         return -1;
     }
@@ -290,7 +305,12 @@ void FindBar::ReplaceInDoc() {
         return;
     m_findBox.AddToHistory();
     m_replaceBox.AddToHistory();
-    m_finder.Replace(view->GetDocument(), m_findBox.Text(), m_replaceBox.Text(), Options());
+    const std::optional<std::string> findText = TextForDocument(m_findBox, view->GetDocument());
+    const std::optional<std::string> replacement =
+        findText ? TextForDocument(m_replaceBox, view->GetDocument()) : std::nullopt;
+    if (!replacement)
+        return;
+    m_finder.Replace(view->GetDocument(), *findText, *replacement, Options());
     view->SetScrollMargin(kMatchScrollMargin);
     RequestRedraw();
 }
@@ -301,7 +321,12 @@ void FindBar::ReplaceAllInDoc() {
         return;
     m_findBox.AddToHistory();
     m_replaceBox.AddToHistory();
-    m_finder.ReplaceAll(view->GetDocument(), m_findBox.Text(), m_replaceBox.Text(), Options());
+    const std::optional<std::string> findText = TextForDocument(m_findBox, view->GetDocument());
+    const std::optional<std::string> replacement =
+        findText ? TextForDocument(m_replaceBox, view->GetDocument()) : std::nullopt;
+    if (!replacement)
+        return;
+    m_finder.ReplaceAll(view->GetDocument(), *findText, *replacement, Options());
     RequestRedraw();
 }
 

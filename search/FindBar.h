@@ -126,6 +126,9 @@ private:
     int AdvanceFind();
     void RaiseHint();
     DocView* CurrentView() const;
+    // A box's text (UTF-8) as the bytes of the document's encoding; nothing, with a message, when
+    // an 8-bit document cannot hold one of its characters (nothing there could match it).
+    std::optional<std::string> TextForDocument(const EditBox& box, const Document& document);
     // While a search in files runs: the message every command but "close" and "stop" gets.
     const char* BusyMessage() const;
 

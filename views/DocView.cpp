@@ -163,10 +163,10 @@ CommandResult DocView::ReceiveCommand(std::string_view sender, std::string_view 
     } else if (EqualsNoCase(command, "HScroll")) {
         m_hTarget += IntArgument(arguments);
     } else if (EqualsNoCase(command, "insert_text")) {
-        // Typed characters arrive as bytes of the 8-bit set; a UTF-8 document takes the
-        // character that byte stands for.
-        if (arguments && !arguments->empty())
-            m_editing.TypeCharacter(ByteToCodePoint(static_cast<unsigned char>((*arguments)[0])));
+        // Typed characters arrive in UTF-8; the document stores them in its own encoding.
+        if (const std::optional<char32_t> character =
+                FirstTypedCharacter(arguments.value_or(std::string_view())))
+            m_editing.TypeCharacter(*character);
     } else if (EqualsNoCase(command, "VScroll")) {
         m_vTarget += IntArgument(arguments);
     } else if (EqualsNoCase(command, "VScrollLine")) {

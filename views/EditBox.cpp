@@ -1,10 +1,12 @@
 #include "views/EditBox.h"
 
 #include "core/Application.h"
+#include "core/Charset.h"
 #include "core/Clock.h"
 #include "core/CommandSender.h"
 #include "core/RedrawAreas.h"
 #include "core/StringHelpers.h"
+#include "core/TextEncoding.h"
 #include "core/WidgetHistory.h"
 #include "document/DocumentServices.h"
 #include "gui/GuiServices.h"
@@ -36,6 +38,18 @@ char CharAt(std::string_view text, int position) {
     return text[static_cast<size_t>(position)];
 }
 
+// The start of the character after the one at position.
+int NextCharacter(std::string_view text, int position) {
+    return NextCharacterStart(text, position, TextEncoding::Utf8);
+}
+
+// How many bytes of text fit in room bytes without cutting a character.
+int FitLength(std::string_view text, int room) {
+    if (room >= static_cast<int>(text.size()))
+        return static_cast<int>(text.size());
+    return room <= 0 ? 0 : CharacterStart(text, room, TextEncoding::Utf8);
+}
+
 void ShowError(std::string_view text) {
     if (g_app.statusBar)
         g_app.statusBar->ShowError(text);
@@ -64,8 +78,12 @@ void EditBox::LoadHistory() {
         if (kind != WidgetHistory::Kind::Text)
             continue;
         std::optional<std::string> entry = store.GetText(m_historyKey + std::to_string(k));
-        if (entry && !entry->empty())
-            m_history.push_back(std::move(*entry));
+        if (!entry || entry->empty())
+            continue;
+        // Boxes of older runs kept 8-bit text.
+        if (!IsValidUtf8(*entry))
+            *entry = BytesToUtf8(*entry);
+        m_history.push_back(std::move(*entry));
     }
     m_historyPosition = static_cast<int>(m_history.size()) - 1;
 }
@@ -101,7 +119,7 @@ void EditBox::SetText(std::string_view text) {
     m_undo.clear();
     m_redo.clear();
     m_lastEdit = EditKind::Other;
-    m_text.assign(text.substr(0, kMaxLength));
+    m_text.assign(text.substr(0, static_cast<size_t>(FitLength(text, kMaxLength))));
     m_changed = true;
     m_anchor = 0;
     m_cursor = static_cast<int>(m_text.size());
@@ -116,7 +134,9 @@ std::string_view EditBox::Selection() const {
 }
 
 void EditBox::SetCursor(int position, bool extend) {
-    m_cursor = std::clamp(position, 0, static_cast<int>(m_text.size()));
+    // Never inside a character.
+    m_cursor = CharacterStart(m_text, std::clamp(position, 0, static_cast<int>(m_text.size())),
+                              TextEncoding::Utf8);
     if (!extend)
         m_anchor = m_cursor;
     // The caret shows again at the next advance, so it never blinks away while it moves.
@@ -176,7 +196,7 @@ void EditBox::WordRight(bool extend) {
         return;
     const char reference = CharAt(m_text, m_cursor + 1);
     do
-        SetCursor(m_cursor + 1, extend);
+        SetCursor(NextCharacter(m_text, m_cursor), extend);
     while (m_cursor < length && !IsWordBoundary(m_text, m_cursor - 1, reference));
     if (IsWhiteSpace(reference))
         return;
@@ -198,26 +218,24 @@ void EditBox::Delete() {
         return;
     }
     if (m_cursor < static_cast<int>(m_text.size()))
-        m_text.erase(static_cast<size_t>(m_cursor), 1);
+        m_text.erase(static_cast<size_t>(m_cursor),
+                     static_cast<size_t>(NextCharacter(m_text, m_cursor) - m_cursor));
     SetCursor(m_cursor, false);
 }
 
 void EditBox::InsertText(std::string_view text) {
-    bool truncated = false;
-    for (char c : text) {
-        if (static_cast<int>(m_text.size()) >= kMaxLength) {
-            truncated = true;
-            break;
-        }
-        m_text.insert(m_text.begin() + m_cursor, c);
-        ++m_cursor;
-    }
-    if (truncated)
+    const int room = kMaxLength - static_cast<int>(m_text.size());
+    const int length = FitLength(text, room);
+    m_text.insert(static_cast<size_t>(m_cursor), text.substr(0, static_cast<size_t>(length)));
+    m_cursor += length;
+    if (length < static_cast<int>(text.size()))
         ShowError("Edit box truncated (Max 4096 chars");
     SetCursor(m_cursor, false);
 }
 
-void EditBox::Type(char c) {
+void EditBox::Type(std::string_view character) {
+    // A character of several bytes is always text.
+    const char c = character.size() == 1 ? character[0] : 'x';
     switch (c) {
     case kKeyBackspace:
         m_changed = true;
@@ -225,8 +243,9 @@ void EditBox::Type(char c) {
             if (HasSelection()) {
                 DeleteSelection();
             } else if (m_cursor > 0) {
-                m_text.erase(static_cast<size_t>(m_cursor - 1), 1);
-                SetCursor(m_cursor - 1, false);
+                const int start = PreviousCharacterStart(m_text, m_cursor, TextEncoding::Utf8);
+                m_text.erase(static_cast<size_t>(start), static_cast<size_t>(m_cursor - start));
+                SetCursor(start, false);
             }
         });
         return;
@@ -242,10 +261,10 @@ void EditBox::Type(char c) {
         return;
     default:
         m_changed = true;
-        Edit(HasSelection() ? EditKind::Other : EditKind::Typing, [this, c] {
+        Edit(HasSelection() ? EditKind::Other : EditKind::Typing, [this, character] {
             if (HasSelection())
                 DeleteSelection();
-            InsertText(std::string_view(&c, 1));
+            InsertText(character);
         });
         return;
     }
@@ -253,7 +272,7 @@ void EditBox::Type(char c) {
 
 void EditBox::Copy() const {
     if (HasSelection())
-        GetDocumentServices().PutClipboardText(Selection());
+        GetDocumentServices().PutClipboardUtf8(Selection());
 }
 
 CommandResult EditBox::ReceiveCommand(std::string_view, std::string_view command,
@@ -263,9 +282,9 @@ CommandResult EditBox::ReceiveCommand(std::string_view, std::string_view command
         const bool extend = GetArgFlag(arguments, "select");
         m_lastEdit = EditKind::Other;
         if (EqualsNoCase(movement, "left"))
-            SetCursor(m_cursor - 1, extend);
+            SetCursor(PreviousCharacterStart(m_text, m_cursor, TextEncoding::Utf8), extend);
         else if (EqualsNoCase(movement, "right"))
-            SetCursor(m_cursor + 1, extend);
+            SetCursor(NextCharacter(m_text, m_cursor), extend);
         else if (EqualsNoCase(movement, "wordleft"))
             WordLeft(extend);
         else if (EqualsNoCase(movement, "wordright"))
@@ -287,13 +306,17 @@ CommandResult EditBox::ReceiveCommand(std::string_view, std::string_view command
     } else if (EqualsNoCase(command, "copy")) {
         Copy();
     } else if (EqualsNoCase(command, "insert_text")) {
-        if (arguments && !arguments->empty())
-            Type(arguments->front());
+        if (const std::optional<char32_t> typed =
+                FirstTypedCharacter(arguments.value_or(std::string_view()))) {
+            std::string character;
+            AppendUtf8(character, *typed);
+            Type(character);
+        }
     } else if (EqualsNoCase(command, "paste")) {
         Edit(EditKind::Other, [this] {
             if (HasSelection())
                 Delete();
-            if (const std::optional<std::string> clip = GetDocumentServices().GetClipboardText()) {
+            if (const std::optional<std::string> clip = GetDocumentServices().GetClipboardUtf8()) {
                 m_changed = true;
                 InsertText(*clip);
             }
@@ -345,13 +368,13 @@ bool EditBox::OwnerFocused() const {
 int EditBox::WidthOf(int count) const {
     if (!g_app.propFont || count <= 0)
         return 0;
-    return GetTextWidth(*g_app.propFont, m_text, count);
+    return GetUtf8TextWidth(*g_app.propFont, m_text, count);
 }
 
 int EditBox::PositionAt(int mouseX) const {
     const int distance = mouseX - X() - 8 + m_scroll;
     const int length = static_cast<int>(m_text.size());
-    for (int k = 0; k <= length; ++k)
+    for (int k = 0; k < length; k = NextCharacter(m_text, k))
         if (WidthOf(k) > distance)
             return k;
     return length;
@@ -468,8 +491,7 @@ void EditBox::RenderBox(bool active) {
         FillBox(from, Y() + 3, to - from + 1, height - 1, gui.GetColour(GuiColour::Selection));
     }
     SetTextColour(textColour);
-    DrawTextSimple(font, static_cast<float>(X() - m_scroll + 4), static_cast<float>(Y() + 2),
-                   std::string_view(m_text));
+    DrawUtf8Text(font, static_cast<float>(X() - m_scroll + 4), static_cast<float>(Y() + 2), m_text);
     if (focused && m_caretShown) {
         const int caretX = X() - m_scroll + 3 + WidthOf(m_cursor);
         FillBox(caretX, Y() + 2, 2, height, gui.GetColour(GuiColour::TextNormal));

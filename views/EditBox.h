@@ -17,7 +17,11 @@
 // Advance and Render and hands it the commands it does not answer itself; the tree never advances
 // or draws it. Enter sends "EditBoxReturn" from "EditBox" to the owner.
 //
-// The text is the user's bytes: nothing typed is ever read as a format or an escape.
+// The text is UTF-8, as typed (any script) and as the clipboard carries it; the caret, the
+// selection, Backspace and Delete go by whole characters, and the 4096-byte limit never cuts one.
+// A history entry from an older run that is not UTF-8 is read as 8-bit text. Whoever uses the
+// text converts it for an 8-bit document (the find bar does). Nothing typed is ever read as a
+// format or an escape.
 class EditBox : public Widget {
 public:
     static constexpr int kMaxLength = 4096;
@@ -89,7 +93,8 @@ private:
     void Restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
 
     void SetCursor(int position, bool extend);
-    void Type(char c);
+    // One typed character, given as its UTF-8 bytes (a control character as its one byte).
+    void Type(std::string_view character);
     void InsertText(std::string_view text);
     void Delete();
     void DeleteSelection();

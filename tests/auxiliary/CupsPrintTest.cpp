@@ -213,7 +213,7 @@ TEST_F(PrivatePrintServer, AQueueThatWentAwayIsAnError) {
     Admin("lpadmin -p Scrivlet_Gone -E -v file:///dev/null");
     Choose("Scrivlet_Gone");
     Printer& printer = installed.printer;
-    ASSERT_EQ(printer.BeginPrintJob(document->GetPath(), 1), Printer::kOk);
+    ASSERT_EQ(printer.BeginPrintJob(document->GetPath(), 1, TextEncoding::EightBit), Printer::kOk);
     EXPECT_TRUE(printer.PrintLine("a", 4));
     Admin("lpadmin -x Scrivlet_Gone");
     EXPECT_EQ(printer.EndPrintJob(), Printer::kCouldNotSendJob);

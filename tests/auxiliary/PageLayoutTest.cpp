@@ -178,4 +178,62 @@ TEST(PageLayoutSheet, MarginsRowsAndColumnsFollowTheSheetAndFont) {
     }
 }
 
+// The same rows laid out in a UTF-8 document: columns are display cells, a wide character takes
+// two, and no row splits a character.
+TEST(PageLayoutUtf8, RowsCountCellsNotBytes) {
+    const std::string e = "\xC3\xA9";        // one cell, two bytes
+    const std::string wide = "\xE4\xB8\xAD"; // two cells, three bytes
+    const auto times = [](const std::string& piece, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += piece;
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string line;
+        TextEncoding encoding;
+        Page rows;
+    };
+    const Case cases[] = {
+        {"eighteen two-byte characters fill one row",
+         times(e, 18),
+         TextEncoding::Utf8,
+         {"0:" + times(e, 18)}},
+        {"the same bytes in 8-bit fill two rows",
+         times(e, 18),
+         TextEncoding::EightBit,
+         {"0:" + times(e, 9), "0:" + times(e, 9)}},
+        {"wide characters take two columns each",
+         times(wide, 10),
+         TextEncoding::Utf8,
+         {"0:" + times(wide, 9), "0:" + wide}},
+        {"a wide character that would straddle the margin starts the next row",
+         std::string(17, 'a') + wide,
+         TextEncoding::Utf8,
+         {"0:" + std::string(17, 'a'), "0:" + wide}},
+        {"a tab after a wide character stops at its cell column",
+         wide + "\tx",
+         TextEncoding::Utf8,
+         {"0:" + wide + "  x"}},
+        {"words wrap after the last blank that fits in cells",
+         times(wide, 5) + " " + times(wide, 5) + " b",
+         TextEncoding::Utf8,
+         {"0:" + times(wide, 5) + " ", "0:" + times(wide, 5) + " b"}},
+        {"an invalid byte keeps its place, one column",
+         "\xFF" + times(e, 17) + "z",
+         TextEncoding::Utf8,
+         {"0:\xFF" + times(e, 17), "0:z"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageLayout layout(kSmallSheet, c.encoding);
+        layout.AddLine(c.line, 4);
+        Page rows;
+        for (const PrintRow& row : layout.Pages()[0].rows)
+            rows.push_back(std::to_string(row.line) + ":" + row.text);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 } // namespace

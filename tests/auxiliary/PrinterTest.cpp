@@ -124,6 +124,34 @@ TEST_F(PrinterToFile, TabsWrappedLinesAndHighBytesPrintAsLaidOut) {
     EXPECT_EQ(printed, planned);
 }
 
+TEST_F(PrinterToFile, AUtf8DocumentPrintsItsCharactersOneColumnEach) {
+    std::string cyrillic;
+    for (int i = 0; i < 150; ++i)
+        cyrillic += "\xD0\xB6"; // zhe
+    const std::unique_ptr<Document> loaded =
+        Load("utf8.txt", "\xD0\xB6 caf\xC3\xA9 \xE2\x82\xAC \xCE\xA9\n" + cyrillic + "\n");
+    Document& document = *loaded;
+    ASSERT_EQ(document.GetEncoding(), TextEncoding::Utf8);
+    EXPECT_EQ(installed.Print(document), std::vector<std::string>{"message: Print job sent"});
+
+    const PageLayout& layout = *installed.printer.Layout();
+    const int columns = layout.ColumnsPerRow();
+    ASSERT_EQ(layout.Pages().size(), 1u);
+    const std::vector<PrintRow>& rows = layout.Pages()[0].rows;
+    // The long line wraps after as many characters as the row has columns, not bytes.
+    const int wrapped = (150 + columns - 1) / columns;
+    // The file ends with a line break, so the document's last line is empty: one row of its own.
+    ASSERT_EQ(rows.size(), static_cast<size_t>(2 + wrapped)) << "columns " << columns;
+    EXPECT_EQ(rows[1].text, cyrillic.substr(0, static_cast<size_t>(2 * columns)));
+    // The printout holds the characters themselves.
+    Pages planned(1);
+    for (const PrintRow& row : rows)
+        if (!Squeezed(row.text).empty())
+            planned[0].push_back(Squeezed(row.text));
+    EXPECT_EQ(PdfPages(output), planned);
+    EXPECT_EQ(planned[0][0], "\xD0\xB6 caf\xC3\xA9 \xE2\x82\xAC \xCE\xA9");
+}
+
 // Records the calls of a job's progress and cancels once it has seen enough lines.
 class RecordedProgress : public PrintProgress {
 public:
@@ -194,8 +222,9 @@ TEST_F(PrinterToFile, AFileThatCannotBeWrittenIsAnErrorAndNoJobStaysOpen) {
 
 TEST_F(PrinterToFile, OnlyOneJobAtATime) {
     Printer& printer = installed.printer;
-    ASSERT_EQ(printer.BeginPrintJob("/tmp/first", 1), Printer::kOk);
-    EXPECT_EQ(printer.BeginPrintJob("/tmp/second", 1), Printer::kAlreadyInProgress);
+    ASSERT_EQ(printer.BeginPrintJob("/tmp/first", 1, TextEncoding::EightBit), Printer::kOk);
+    EXPECT_EQ(printer.BeginPrintJob("/tmp/second", 1, TextEncoding::EightBit),
+              Printer::kAlreadyInProgress);
     EXPECT_EQ(printer.PrintErrorText(Printer::kAlreadyInProgress), "Print already in progress");
     printer.CancelPrintJob();
     EXPECT_FALSE(printer.JobInProgress());

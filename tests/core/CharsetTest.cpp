@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -66,6 +68,41 @@ TEST(Charset, ForeignAndMalformedUtf8BecomesQuestionMarks) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Utf8ToBytes(c.utf8), c.bytes) << c.name;
+}
+
+TEST(Charset, TheFirstTypedCharacterIsUtf8ElseAByteOfTheSet) {
+    struct Case {
+        const char* name;
+        std::string_view argument;
+        std::optional<char32_t> want;
+    };
+    const Case cases[] = {
+        {"nothing", "", std::nullopt},
+        {"ASCII, only the first", "xy", U'x'},
+        {"a two-byte character", "\xC3\xA9z", U'\u00E9'},
+        {"an emoji", "\xF0\x9F\x98\x80", U'\U0001F600'},
+        {"a lone byte of the set", "\x80", U'\u20AC'},
+        {"a byte that starts no valid sequence", "\xE9x", U'\u00E9'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FirstTypedCharacter(c.argument), c.want) << c.name;
+}
+
+TEST(Charset, ExactConversionRefusesWhatTheSetLacks) {
+    struct Case {
+        const char* name;
+        std::string_view utf8;
+        std::optional<std::string> want;
+    };
+    const Case cases[] = {
+        {"ASCII", "a.b", "a.b"},
+        {"characters of the set", "\xC3\xA9\xE2\x82\xAC", "\xE9\x80"},
+        {"a Cyrillic letter", "a\xD0\xB6", std::nullopt},
+        {"an emoji", "\xF0\x9F\x98\x80", std::nullopt},
+        {"a malformed byte", "a\xE9", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8ToBytesExactly(c.utf8), c.want) << c.name;
 }
 
 } // namespace

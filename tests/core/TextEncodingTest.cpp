@@ -1,5 +1,7 @@
 #include "core/TextEncoding.h"
 
+#include "core/Charset.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -199,6 +201,39 @@ TEST(TextEncoding, AsciiAndValidityCheckEveryBytePastTheWordLoop) {
         EXPECT_TRUE(IsValidUtf8(text)) << at;
     }
     EXPECT_TRUE(IsAscii(std::string(19, 'a')));
+}
+
+// The quick check agrees with decoding character by character (core/Charset's DecodeUtf8) on
+// every lead byte followed by the bytes where the limits of well-formed UTF-8 lie.
+TEST(TextEncoding, ValidityAgreesWithDecodingAtEveryEdge) {
+    const auto decodes = [](std::string_view text) {
+        while (!text.empty()) {
+            const Utf8Char decoded = DecodeUtf8(text);
+            if (!decoded.codePoint)
+                return false;
+            text.remove_prefix(decoded.length);
+        }
+        return true;
+    };
+    const unsigned char seconds[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90,
+                                     0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+    const unsigned char laters[] = {0x41, 0x80, 0xBF, 0xC3};
+    for (int lead = 0; lead < 256; ++lead) {
+        for (const unsigned char second : seconds) {
+            for (const unsigned char third : laters) {
+                for (const unsigned char fourth : laters) {
+                    const char bytes[] = {static_cast<char>(lead), static_cast<char>(second),
+                                          static_cast<char>(third), static_cast<char>(fourth)};
+                    for (size_t length = 1; length <= 4; ++length) {
+                        const std::string text = "ab" + std::string(bytes, length);
+                        ASSERT_EQ(IsValidUtf8(text), decodes(text))
+                            << lead << " " << int{second} << " " << int{third} << " " << int{fourth}
+                            << " length " << length;
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -107,7 +107,7 @@ public:
     int endCode = 0;
     std::optional<int> cancelAfter;
 
-    int BeginPrintJob(const std::string& name, int lineCount) override {
+    int BeginPrintJob(const std::string& name, int lineCount, TextEncoding) override {
         m_log.push_back("print job: " + name + " (" + std::to_string(lineCount) + " lines)");
         m_printed = 0;
         return startCode;

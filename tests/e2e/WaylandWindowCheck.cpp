@@ -33,10 +33,10 @@ int main() {
             std::printf("shown %dx%d\n", window.ClientWidth(), window.ClientHeight());
             announced = true;
         }
-        for (const char c : input.TypedCharacters())
-            std::printf("typed %d\n", static_cast<unsigned char>(c));
+        for (const char32_t c : input.TypedCharacters())
+            std::printf("typed %u\n", static_cast<unsigned>(c));
         std::fflush(stdout);
-        if (input.TypedCharacters().find('\x1b') != std::string_view::npos || g_keyPressed[27])
+        if (input.TypedCharacters().find(U'\x1b') != std::u32string_view::npos || g_keyPressed[27])
             return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

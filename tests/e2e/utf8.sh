@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # UTF-8 documents on a real X server: a UTF-8 file of accented Latin, Greek, Cyrillic, CJK and an
 # emoji opens as UTF-8; the caret moves and selects by characters, the copy read back with xclip
-# is the same UTF-8; "é" and "€" typed through xdotool are saved as UTF-8, and the saved bytes
-# equal the ones Python makes from the same edits. An 8-bit file of every byte from 128 to 255
-# opens as 8-bit, takes a typed "é" as its one byte, and keeps every other byte.
+# is the same UTF-8; "é" and "€", and "ж", "中" and an emoji beyond the 8-bit table, typed through
+# xdotool are saved as UTF-8, and the saved bytes equal the ones Python makes from the same edits;
+# a Cyrillic word typed into the find bar finds its match. An 8-bit file of every byte from 128
+# to 255 opens as 8-bit, takes a typed "é" as its one byte, refuses a typed "ж" (it has no byte
+# there) and keeps every other byte.
 # Usage: utf8.sh <scrivlet> <picture.bmp>   (the sample file on screen is written to the picture)
 set -u
 scrivlet=$1
@@ -26,9 +28,10 @@ lines = ["Latin: café naïve Grüße", "Greek: Ωμέγα αβγ", "Cyrillic: �
 open(work + "/sample.txt", "wb").write("\n".join(lines).encode("utf-8"))
 open(work + "/eightbit.txt", "wb").write(bytes(range(128, 256)) + b"\nend")
 # What the edits below make of the UTF-8 file: the emoji deleted, "é€" typed at the start and
-# "€" at the end of the first line.
+# "€" at the end of the first line, "ж中😀" at the end of the Cyrillic line.
 lines[4] = lines[4].replace("😀", "", 1)
 lines[0] = "é€" + lines[0] + "€"
+lines[2] = lines[2] + "ж中😀"
 open(work + "/sample.expected", "wb").write("\n".join(lines).encode("utf-8"))
 PY
 
@@ -73,7 +76,7 @@ wait_saved() {
         cmp -s "$1" "$2" && return 0
         sleep 0.1
     done
-    fail "the saved $1 differs from the reference: $(od -c "$1" | head -5) / $(od -c "$2" | head -5)"
+    fail "the saved $1 differs from the reference: $(cat "$1") /// $(cat "$2")"
 }
 
 # --- The UTF-8 file -------------------------------------------------------------------------
@@ -103,6 +106,26 @@ keys ctrl+Home
 xdotool type --delay 120 "é€"
 keys End
 xdotool type --delay 120 "€"
+# Characters beyond the 8-bit table: xdotool maps each to a spare key code for the moment, so
+# each goes alone with time around it for the editor to take the new key map.
+keys Down Down End
+for character in ж 中 😀; do
+    sleep 0.5
+    xdotool type --delay 200 "$character"
+done
+sleep 0.5
+# The find bar's box takes Cyrillic too, and finds it in the document; Escape closes the bar and
+# leaves the match selected.
+keys ctrl+f
+sleep 0.5
+xdotool type --delay 200 "щука"
+sleep 0.5
+keys Return
+sleep 0.5
+keys Escape
+sleep 0.5
+keys ctrl+c
+expect_clipboard "щука" "the Cyrillic word found through the find bar"
 keys ctrl+s
 wait_saved "$work/sample.txt" "$work/sample.expected"
 stop_editor
@@ -111,6 +134,9 @@ stop_editor
 start_editor "$work/eightbit.txt"
 keys ctrl+End
 xdotool type --delay 120 "é"
+# No byte of the 8-bit table is "ж": it is refused, and nothing else takes its place.
+xdotool type --delay 200 "ж"
+sleep 0.3
 keys ctrl+Home shift+Right shift+Right ctrl+c
 # The 8-bit table makes the bytes 0x80 0x81 the euro sign and U+0081.
 expect_clipboard "$(printf '\xe2\x82\xac\xc2\x81')" "the first two bytes of the 8-bit file"

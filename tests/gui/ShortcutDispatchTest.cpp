@@ -1,4 +1,5 @@
 // The per-frame dispatch: which shortcuts match, which take their key, where typed text goes.
+#include "core/Charset.h"
 #include "core/CommandSender.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "platform/InputManager.h"
@@ -30,8 +31,13 @@ void Publish(InputManager& input, const Frame& frame) {
         input.OnKeyDown(key, false);
     for (const int key : frame.up)
         input.OnKeyUp(key, false);
-    for (const char c : frame.typed)
-        input.OnCharacter(static_cast<unsigned char>(c));
+    // The typed text is written in UTF-8 and typed character by character.
+    std::string_view typed = frame.typed;
+    while (!typed.empty()) {
+        const Utf8Char decoded = DecodeUtf8(typed);
+        input.OnCharacter(decoded.codePoint.value_or(U'?'));
+        typed.remove_prefix(decoded.length);
+    }
     input.Advance();
 }
 
@@ -107,10 +113,23 @@ const MatchCase kMatchCases[] = {
      "key=Alt+Q object=CurrentDoc command=ReformatParagraph\n"
      "key=Alt+E object=MenuBar command=Edit focus=global\n",
      // AltGr+Q and AltGr+E on a German layout: the keys go down without Alt, and type.
-     {{}, {'Q', 'E'}, {}, "@\x80"},
+     {{}, {'Q', 'E'}, {}, "@\xE2\x82\xAC"},
      "DocView1",
      {"KeyboardShortcutManager|DocView1|insert_text|@",
-      "KeyboardShortcutManager|DocView1|insert_text|\x80"}},
+      "KeyboardShortcutManager|DocView1|insert_text|\xE2\x82\xAC"}},
+    {"characters of any script go one at a time as their UTF-8",
+     "key=Alt+Q object=CurrentDoc command=ReformatParagraph",
+     {{}, {}, {}, "\xD0\xB6\xE4\xB8\xAD\xF0\x9F\x98\x80\xC3\xA9"},
+     "CommandLine",
+     {"KeyboardShortcutManager|CommandLine|insert_text|\xD0\xB6",
+      "KeyboardShortcutManager|CommandLine|insert_text|\xE4\xB8\xAD",
+      "KeyboardShortcutManager|CommandLine|insert_text|\xF0\x9F\x98\x80",
+      "KeyboardShortcutManager|CommandLine|insert_text|\xC3\xA9"}},
+    {"a key-map shortcut still fires while a Cyrillic layout types",
+     "key=ctrl+s object=CurrentDoc command=Save",
+     {{kKeyCtrl}, {'S'}, {}, "\xD1\x8B"},
+     "DocView1",
+     {"Keyboard shortcut|CurrentDoc|Save|-"}},
     {"Alt+Q with Alt held fires",
      "key=Alt+Q object=CurrentDoc command=ReformatParagraph",
      {{kKeyAlt}, {'Q'}, {}, ""},

@@ -404,4 +404,46 @@ TEST_F(FontTest, MissingCharactersAndInvalidBytesAreBoxesOfTheirOwn) {
     EXPECT_FALSE(ColumnsInk(cell, GetSurface().Width()));
 }
 
+TEST_F(FontTest, Utf8TextIsMeasuredAsItIsDrawnInEitherFont) {
+    struct Row {
+        const char* what;
+        const char* utf8;
+        const char* bytes; // the same text in the 8-bit set, for the characters it has
+        int extraCells;    // cells of the characters beyond the set and of invalid bytes
+    };
+    const Row rows[] = {
+        {"ASCII", "hello", "hello", 0},
+        {"characters of the set", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80", 0},
+        {"a Cyrillic letter beyond the set",
+         "a\xD0\xB6"
+         "b",
+         "ab", 1},
+        {"a wide ideograph and an emoji", "\xE4\xB8\xAD\xF0\x9F\x98\x80", "", 4},
+        {"invalid bytes, one cell each", "x\xFF\xC3", "x", 2},
+    };
+    for (Font* font : {&PropFont(), &MainFont()}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            const int want = GetTextWidth(*font, row.bytes) + row.extraCells * font->CharWidth();
+            EXPECT_EQ(GetUtf8TextWidth(*font, row.utf8), want);
+            GetSurface().Fill(0);
+            EXPECT_EQ(DrawUtf8Text(*font, 0, 2, row.utf8), want);
+            EXPECT_FALSE(ColumnsInk(want, GetSurface().Width()));
+        }
+    }
+    // Text of the set draws exactly as its bytes do.
+    GetSurface().Fill(0);
+    DrawTextSimple(PropFont(), 0, 2, "caf\xE9");
+    const std::vector<uint32_t> byBytes = Snapshot();
+    GetSurface().Fill(0);
+    DrawUtf8Text(PropFont(), 0, 2, "caf\xC3\xA9");
+    EXPECT_TRUE(byBytes == Snapshot());
+    // A prefix is measured up to a byte count.
+    EXPECT_EQ(GetUtf8TextWidth(MainFont(),
+                               "a\xD0\xB6"
+                               "b",
+                               3),
+              2 * MainFont().CharWidth());
+}
+
 } // namespace

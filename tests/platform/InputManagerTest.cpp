@@ -35,13 +35,13 @@ TEST_F(InputManagerTest, DeleteIsKey127ForOneFrameAndTypesCharacter127) {
     EXPECT_EQ(g_keyPressed[kKeyDelete], 1);
     EXPECT_EQ(g_keyHeld[kKeyDelete], 1);
     EXPECT_EQ(g_keyPressed[kKeyDeletePlatform], 0);
-    EXPECT_EQ(m_input.TypedCharacters(), "\x7f");
+    EXPECT_EQ(m_input.TypedCharacters(), U"\x7f");
     m_input.OnKeyUp(kKeyDeletePlatform, false);
     FrameAt(0.02);
     EXPECT_EQ(g_keyPressed[kKeyDelete], 0);
     EXPECT_EQ(g_keyReleased[kKeyDelete], 1);
     EXPECT_EQ(g_keyHeld[kKeyDelete], 0);
-    EXPECT_EQ(m_input.TypedCharacters(), "");
+    EXPECT_EQ(m_input.TypedCharacters(), U"");
 }
 
 TEST_F(InputManagerTest, DeleteWithAltKeepsCode46AndNeverSticks) {
@@ -50,7 +50,7 @@ TEST_F(InputManagerTest, DeleteWithAltKeepsCode46AndNeverSticks) {
     FrameAt(0.01);
     EXPECT_EQ(g_keyPressed[kKeyDeletePlatform], 1);
     EXPECT_EQ(g_keyPressed[kKeyDelete], 0);
-    EXPECT_EQ(m_input.TypedCharacters(), "");
+    EXPECT_EQ(m_input.TypedCharacters(), U"");
     // Alt is let go first, so Delete comes up as an ordinary key.
     m_input.OnKeyUp(kKeyAlt, true);
     m_input.OnKeyUp(kKeyDeletePlatform, false);
@@ -67,10 +67,17 @@ TEST_F(InputManagerTest, TypedCharacterRules) {
         bool typed;
     };
     const std::vector<Case> cases = {
-        {"plain letter", {}, 'a', true},        {"shifted letter", {kKeyShift}, 'A', true},
-        {"with Ctrl", {kKeyCtrl}, 'a', false},  {"with Alt", {kKeyAlt}, 'a', false},
-        {"Escape", {}, kKeyEscape, false},      {"high byte", {}, 0xE9, true},
+        {"plain letter", {}, 'a', true},
+        {"shifted letter", {kKeyShift}, 'A', true},
+        {"with Ctrl", {kKeyCtrl}, 'a', false},
+        {"with Alt", {kKeyAlt}, 'a', false},
+        {"Escape", {}, kKeyEscape, false},
+        {"Latin-1 letter", {}, 0xE9, true},
         {"Backspace", {}, kKeyBackspace, true},
+        {"Cyrillic letter", {}, 0x436, true},
+        {"ideograph", {}, 0x4E2D, true},
+        {"emoji beyond the BMP", {}, 0x1F600, true},
+        {"emoji with Ctrl", {kKeyCtrl}, 0x1F600, false},
     };
     for (const Case& c : cases) {
         InputManager input;
@@ -79,7 +86,7 @@ TEST_F(InputManagerTest, TypedCharacterRules) {
         input.OnCharacter(c.character);
         input.Advance();
         EXPECT_EQ(input.TypedCharacters(),
-                  c.typed ? std::string(1, static_cast<char>(c.character)) : "")
+                  c.typed ? std::u32string(1, static_cast<char32_t>(c.character)) : U"")
             << c.name;
     }
 }
@@ -92,7 +99,7 @@ TEST_F(InputManagerTest, CtrlLetterIsStillAKeyPress) {
     EXPECT_EQ(g_keyPressed['S'], 1);
     EXPECT_EQ(g_keyHeld[kKeyCtrl], 1);
     EXPECT_EQ(m_input.PressedCount(), 2);
-    EXPECT_EQ(m_input.TypedCharacters(), "");
+    EXPECT_EQ(m_input.TypedCharacters(), U"");
 }
 
 TEST_F(InputManagerTest, CtrlPressedWhileAltIsHeldCounts) {
@@ -115,7 +122,7 @@ TEST_F(InputManagerTest, EscapeIsPressedButNeverTyped) {
     m_input.OnCharacter(kKeyEscape);
     FrameAt(0.01);
     EXPECT_EQ(g_keyPressed[kKeyEscape], 1);
-    EXPECT_EQ(m_input.TypedCharacters(), "");
+    EXPECT_EQ(m_input.TypedCharacters(), U"");
 }
 
 TEST_F(InputManagerTest, AtMost128CharactersWaitPerFrame) {
@@ -123,7 +130,7 @@ TEST_F(InputManagerTest, AtMost128CharactersWaitPerFrame) {
         m_input.OnCharacter('a' + i % 26);
     FrameAt(0.01);
     EXPECT_EQ(m_input.TypedCharacters().size(), 128u);
-    EXPECT_EQ(m_input.TypedCharacters().substr(0, 3), "abc");
+    EXPECT_EQ(m_input.TypedCharacters().substr(0, 3), U"abc");
 }
 
 TEST_F(InputManagerTest, OutOfRangeCodesAreReportedAndNotRecorded) {
@@ -135,28 +142,32 @@ TEST_F(InputManagerTest, OutOfRangeCodesAreReportedAndNotRecorded) {
         });
     m_input.OnKeyDown(300, false);
     g_ignoreSeriousErrors = false;
-    m_input.OnCharacter(256);
+    m_input.OnCharacter(0x110000);
+    g_ignoreSeriousErrors = false;
+    m_input.OnCharacter(0xD800);
     g_ignoreSeriousErrors = false;
     FrameAt(0.01);
     EXPECT_EQ(m_input.PressedCount(), 0);
-    EXPECT_EQ(m_input.TypedCharacters(), "");
-    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(m_input.TypedCharacters(), U"");
+    ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].substr(0, boxes[0].find('\n')),
               "Keypress value out of range (WM_KEYDOWN: wParam = 300)");
     EXPECT_EQ(boxes[1].substr(0, boxes[1].find('\n')),
-              "Keypress value out of range (WM_CHAR: wParam = 256)");
+              "Keypress value out of range (WM_CHAR: wParam = 1114112)");
+    EXPECT_EQ(boxes[2].substr(0, boxes[2].find('\n')),
+              "Keypress value out of range (WM_CHAR: wParam = 55296)");
     SetMessageBoxFunction(previous);
 }
 
 TEST_F(InputManagerTest, RemoveTypedCharacterMovesTheLastIntoItsPlace) {
-    for (char c : std::string("abcab"))
+    for (char32_t c : std::u32string(U"a\u4E2Dca\u4E2D"))
         m_input.OnCharacter(c);
     FrameAt(0.01);
-    EXPECT_TRUE(m_input.RemoveTypedCharacter('a'));
-    EXPECT_EQ(m_input.TypedCharacters(), "bbca");
-    EXPECT_TRUE(m_input.RemoveTypedCharacter('a'));
-    EXPECT_EQ(m_input.TypedCharacters(), "bbc");
-    EXPECT_FALSE(m_input.RemoveTypedCharacter('z'));
+    EXPECT_TRUE(m_input.RemoveTypedCharacter(U'a'));
+    EXPECT_EQ(m_input.TypedCharacters(), U"\u4E2D\u4E2Dca");
+    EXPECT_TRUE(m_input.RemoveTypedCharacter(U'a'));
+    EXPECT_EQ(m_input.TypedCharacters(), U"\u4E2D\u4E2Dc");
+    EXPECT_FALSE(m_input.RemoveTypedCharacter(U'z'));
 }
 
 TEST_F(InputManagerTest, FocusGainClearsKeysButKeepsAPhysicallyHeldCtrl) {

@@ -180,24 +180,30 @@ TEST_F(WindowTest, TypedCharactersFromTextAndKeys) {
         const char* name;
         std::vector<std::pair<SDL_Keycode, SDL_Scancode>> held;
         std::function<void()> type;
-        std::string typed;
+        std::u32string typed;
     };
     const std::vector<Case> cases = {
-        {"text", {}, [] { PushText("h\xC3\xA9"); }, "h\xE9"},
-        {"euro sign and the C1 byte 0x81",
+        {"text", {}, [] { PushText("h\xC3\xA9"); }, U"h\u00E9"},
+        {"euro sign and the C1 control 0x81",
          {},
          [] { PushText("\xE2\x82\xAC\xC2\x81"); },
-         "\x80\x81"},
-        {"outside the table", {}, [] { PushText("\xE4\xB8\xAD"); }, "?"},
-        {"Ctrl", {{SDLK_LCTRL, SDL_SCANCODE_LCTRL}}, [] { PushText("s"); }, ""},
-        {"Alt", {{SDLK_LALT, SDL_SCANCODE_LALT}}, [] { PushText("f"); }, ""},
-        {"AltGr", {{SDLK_MODE, SDL_SCANCODE_RALT}}, [] { PushText("@{["); }, "@{["},
-        {"Escape", {}, [] { PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE); }, ""},
-        {"Delete", {}, [] { PushKey(SDL_KEYDOWN, SDLK_DELETE, SDL_SCANCODE_DELETE); }, "\x7f"},
+         U"\u20AC\u0081"},
+        {"Cyrillic, CJK and an emoji in one event",
+         {},
+         [] { PushText("\xD0\xB6\xE4\xB8\xAD\xF0\x9F\x98\x80"); },
+         U"\u0436\u4E2D\U0001F600"},
+        {"Ctrl", {{SDLK_LCTRL, SDL_SCANCODE_LCTRL}}, [] { PushText("s"); }, U""},
+        {"Alt", {{SDLK_LALT, SDL_SCANCODE_LALT}}, [] { PushText("f"); }, U""},
+        {"AltGr",
+         {{SDLK_MODE, SDL_SCANCODE_RALT}},
+         [] { PushText("@{[\xE2\x82\xAC"); },
+         U"@{[\u20AC"},
+        {"Escape", {}, [] { PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE); }, U""},
+        {"Delete", {}, [] { PushKey(SDL_KEYDOWN, SDLK_DELETE, SDL_SCANCODE_DELETE); }, U"\x7f"},
         {"Alt+Delete",
          {{SDLK_LALT, SDL_SCANCODE_LALT}},
          [] { PushKey(SDL_KEYDOWN, SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_LALT); },
-         ""},
+         U""},
         {"Backspace Tab Enter",
          {},
          [] {
@@ -205,11 +211,11 @@ TEST_F(WindowTest, TypedCharactersFromTextAndKeys) {
              PushKey(SDL_KEYDOWN, SDLK_TAB, SDL_SCANCODE_TAB);
              PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
          },
-         "\b\t\r"},
+         U"\b\t\r"},
         {"Ctrl+Enter",
          {{SDLK_RCTRL, SDL_SCANCODE_RCTRL}},
          [] { PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RCTRL); },
-         ""},
+         U""},
     };
     for (const Case& c : cases) {
         m_input = std::make_unique<InputManager>();
@@ -229,14 +235,14 @@ TEST_F(WindowTest, AltGrIsNeitherAltNorCtrl) {
     EXPECT_EQ(g_keyHeld[17], 0);
     EXPECT_EQ(g_keyHeld[18], 0);
     EXPECT_EQ(g_keyPressed['Q'], 1);
-    EXPECT_EQ(m_input->TypedCharacters(), "@");
+    EXPECT_EQ(m_input->TypedCharacters(), U"@");
     // A right Alt that is plain Alt (layouts without AltGr) is Alt.
     m_input = std::make_unique<InputManager>();
     PushKey(SDL_KEYDOWN, SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT);
     PushText("x");
     Frame();
     EXPECT_EQ(g_keyHeld[18], 1);
-    EXPECT_EQ(m_input->TypedCharacters(), "");
+    EXPECT_EQ(m_input->TypedCharacters(), U"");
 }
 
 TEST_F(WindowTest, MouseButtonsWheelAndMotion) {

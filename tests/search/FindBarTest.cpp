@@ -3,6 +3,7 @@
 #include "search/FindBar.h"
 
 #include "MarkedText.h"
+#include "core/Charset.h"
 #include "core/RecordedBoxes.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "gui/StatusBar.h"
@@ -61,9 +62,13 @@ protected:
     CommandResult Bar(std::string_view command, CommandArgs arguments = std::nullopt) {
         return m_bar->ReceiveCommand("test", command, arguments);
     }
+    // Types UTF-8 text as the keyboard does: one character a command.
     void Type(std::string_view text) {
-        for (const char c : text)
-            Bar("insert_text", std::string_view(&c, 1));
+        while (!text.empty()) {
+            const size_t length = DecodeUtf8(text).length;
+            Bar("insert_text", text.substr(0, length));
+            text.remove_prefix(length);
+        }
     }
     // Empties the focused box and types the text into it.
     void Enter(std::string_view text) {
@@ -455,6 +460,47 @@ TEST_F(FindBarTest, ReplaceAndReplaceAllWorkInReplaceModeOnly) {
     EXPECT_EQ(m_status.Message(), "3 replacements made");
     EXPECT_TRUE(Doc().Undo());
     EXPECT_EQ(doctest::Text(Doc()), "c c c");
+}
+
+TEST_F(FindBarTest, TypedTextIsSearchedForInTheDocumentsEncoding) {
+    struct Case {
+        const char* name;
+        TextEncoding encoding;
+        const char* text; // the document's bytes
+        const char* find; // typed, UTF-8
+        const char* replace;
+        const char* want; // the document's bytes after Replace All
+        const char* status;
+    };
+    const Case cases[] = {
+        {"8-bit: a typed e-acute is the byte 0xE9", TextEncoding::EightBit, "caf\xE9 caf\xC3\xA9",
+         "\xC3\xA9", "\xE2\x82\xAC", "caf\x80 caf\xC3\xA9", "1 replacements made"},
+        {"UTF-8: a typed e-acute is its two bytes", TextEncoding::Utf8, "caf\xE9 caf\xC3\xA9",
+         "\xC3\xA9", "e", "caf\xE9 cafe", "1 replacements made"},
+        {"UTF-8: Cyrillic, CJK and an emoji", TextEncoding::Utf8,
+         "\xD0\xB6\xE4\xB8\xAD\xF0\x9F\x98\x80 \xD0\xB6", "\xD0\xB6", "\xF0\x9F\x98\x80",
+         "\xF0\x9F\x98\x80\xE4\xB8\xAD\xF0\x9F\x98\x80 \xF0\x9F\x98\x80", "2 replacements made"},
+        {"8-bit: a search text the set cannot hold finds nothing", TextEncoding::EightBit,
+         "\xD0\xB6 ?", "\xD0\xB6", "x", "\xD0\xB6 ?",
+         "The 8-bit document cannot hold a character of the search text"},
+        {"8-bit: nor is a replacement it cannot hold put in", TextEncoding::EightBit, "a ?", "a",
+         "\xE4\xB8\xAD", "a ?", "The 8-bit document cannot hold a character of the replacement"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc().DeleteRange(0, 0, Doc().LineLength(0), 0);
+        SetMarkedText(Doc(), std::string("|") + c.text);
+        Doc().SetEncoding(c.encoding);
+        m_status.ClearMessage();
+        Bar("setMode", "mode=1");
+        ASSERT_EQ(FocusedName(), "FindEditBox");
+        Enter(c.find);
+        Bar("NextEditBox");
+        Enter(c.replace);
+        Bar("ReplaceAllInDoc");
+        EXPECT_EQ(doctest::Text(Doc()), c.want);
+        EXPECT_EQ(m_status.Message(), c.status);
+    }
 }
 
 TEST_F(FindBarTest, WithoutADocumentNothingHappens) {

@@ -4,6 +4,7 @@
 // widget tests, a real status bar, a clipboard held in memory, the command router with a small
 // widget tree, and receivers that write down what they are sent.
 
+#include "core/Charset.h"
 #include "core/CommandSender.h"
 #include "core/StringHelpers.h"
 #include "document/Document.h"
@@ -37,10 +38,21 @@ public:
         AskOnCommandLine(prompt, initialText, replyObject, replyCommand);
     }
     void FocusCurrentView() override { Gui().SetFocus(Gui().CurrentDocView()); }
+    // The clipboard's text in UTF-8, as the desktop's clipboard holds it; 8-bit text goes in and
+    // out through the character table.
     std::optional<std::string> clipboard;
-    std::optional<std::string> GetClipboardText() override { return clipboard; }
-    bool PutClipboardText(std::string_view text) override {
+    std::optional<std::string> GetClipboardUtf8() override { return clipboard; }
+    bool PutClipboardUtf8(std::string_view text) override {
         clipboard = std::string(text);
+        return true;
+    }
+    std::optional<std::string> GetClipboardText() override {
+        if (!clipboard)
+            return std::nullopt;
+        return Utf8ToBytes(*clipboard);
+    }
+    bool PutClipboardText(std::string_view text) override {
+        clipboard = BytesToUtf8(text);
         return true;
     }
 };

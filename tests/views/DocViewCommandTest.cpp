@@ -65,25 +65,56 @@ TEST_F(DocViewCommands, InsertTextTypesTheFirstCharacterOnly) {
     }
 }
 
-TEST_F(DocViewCommands, TypedBytesOfThe8BitSetBecomeTheirCharactersInUTF8) {
+// Records the errors the editing commands show.
+class ErrorServices : public DocumentServices {
+public:
+    void ShowError(std::string_view text) override { errors.emplace_back(text); }
+    std::vector<std::string> errors;
+};
+
+TEST_F(DocViewCommands, TypedCharactersAreStoredInTheDocumentsEncodingOrRefused) {
     struct Case {
         TextEncoding encoding;
-        const char* typed;
+        const char* typed; // the "insert_text" argument: UTF-8, or a byte of the 8-bit set
         const char* expected;
+        const char* error; // "" when none
     };
     const Case cases[] = {
-        {TextEncoding::Utf8, "\xE9", "\xC3\xA9"}, {TextEncoding::Utf8, "\x80", "\xE2\x82\xAC"},
-        {TextEncoding::Utf8, "x", "x"},           {TextEncoding::EightBit, "\xE9", "\xE9"},
-        {TextEncoding::EightBit, "\x80", "\x80"},
+        {TextEncoding::Utf8, "\xC3\xA9", "\xC3\xA9", ""},
+        {TextEncoding::Utf8, "\xD0\xB6", "\xD0\xB6", ""},
+        {TextEncoding::Utf8, "\xE4\xB8\xAD", "\xE4\xB8\xAD", ""},
+        {TextEncoding::Utf8, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", ""},
+        {TextEncoding::Utf8, "x", "x", ""},
+        // A lone byte of the 8-bit set (a script's argument) is the character it stands for.
+        {TextEncoding::Utf8, "\xE9", "\xC3\xA9", ""},
+        {TextEncoding::Utf8, "\x80", "\xE2\x82\xAC", ""},
+        {TextEncoding::EightBit, "\xC3\xA9", "\xE9", ""},
+        {TextEncoding::EightBit, "\xE2\x82\xAC", "\x80", ""},
+        {TextEncoding::EightBit, "\xE9", "\xE9", ""},
+        {TextEncoding::EightBit, "\x80", "\x80", ""},
+        // No byte of the set stands for these: nothing is inserted, never a stand-in.
+        {TextEncoding::EightBit, "\xD0\xB6", "",
+         "U+0436 cannot be typed into an 8-bit document (SetEncoding UTF-8)"},
+        {TextEncoding::EightBit, "\xE4\xB8\xAD", "",
+         "U+4E2D cannot be typed into an 8-bit document (SetEncoding UTF-8)"},
+        {TextEncoding::EightBit, "\xF0\x9F\x98\x80", "",
+         "U+1F600 cannot be typed into an 8-bit document (SetEncoding UTF-8)"},
     };
+    ErrorServices services;
+    DocumentServices* previous = SetDocumentServices(&services);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        services.errors.clear();
         Doc().DeleteRange(0, 0, 100, 0);
         Cursor() = DocumentCursor{};
         Doc().SetEncoding(c.encoding);
         EXPECT_TRUE(Send("insert_text", c.typed).IsNothing());
         EXPECT_EQ(Doc().GetLine(0), c.expected);
         EXPECT_EQ(Cursor().x, static_cast<int>(std::string_view(c.expected).size()));
+        EXPECT_EQ(services.errors,
+                  *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
     }
+    SetDocumentServices(previous);
 }
 
 TEST_F(DocViewCommands, OtherCommandsGoToTheDocument) {

@@ -11,6 +11,9 @@
 
 namespace {
 
+// More caret steps than any case's text has characters.
+constexpr int kMaxSteps = 4096;
+
 using scrivlet_test::CommandTest;
 using scrivlet_test::RecordingWidget;
 
@@ -20,12 +23,21 @@ struct Marked {
     std::optional<int> anchor;
 };
 
-// \\ \| \^ stand for themselves and \s for a space; | is the caret and ^ the anchor.
+// The byte written as two hex digits (\xHH).
+char HexByte(std::string_view digits) {
+    return static_cast<char>(std::stoi(std::string(digits), nullptr, 16));
+}
+
+// \xHH is the byte HH; \\ \| \^ stand for themselves and \s for a space; | is the caret and ^ the
+// anchor.
 Marked ParseMarked(std::string_view line) {
     Marked marked;
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
-        if (c == '\\' && i + 1 < line.size()) {
+        if (c == '\\' && i + 3 < line.size() && line[i + 1] == 'x') {
+            marked.text += HexByte(line.substr(i + 2, 2));
+            i += 3;
+        } else if (c == '\\' && i + 1 < line.size()) {
             const char next = line[++i];
             marked.text += next == 's' ? ' ' : next;
         } else if (c == '|') {
@@ -59,12 +71,17 @@ std::string Mark(const EditBox& box) {
     return out;
 }
 
-// \r Enter, \b Backspace, \t Tab, \d Delete, \e Escape, \\ a backslash.
+// \xHH the byte HH, \r Enter, \b Backspace, \t Tab, \d Delete, \e Escape, \\ a backslash.
 std::string Typed(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\' || i + 1 == text.size()) {
             out += text[i];
+            continue;
+        }
+        if (text[i + 1] == 'x' && i + 3 < text.size()) {
+            out += HexByte(text.substr(i + 2, 2));
+            i += 3;
             continue;
         }
         switch (const char c = text[++i]) {
@@ -150,13 +167,15 @@ protected:
     void Start(EditBox& box, const Marked& marked) {
         box.SetText(marked.text);
         box.ReceiveCommand("Test", "cursorhome", std::nullopt);
+        // The box steps over whole characters; the marks are byte offsets at their starts.
         const int anchor = marked.anchor.value_or(marked.caret);
-        for (int i = 0; i < anchor; ++i)
+        while (box.Cursor() < anchor && box.Cursor() < static_cast<int>(box.Text().size()))
             box.ReceiveCommand("Test", "cursorright", std::nullopt);
-        const int steps = marked.caret - anchor;
-        for (int i = 0; i < std::abs(steps); ++i)
-            box.ReceiveCommand("Test", steps > 0 ? "cursorright" : "cursorleft",
+        ASSERT_EQ(box.Cursor(), anchor) << "the anchor mark is inside a character";
+        for (int guard = 0; box.Cursor() != marked.caret && guard <= kMaxSteps; ++guard)
+            box.ReceiveCommand("Test", box.Cursor() < marked.caret ? "cursorright" : "cursorleft",
                                std::string_view("select=true"));
+        ASSERT_EQ(box.Cursor(), marked.caret) << "the caret mark is inside a character";
     }
 
     void Run(const BoxCase& c) {
@@ -182,7 +201,7 @@ protected:
                 CommandArgs arguments;
                 std::string argumentText;
                 if (space != std::string::npos) {
-                    argumentText = words.substr(space + 1);
+                    argumentText = Typed(words.substr(space + 1));
                     arguments = std::string_view(argumentText);
                 }
                 const CommandResult result = box.ReceiveCommand("Test", word, arguments);
@@ -190,8 +209,14 @@ protected:
                     EXPECT_EQ(result.IsNull() ? "null" : result.Text(), *wantResult);
                 }
             } else if (step.kind == "type") {
-                for (char ch : Typed(step.text))
-                    box.ReceiveCommand("Test", "insert_text", std::string_view(&ch, 1));
+                // Each character goes as typing sends it: its UTF-8 bytes in one command.
+                const std::string all = Typed(step.text);
+                std::string_view typed = all;
+                while (!typed.empty()) {
+                    const size_t length = DecodeUtf8(typed).length;
+                    box.ReceiveCommand("Test", "insert_text", typed.substr(0, length));
+                    typed.remove_prefix(length);
+                }
             } else if (step.kind == "want") {
                 EXPECT_EQ(Mark(box), Mark(ParseMarkedBox(step.text)));
             } else if (step.kind == "want-clipboard") {

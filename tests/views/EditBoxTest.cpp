@@ -4,6 +4,7 @@
 #include "views/EditBox.h"
 #include "views/CommandTestSupport.h"
 
+#include "core/TextEncoding.h"
 #include "core/WidgetHistory.h"
 #include "platform/Font.h"
 #include "platform/TextDrawing.h"
@@ -42,12 +43,19 @@ TEST_F(EditBoxTest, TextStopsAtTheLimitWithAnErrorWhetherTypedOrPasted) {
         int added;
         int wantLength;
         bool wantError;
+        std::string_view character = "b"; // what is typed or pasted (added times)
     };
     const Case cases[] = {
         {"typing the 4096th character", 4095, false, 1, 4096, false},
         {"typing the 4097th character", 4096, false, 1, 4096, true},
         {"pasting past the end", 4090, true, 10, 4096, true},
         {"pasting exactly up to the end", 4086, true, 10, 4096, false},
+        // A character is never cut: what does not fit whole is left out.
+        {"typing a three-byte character into two bytes", 4094, false, 1, 4094, true,
+         "\xE4\xB8\xAD"},
+        {"typing a four-byte character into four bytes", 4092, false, 1, 4096, false,
+         "\xF0\x9F\x98\x80"},
+        {"pasting two-byte characters into an odd room", 4091, true, 3, 4095, true, "\xD0\xB6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,13 +64,16 @@ TEST_F(EditBoxTest, TextStopsAtTheLimitWithAnErrorWhetherTypedOrPasted) {
         box.SetText(std::string(static_cast<size_t>(c.startLength), 'a'));
         box.ReceiveCommand("Test", "cursorend", std::nullopt);
         if (c.paste) {
-            services.clipboard = std::string(static_cast<size_t>(c.added), 'b');
+            services.clipboard.emplace();
+            for (int i = 0; i < c.added; ++i)
+                services.clipboard->append(c.character);
             box.ReceiveCommand("Test", "paste", std::nullopt);
         } else {
-            box.ReceiveCommand("Test", "insert_text", std::string_view("b"));
+            box.ReceiveCommand("Test", "insert_text", c.character);
         }
         EXPECT_EQ(static_cast<int>(box.Text().size()), c.wantLength);
         EXPECT_EQ(box.Cursor(), c.wantLength);
+        EXPECT_TRUE(IsValidUtf8(box.Text()));
         EXPECT_EQ(Error(), c.wantError ? "Edit box truncated (Max 4096 chars" : "");
     }
 }
