@@ -79,7 +79,8 @@ int Printer::BeginPrintJob(const std::string& jobName, int lineCount) {
     job->lineCount = lineCount;
 
     const char* fileTarget = std::getenv(kPrintToFileVariable);
-    const std::vector<PrintDestination> destinations = ListPrintDestinations();
+    std::string serverProblem;
+    const std::vector<PrintDestination> destinations = ListPrintDestinations(&serverProblem);
     PrinterChoice choice;
     if (fileTarget != nullptr && *fileTarget != '\0')
         choice = {PrinterChoice::Kind::PdfFile, {}, fileTarget};
@@ -90,7 +91,7 @@ int Printer::BeginPrintJob(const std::string& jobName, int lineCount) {
     case PrinterChoice::Kind::Cancelled:
         return kUserCancelled;
     case PrinterChoice::Kind::NoPrinter:
-        return kNoDefaultPrinter;
+        return Fail(kNoDefaultPrinter, serverProblem);
     case PrinterChoice::Kind::Printer:
         job->printer = choice.printer;
         for (const PrintDestination& destination : destinations) {

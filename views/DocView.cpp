@@ -147,6 +147,14 @@ void DocView::PageMove(int direction, bool select) {
 
 CommandResult DocView::ReceiveCommand(std::string_view sender, std::string_view command,
                                       CommandArgs arguments) {
+    // Counted so that a key frame can tell whether every command of the frame came here.
+    if (CommandSender::Depth() <= 1) {
+        if (m_commandsFrame != KeyFrameNumber()) {
+            m_commandsFrame = KeyFrameNumber();
+            m_commandsTaken = 0;
+        }
+        ++m_commandsTaken;
+    }
     const bool select = GetArgFlag(arguments, "select");
     if (EqualsNoCase(command, "PageDown")) {
         PageMove(1, select);
@@ -170,10 +178,10 @@ CommandResult DocView::ReceiveCommand(std::string_view sender, std::string_view 
         SetGlobalSetting("DisplayTrailingSpace", IntArgument(arguments) != 0 ? 1 : 0);
     } else {
         // Whatever the document does to its text shows in the next frame.
-        RequestRedraw();
+        RequestFrameForChange();
         return m_commands.ReceiveCommand(sender, command, arguments);
     }
-    RequestRedraw();
+    RequestFrameForChange();
     return CommandResult::Nothing();
 }
 
@@ -217,6 +225,14 @@ void DocView::Advance() {
         StarField::Shared().Advance(g_frameTime);
         RequestRedraw();
     }
+    ClaimChangedRows();
+}
+
+void DocView::RequestFrameForChange() const {
+    // A key frame finds what changed by comparing pictures (ClaimChangedRows); any other change
+    // redraws the window.
+    if (!IsKeyFrame())
+        RequestRedraw();
 }
 
 void DocView::RequestCaretRedraw() const {
@@ -333,7 +349,7 @@ void DocView::FollowCursor() {
 
     m_caretShown = true;
     m_caretBlinkTime = now + 0.5;
-    RequestRedraw();
+    RequestFrameForChange();
 
     const int above = Truncate(std::ceil(m_vTarget / m_lineHeight)) - 1;
     const double lastFull = VisibleLines() - 0.5;
