@@ -153,14 +153,14 @@ echo "== start to first frame: 10 starts, main layout and Python"
 for _ in $(seq 10); do
     begin=$(date +%s.%N)
     start_editor 1280 800
-    # Right after its first frame the editor sleeps: the CPU time it has used is its start-up's,
-    # a figure that a busy machine does not inflate as it does the wall-clock one.
-    echo "scale=3; $(cpu_ns) / 1000000" | bc >>"$work/start-cpu"
+    # The editor writes the processor time it used up to its first frame (all threads), a figure
+    # that a busy machine inflates far less than the wall-clock one.
+    awk '/^first-frame/ { print $3; exit }' "$work/trace" >>"$work/start-cpu"
     first=$(awk '/^first-frame/ { print $2; exit }' "$work/trace")
     awk -v a="$begin" -v b="$first" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }' >>"$work/starts"
     stop_editor
 done
 echo "start to first frame: median $(percentile 50 <"$work/starts") ms, slowest $(percentile 100 <"$work/starts") ms (goal: median <= 150 ms; vim -u NONE starts in about 8 ms, for scale)"
-echo "CPU time to the first frame: median $(percentile 50 <"$work/start-cpu") ms"
+echo "CPU time to the first frame: median $(percentile 50 <"$work/start-cpu") ms (Python starts right after it)"
 echo "shared libraries loaded at start (ldd): $(ldd "$scrivlet" | wc -l)"
 echo "machine load while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"
