@@ -20,8 +20,10 @@
 
 namespace {
 
-// Longer lines are not hashed every frame: a view that shows one is drawn whole after a key.
-constexpr size_t kLongestHashedLine = 64 * 1024;
+// The picture is taken at every Advance, most of which draw nothing; where the lines it would
+// scan (those drawn and those whose colours reach them from above) hold more bytes than this, it
+// is not taken, and keys redraw the whole view.
+constexpr long long kMostBytesScanned = 256 * 1024;
 
 // Rows of the previous and next line that a line's marks reach into: the current-line outline,
 // the selection and the caret start a pixel down, the brace marks sit under the line.
@@ -101,22 +103,22 @@ DocView::Picture DocView::TakePicture() const {
     }
 
     // The text and colour state of every line drawn, by the scan that colours them.
-    const LineHighlighter highlighter(Language());
-    HighlightState state =
-        highlighter.GetStartState(first, [&document](int line) { return document.GetLine(line); });
-    for (int line = first; line <= last; ++line) {
-        const std::string_view text = document.GetLine(line);
-        if (text.size() > kLongestHashedLine) {
-            picture.lineHashes.clear();
-            picture.lineStates.clear();
-            break;
+    long long bytes = 0;
+    for (int line = std::max(0, first - LineHighlighter::kLookBackLines);
+         line <= last && bytes <= kMostBytesScanned; ++line)
+        bytes += document.LineLength(line);
+    if (bytes <= kMostBytesScanned) {
+        const LineHighlighter highlighter(Language());
+        HighlightState state = highlighter.GetStartState(
+            first, [&document](int line) { return document.GetLine(line); });
+        for (int line = first; line <= last; ++line) {
+            const std::string_view text = document.GetLine(line);
+            picture.lineStates.push_back(state);
+            picture.lineHashes.push_back(std::hash<std::string_view>{}(text));
+            highlighter.AdvanceState(text, state);
         }
         picture.lineStates.push_back(state);
-        picture.lineHashes.push_back(std::hash<std::string_view>{}(text));
-        highlighter.AdvanceState(text, state);
     }
-    if (!picture.lineHashes.empty() || first > last)
-        picture.lineStates.push_back(state);
 
     picture.widestLine = m_widestLine;
     picture.caretShown = m_caretShown;

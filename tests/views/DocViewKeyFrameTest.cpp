@@ -198,6 +198,35 @@ TEST_F(DocViewKeyFrames, RowsDrawnAfterAKeyGiveTheWholeFramePicture) {
     m_view = std::make_unique<DocView>(nullptr);
 }
 
+// A view whose lines hold more bytes than it compares every frame (a minified file) is drawn
+// whole after a key; the same edit on short lines is drawn in parts.
+TEST_F(DocViewKeyFrames, LinesTooLongToCompareMakeTheFrameWhole) {
+    struct Case {
+        const char* name;
+        size_t longLineBytes;
+        bool inParts;
+    };
+    const Case cases[] = {
+        {"short lines", 100, true},
+        {"a line of a megabyte", 1024 * 1024, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_view = std::make_unique<DocView>(nullptr);
+        CommandSender::ResetForTests();
+        CommandSender::RegisterReceiver(m_view.get());
+        m_view->SetCellSize(kCW, kLH);
+        m_view->SetRect(kX, kY, kWidth, kHeight);
+        m_gui.SetFocus(m_view.get());
+        SetText("first line\n" + std::string(c.longLineBytes, 'x') + "\nlast line");
+        Cursor().x = 5;
+        std::vector<ScreenArea> areas;
+        QuietFrame();
+        EXPECT_EQ(KeyFrame({{"insert_text", "y"}}, areas), c.inParts);
+    }
+    m_view = std::make_unique<DocView>(nullptr);
+}
+
 // The view claims a key frame only when it took every command of the frame and has the focus.
 TEST_F(DocViewKeyFrames, OtherCommandsOrNoFocusMakeTheFrameWhole) {
     struct Other : CommandReceiver {
