@@ -330,10 +330,6 @@ bool StartUp(const std::vector<std::string>& fileNames, bool runUserStartup) {
     ReadRecentFiles();
     BuildMainLayout();
     OpenStartupDocuments(fileNames);
-    ShowFirstFrame();
-    // Python starts once the window shows the layout, so the first picture does not wait for the
-    // interpreter; its start-up scripts still run before the loop reads any input, since the first
-    // frame took none.
     StartPython(runUserStartup);
     DebugPrint("StartTime was %.3f\n", GetTimeSeconds() - startTime);
     return true;

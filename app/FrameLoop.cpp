@@ -190,15 +190,6 @@ void RenderFrame() {
     g_rendering = false;
 }
 
-void ShowFirstFrame() {
-    MeasureFrameTime();
-    if (g_app.guiManager) {
-        ProfileScope section("Advance");
-        AdvanceWidgetTree();
-    }
-    RenderFrame();
-}
-
 double SecondsUntilNextFrame() {
     const double requested = TakeFrameRequests();
     double due = g_framePacer.NextDueTime(LeftButtonHeld());

@@ -10,11 +10,6 @@ void AdvanceFrame();
 // Draws the widget tree and shows it when the frame is due (FramePacer).
 void RenderFrame();
 
-// Start-up's first frame, before anything that is slow to start (Python): the widget tree is laid
-// out and advanced without taking any input or queued command, then drawn and shown. The window's
-// events wait in its queue for the loop.
-void ShowFirstFrame();
-
 // How long the loop may sleep before the next frame is due: 0 while frames are pending after a
 // redraw request, the left button is held or a requested time has passed; otherwise until the
 // earliest of the next idle render and the times asked for with RequestFrameAt (at most a

@@ -161,6 +161,6 @@ for _ in $(seq 10); do
     stop_editor
 done
 echo "start to first frame: median $(percentile 50 <"$work/starts") ms, slowest $(percentile 100 <"$work/starts") ms (goal: median <= 150 ms; vim -u NONE starts in about 8 ms, for scale)"
-echo "CPU time to the first frame: median $(percentile 50 <"$work/start-cpu") ms (Python starts right after it)"
+echo "CPU time to the first frame: median $(percentile 50 <"$work/start-cpu") ms"
 echo "shared libraries loaded at start (ldd): $(ldd "$scrivlet" | wc -l)"
 echo "machine load while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"

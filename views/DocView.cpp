@@ -147,8 +147,9 @@ void DocView::PageMove(int direction, bool select) {
 
 CommandResult DocView::ReceiveCommand(std::string_view sender, std::string_view command,
                                       CommandArgs arguments) {
-    // Counted so that a key frame can tell whether every command of the frame came here.
-    if (CommandSender::Depth() <= 1) {
+    // Counted so that a key frame can tell whether every command of the frame came here: only
+    // the commands routed to this view, not those another receiver hands on while it runs.
+    if (CommandSender::Depth() == 1 && CommandSender::OutermostReceiver() == this) {
         if (m_commandsFrame != KeyFrameNumber()) {
             m_commandsFrame = KeyFrameNumber();
             m_commandsTaken = 0;

@@ -229,12 +229,19 @@ TEST_F(DocViewKeyFrames, LinesTooLongToCompareMakeTheFrameWhole) {
 
 // The view claims a key frame only when it took every command of the frame and has the focus.
 TEST_F(DocViewKeyFrames, OtherCommandsOrNoFocusMakeTheFrameWhole) {
+    // Another receiver; "HandOn" passes a character to the view directly while it runs, as a
+    // manager hands its views their part of a command.
     struct Other : CommandReceiver {
         Other() : CommandReceiver("Other") {}
-        CommandResult ReceiveCommand(std::string_view, std::string_view, CommandArgs) override {
+        CommandResult ReceiveCommand(std::string_view, std::string_view command,
+                                     CommandArgs) override {
+            if (command == "HandOn" && view)
+                view->ReceiveCommand("Other", "insert_text", "z");
             return CommandResult::Nothing();
         }
+        DocView* view = nullptr;
     } other;
+    other.view = m_view.get();
     CommandSender::RegisterReceiver(&other);
     SetText(kSource);
     Cursor().x = 4;
@@ -242,13 +249,14 @@ TEST_F(DocViewKeyFrames, OtherCommandsOrNoFocusMakeTheFrameWhole) {
     struct Case {
         const char* name;
         bool focused;
-        bool otherCommand;
+        const char* otherCommand; // also sent to the other receiver, unless null
         bool inParts;
     };
     const Case cases[] = {
-        {"the view took every command", true, false, true},
-        {"another receiver took one too", true, true, false},
-        {"the view has no focus", false, false, false},
+        {"the view took every command", true, nullptr, true},
+        {"another receiver took one too", true, "Anything", false},
+        {"another receiver handed one on to the view", true, "HandOn", false},
+        {"the view has no focus", false, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,7 +267,7 @@ TEST_F(DocViewKeyFrames, OtherCommandsOrNoFocusMakeTheFrameWhole) {
         Frame();
         CommandSender::SendCommand("test", "DocView", "insert_text", "y");
         if (c.otherCommand)
-            CommandSender::SendCommand("test", "Other", "Anything");
+            CommandSender::SendCommand("test", "Other", c.otherCommand);
         m_view->Advance();
         g_renderCounter = 5; // no whole frame pending
         EXPECT_EQ(SettleKeyRedraw(), c.inParts);
