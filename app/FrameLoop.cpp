@@ -13,6 +13,7 @@
 #include "core/Profiler.h"
 #include "core/RedrawAreas.h"
 #include "gui/GuiManager.h"
+#include "gui/StatusBar.h"
 #include "platform/FrameCounter.h"
 #include "platform/InputManager.h"
 #include "platform/KeyNames.h"
@@ -120,6 +121,7 @@ void DrawAndShowAreas(const std::vector<ScreenArea>& areas) {
     ProfileScope section("Flip");
     g_app.mainWindow->FlipAreas(surface, rects);
     CountFrame();
+    LatencyTrace::NoteFrameShown();
 }
 
 // Copies the surface to the window and counts the frame for the frames-per-second figure.
@@ -145,6 +147,7 @@ void MeasureFrameTime() {
 
 // The profiler's sections wrap the steps named after them; "Sleep" is the wait for events.
 void AdvanceFrame() {
+    StartKeyFrame();
     if (g_inputManager) {
         ProfileScope section("InputManagerAdvance");
         AdvanceInputAndWindowEvents();
@@ -168,8 +171,15 @@ void AdvanceFrame() {
 void RenderFrame() {
     g_rendering = true;
     if (g_app.guiManager) {
+        // A key whose effect the focused view could bound is drawn in those rectangles and in the
+        // status bar, whose document line follows the caret; other keys ask for whole frames.
+        const bool keyParts = SettleKeyRedraw();
+        if (keyParts && g_app.statusBar) {
+            const StatusBar& bar = *g_app.statusBar;
+            RequestRedrawArea(bar.X(), bar.Y(), bar.Width(), bar.Height());
+        }
         const bool drawn =
-            g_framePacer.RunFrame(GetTimeSeconds(), LeftButtonHeld(), DrawWidgetTree);
+            g_framePacer.RunFrame(GetTimeSeconds(), LeftButtonHeld(), DrawWidgetTree, keyParts);
         // Taken every frame: a whole frame has drawn them already.
         const std::vector<ScreenArea> areas = TakeRedrawAreas();
         if (drawn)

@@ -1,13 +1,14 @@
 #include "app/FramePacer.h"
 
-bool FramePacer::RunFrame(double now, bool leftButtonHeld, const std::function<void()>& draw) {
+bool FramePacer::RunFrame(double now, bool leftButtonHeld, const std::function<void()>& draw,
+                          bool partsPending) {
     if (leftButtonHeld)
         m_renderCounter = 0;
     const bool requested = m_renderCounter < kFramesAfterRequest;
     if (requested)
         m_lastActivity = now;
     bool due = requested;
-    if (!due && now > m_nextRenderTime) {
+    if (!due && now > m_nextRenderTime && !partsPending) {
         const bool quiet = now - m_lastActivity > kQuietAfter;
         due = !quiet || now - m_lastWholeFrame >= kQuietWholeInterval;
         // A quiet idle frame that is not drawn whole still moves the idle schedule on.

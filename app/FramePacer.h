@@ -23,8 +23,12 @@ public:
     explicit FramePacer(std::atomic<int>& renderCounter) : m_renderCounter(renderCounter) {}
 
     // One frame at time now: calls draw when the frame is due, counts the frame, and answers
-    // whether it was drawn (the caller then shows it).
-    bool RunFrame(double now, bool leftButtonHeld, const std::function<void()>& draw);
+    // whether it was drawn (the caller then shows it). A frame that shows a key's effect in a few
+    // rectangles (partsPending) is not made whole by the idle schedule: the idle frame is drawn
+    // by the next frame instead, which then runs at once, so the key is shown without waiting for
+    // a whole frame.
+    bool RunFrame(double now, bool leftButtonHeld, const std::function<void()>& draw,
+                  bool partsPending = false);
 
     // Something happened that may change the picture without a redraw request (a window event,
     // a wake-up from another thread): the editor is not quiet.

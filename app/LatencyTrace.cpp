@@ -57,8 +57,12 @@ void LatencyTrace::NoteFrameShown() {
     if (!state.firstFrameShown) {
         state.firstFrameShown = true;
         const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-        std::fprintf(state.file, "first-frame %.6f\n",
-                     std::chrono::duration<double>(sinceEpoch).count());
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        std::fprintf(state.file, "first-frame %.6f %.3f\n",
+                     std::chrono::duration<double>(sinceEpoch).count(),
+                     static_cast<double>(cpu.tv_sec) * 1000.0 +
+                         static_cast<double>(cpu.tv_nsec) * 1e-6);
     }
     if (state.pendingKeyTime >= 0.0) {
         std::fprintf(state.file, "key %.3f %.3f\n",

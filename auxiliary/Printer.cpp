@@ -80,7 +80,8 @@ int Printer::BeginPrintJob(const std::string& jobName, int lineCount, TextEncodi
     job->lineCount = lineCount;
 
     const char* fileTarget = std::getenv(kPrintToFileVariable);
-    const std::vector<PrintDestination> destinations = ListPrintDestinations();
+    std::string serverProblem;
+    const std::vector<PrintDestination> destinations = ListPrintDestinations(&serverProblem);
     PrinterChoice choice;
     if (fileTarget != nullptr && *fileTarget != '\0')
         choice = {PrinterChoice::Kind::PdfFile, {}, fileTarget};
@@ -91,7 +92,7 @@ int Printer::BeginPrintJob(const std::string& jobName, int lineCount, TextEncodi
     case PrinterChoice::Kind::Cancelled:
         return kUserCancelled;
     case PrinterChoice::Kind::NoPrinter:
-        return kNoDefaultPrinter;
+        return Fail(kNoDefaultPrinter, serverProblem);
     case PrinterChoice::Kind::Printer:
         job->printer = choice.printer;
         for (const PrintDestination& destination : destinations) {

@@ -3,8 +3,10 @@
 #   idle:          CPU time of the whole editor over 10 s with its window open and nothing
 #                  happening (from /proc/<pid>/task/*/schedstat);
 #   key to screen: 1,000 keys sent by xdotool at 1920x1080, each measured by the editor's opt-in
-#                  latency trace from the moment the key was read to the end of the flip showing it;
-#   typing at line 1,500,000 of the 100 MB test file: the same figures for 300 keys;
+#                  latency trace from the moment the key was read to the end of the flip showing it:
+#                  a sentence typed and taken back with Backspace, over and over, so that the line
+#                  stays inside the window as a typed line mostly does;
+#   typing at line 1,500,000 of the 100 MB test file: the same figures for the same 1,000 keys;
 #   start-up:      from starting the program to its first shown frame, with the whole main layout
 #                  and Python, over 10 starts.
 # Usage: bench/run-frameloop.sh <bench folder>
@@ -66,6 +68,20 @@ cpu_ns() {
     done
     echo "$total"
 }
+# typing_keys N: xdotool key names of N keys: a sentence, then as many Backspaces, repeated.
+typing_keys() {
+    local sentence="the quick brown fox jumps over the lazy dog" keys=() i c
+    while [ "${#keys[@]}" -lt "$1" ]; do
+        for ((i = 0; i < ${#sentence}; i++)); do
+            c=${sentence:i:1}
+            [ "$c" = " " ] && c=space
+            keys+=("$c")
+        done
+        for ((i = 0; i < ${#sentence}; i++)); do keys+=(BackSpace); done
+    done
+    echo "${keys[@]:0:$1}"
+}
+
 # percentile P < numbers: the value at rank ceil(P/100 * n).
 percentile() {
     sort -g | awk -v p="$1" '{ v[NR] = $1 } END { r = int(p / 100 * NR); if (r < p / 100 * NR) r++; if (r < 1) r = 1; printf "%.3f", v[r] }'
@@ -88,7 +104,7 @@ window=$(timeout 20 xdotool search --sync --name '^Scrivlet( - |$)' | head -n 1)
 [ -n "$window" ] || { echo "no window titled Scrivlet"; exit 1; }
 sleep 0.5
 cpu0=$(cpu_ns)
-timeout 120 xdotool key --window "$window" --delay 8 $(printf 'a %.0s' $(seq 1000)) ||
+timeout 120 xdotool key --window "$window" --delay 8 $(typing_keys 1000) ||
     echo "xdotool did not finish sending the keys"
 sleep 1
 cpu1=$(cpu_ns)
@@ -111,7 +127,7 @@ key_figures() {
 }
 
 if [ -s "$big" ]; then
-    echo "== key to screen at line 1,500,000 of $big: 300 keys at 1920x1080"
+    echo "== key to screen at line 1,500,000 of $big: 1,000 keys at 1920x1080"
     start_editor 1920 1080 "$big"
     window=$(timeout 20 xdotool search --sync --name '^Scrivlet - ' | head -n 1)
     sleep 1
@@ -121,7 +137,7 @@ if [ -s "$big" ]; then
     xdotool key Return
     sleep 1
     : >"$work/trace"
-    timeout 60 xdotool key --window "$window" --delay 8 $(printf 'a %.0s' $(seq 300)) ||
+    timeout 120 xdotool key --window "$window" --delay 8 $(typing_keys 1000) ||
         echo "xdotool did not finish sending the keys"
     sleep 1
     stop_editor
@@ -137,13 +153,14 @@ echo "== start to first frame: 10 starts, main layout and Python"
 for _ in $(seq 10); do
     begin=$(date +%s.%N)
     start_editor 1280 800
-    # Right after its first frame the editor sleeps: the CPU time it has used is its start-up's,
-    # a figure that a busy machine does not inflate as it does the wall-clock one.
-    echo "scale=3; $(cpu_ns) / 1000000" | bc >>"$work/start-cpu"
+    # The editor writes the processor time it used up to its first frame (all threads), a figure
+    # that a busy machine inflates far less than the wall-clock one.
+    awk '/^first-frame/ { print $3; exit }' "$work/trace" >>"$work/start-cpu"
     first=$(awk '/^first-frame/ { print $2; exit }' "$work/trace")
     awk -v a="$begin" -v b="$first" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }' >>"$work/starts"
     stop_editor
 done
 echo "start to first frame: median $(percentile 50 <"$work/starts") ms, slowest $(percentile 100 <"$work/starts") ms (goal: median <= 150 ms; vim -u NONE starts in about 8 ms, for scale)"
 echo "CPU time to the first frame: median $(percentile 50 <"$work/start-cpu") ms"
+echo "shared libraries loaded at start (ldd): $(ldd "$scrivlet" | wc -l)"
 echo "machine load while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -28,6 +28,9 @@ WidgetDirectory* g_widgetDirectory = nullptr;
 
 // Commands run on the main thread only, so a plain counter is enough.
 int g_depth = 0;
+// Outermost commands routed since the process started, and the receiver of the one running.
+long long g_routed = 0;
+const CommandReceiver* g_outermostReceiver = nullptr;
 
 // Counts one routed command for as long as it is recorded and runs, on every path out.
 class DepthScope {
@@ -72,6 +75,10 @@ CommandResult SendCommand(std::string_view sender, std::string_view object,
         return CommandResult::Null();
 
     const DepthScope depth;
+    if (g_depth == 1) {
+        ++g_routed;
+        g_outermostReceiver = receiver;
+    }
     // Every routed command is recorded before it runs, understood or not. Without a history
     // widget the command still runs, unrecorded.
     if (g_widgetDirectory) {
@@ -86,6 +93,14 @@ CommandResult SendCommand(std::string_view sender, std::string_view object,
 
 int Depth() {
     return g_depth;
+}
+
+long long RoutedCount() {
+    return g_routed;
+}
+
+const CommandReceiver* OutermostReceiver() {
+    return g_depth > 0 ? g_outermostReceiver : nullptr;
 }
 
 void SendCommandAndFree(std::string_view sender, std::string_view object, std::string_view command,

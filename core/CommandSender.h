@@ -44,6 +44,13 @@ CommandResult SendCommand(std::string_view sender, std::string_view object,
 // only depth-one commands, the ones the user caused directly.
 int Depth();
 
+// How many outermost commands (depth one) have been routed since the process started. A frame
+// drawn only where its keys changed the picture needs to know that nothing else was told anything.
+long long RoutedCount();
+// The receiver of the outermost command running, or null outside any; a receiver that is called
+// directly by another one's command is not it.
+const CommandReceiver* OutermostReceiver();
+
 // For callers that do not want the result: the result's text is released with it.
 void SendCommandAndFree(std::string_view sender, std::string_view object, std::string_view command,
                         CommandArgs arguments = std::nullopt);

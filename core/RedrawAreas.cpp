@@ -1,10 +1,29 @@
 #include "core/RedrawAreas.h"
 
+#include "core/Application.h"
+#include "core/Clock.h"
+#include "core/CommandSender.h"
+#include "core/FrameWake.h"
+
 #include <algorithm>
 
 namespace {
 
 std::vector<ScreenArea> g_areas;
+
+// Key events given to the input manager that it has not yet published.
+bool g_keysWaiting = false;
+bool g_keyFrame = false;
+long long g_frameNumber = 0;
+// CommandSender::RoutedCount when the frame started.
+long long g_routedAtStart = 0;
+
+struct KeyClaim {
+    long long frame = -1;
+    std::vector<ScreenArea> areas;
+    long long commandsTaken = 0;
+};
+KeyClaim g_claim;
 
 ScreenArea Bounds(const ScreenArea& a, const ScreenArea& b) {
     const int left = std::min(a.x, b.x);
@@ -39,4 +58,48 @@ std::vector<ScreenArea> TakeRedrawAreas() {
     std::vector<ScreenArea> taken;
     taken.swap(g_areas);
     return taken;
+}
+
+void RequestKeyRedraw() {
+    g_keysWaiting = true;
+    RequestFrameAt(GetTimeSeconds());
+}
+
+void PublishKeyRedraw() {
+    g_keyFrame = g_keysWaiting;
+    g_keysWaiting = false;
+}
+
+bool IsKeyFrame() {
+    return g_keyFrame;
+}
+
+void StartKeyFrame() {
+    ++g_frameNumber;
+    g_routedAtStart = CommandSender::RoutedCount();
+    g_claim = KeyClaim{};
+}
+
+long long KeyFrameNumber() {
+    return g_frameNumber;
+}
+
+void ClaimKeyRedraw(const std::vector<ScreenArea>& areas, long long commandsTaken) {
+    g_claim = KeyClaim{g_frameNumber, areas, commandsTaken};
+}
+
+bool SettleKeyRedraw() {
+    if (!g_keyFrame)
+        return false;
+    g_keyFrame = false;
+    const bool claimed = g_claim.frame == g_frameNumber &&
+                         g_claim.commandsTaken == CommandSender::RoutedCount() - g_routedAtStart;
+    if (!claimed) {
+        RequestRedraw();
+        return false;
+    }
+    for (const ScreenArea& area : g_claim.areas)
+        RequestRedrawArea(area.x, area.y, area.width, area.height);
+    g_claim = KeyClaim{};
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/ErrorReport.h"
+#include "core/RedrawAreas.h"
 
 #include <algorithm>
 
@@ -15,6 +16,20 @@ namespace {
 constexpr double kDoubleClickSeconds = 0.25;
 constexpr double kRepeatSeconds = 0.07;
 constexpr int kFirstRepeatTick = 4;
+
+constexpr int kContextMenuKey = 93;
+
+// Keys that change the picture by themselves, outside the widget that has the focus: Alt opens
+// the menu bar, Ctrl's release ends a Ctrl+Tab walk of the document list, Escape closes things,
+// the context-menu key opens a menu, and a key with Alt held is a menu or focus key. Their frames
+// are drawn whole; any other key only asks for its frame (RedrawAreas.h).
+void RequestFrameForKey(int code, bool system) {
+    if (system || code == kKeyCtrl || code == kKeyAlt || code == kKeyEscape ||
+        code == kContextMenuKey)
+        RequestRedraw();
+    else
+        RequestKeyRedraw();
+}
 
 int CountSet(const std::array<uint8_t, 256>& table) {
     return static_cast<int>(
@@ -42,6 +57,7 @@ void InputManager::Advance() {
     m_typedAccumulatorCount = 0;
     m_firstKeyTime = m_firstKeyTimeAccumulator;
     m_firstKeyTimeAccumulator = -1.0;
+    PublishKeyRedraw();
 
     AdvanceButtons();
 
@@ -113,7 +129,7 @@ bool InputManager::RecordKey(int code, const char* event) {
 }
 
 void InputManager::OnKeyDown(int code, bool system) {
-    RequestRedraw();
+    RequestFrameForKey(code, system);
     if (!RecordKey(code, system ? "WM_SYSKEYDOWN" : "WM_KEYDOWN"))
         return;
     if (!system && code == kKeyDeletePlatform) {
@@ -129,7 +145,7 @@ void InputManager::OnKeyDown(int code, bool system) {
 }
 
 void InputManager::OnKeyUp(int code, bool system) {
-    RequestRedraw();
+    RequestFrameForKey(code, system);
     if (!RecordKey(code, system ? "WM_SYSKEYUP" : "WM_KEYUP"))
         return;
     if (code == kKeyDeletePlatform || code == kKeyDelete) {
@@ -144,7 +160,7 @@ void InputManager::OnKeyUp(int code, bool system) {
 }
 
 void InputManager::OnCharacter(char32_t value) {
-    RequestRedraw();
+    RequestFrameForKey(static_cast<int>(value), false);
     if (m_typedAccumulatorCount >= kMaxTypedChars || g_keyHeld[kKeyCtrl] || g_keyHeld[kKeyAlt] ||
         value == kKeyEscape)
         return;

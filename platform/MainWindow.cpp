@@ -172,6 +172,9 @@ bool MainWindow::Create(int left, int top, int clientWidth, int clientHeight, st
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A text editor leaves the screen saver alone; SDL would otherwise suspend it and ask the
+    // session bus to inhibit it while the window is open.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!StartVideo(error))
         return false;
     // On X11 (and SDL's stand-ins) the window surface is a plain copy target: SDL would otherwise

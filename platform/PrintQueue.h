@@ -16,7 +16,9 @@ struct PrintDestination {
 
 // The print server's queues, the default one first, then in the server's order. Empty when there
 // is no server or no queue. The server is looked up afresh (CUPS_SERVER, client.conf) each time.
-std::vector<PrintDestination> ListPrintDestinations();
+// CUPS itself is loaded by the first call; when it cannot be, the list is empty and problem (when
+// given) says why.
+std::vector<PrintDestination> ListPrintDestinations(std::string* problem = nullptr);
 
 // What became of a job handed to the server: its number, or 0 and the reason it failed.
 struct PrintJobResult {

@@ -2,6 +2,7 @@
 
 #include "core/Application.h"
 #include "core/PrefsManager.h"
+#include "core/RedrawAreas.h"
 #include "core/StringHelpers.h"
 #include "gui/ClipWithin.h"
 #include "gui/Container.h"
@@ -193,6 +194,13 @@ void CommandHistory::SetRect(int x, int y, int width, int height) {
 void CommandHistory::Advance() {
     if (IsHidden())
         return;
+    // Rows recorded since the previous frame are drawn even in a frame that nothing else asked
+    // to draw whole (a key's frame is drawn only where the keys changed the document view).
+    if (m_writePosition != m_shownWritePosition || m_count != m_shownCount) {
+        m_shownWritePosition = m_writePosition;
+        m_shownCount = m_count;
+        RequestRedrawArea(X(), Y(), Width(), Height());
+    }
     const float rowHeight = static_cast<float>(RowHeight());
     const float content = static_cast<float>(m_count) * rowHeight;
     if (m_target + 100.0f > content)

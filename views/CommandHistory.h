@@ -95,6 +95,9 @@ private:
     std::vector<Entry> m_ring;
     int m_writePosition = 0;
     int m_count = 0;
+    // The write position and count the last requested frame shows.
+    int m_shownWritePosition = 0;
+    int m_shownCount = 0;
     std::vector<Entry> m_macro;
     bool m_recording = false;
     bool m_playing = false;

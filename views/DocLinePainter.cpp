@@ -1,6 +1,7 @@
 #include "views/DocLinePainter.h"
 
 #include "platform/Drawing.h"
+#include "platform/Surface.h"
 #include "platform/TextDrawing.h"
 
 #include <algorithm>
@@ -62,6 +63,11 @@ int DocLinePainter::ExpandTabsInCells(std::string_view line, int tabSize, std::s
     return column;
 }
 
+bool DocLinePainter::RowIsDrawable(int y) const {
+    const ClipRect& area = GetSurface().DrawableArea();
+    return y < area.y + area.height && y + m_settings.lineHeight > area.y && area.width > 0;
+}
+
 int DocLinePainter::DrawLine(std::string_view line, int x, int y, HighlightState& state) {
     // Lines of ASCII read the same in both encodings and take the quick way.
     if (m_settings.encoding == TextEncoding::Utf8 && !IsAscii(line))
@@ -74,6 +80,10 @@ int DocLinePainter::DrawLine(std::string_view line, int x, int y, HighlightState
         expanded = m_expanded;
     }
     const int length = static_cast<int>(expanded.size());
+    if (!RowIsDrawable(y)) {
+        m_highlighter.ColourLine(expanded, state, m_runs);
+        return length * cw;
+    }
 
     if (m_settings.showTabs)
         DrawTabMarks(line, x, y);
@@ -104,6 +114,10 @@ int DocLinePainter::DrawCharacters(std::string_view line, int x, int y, Highligh
     const int cw = m_settings.charWidth;
     const int cells = ExpandTabsInCells(line, m_settings.tabSize, m_expanded);
     const std::string_view expanded = m_expanded;
+    if (!RowIsDrawable(y)) {
+        m_highlighter.ColourLine(expanded, state, m_runs);
+        return cells * cw;
+    }
     if (m_settings.showTabs)
         DrawTabMarks(line, x, y);
     if (m_settings.showTrailingSpace && !line.empty() && IsBlank(line.back()))

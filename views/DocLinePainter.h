@@ -39,6 +39,8 @@ public:
 
     // Draws a stored line (tabs not expanded) with the left edge of column 0 at x and the top of
     // the cell at y. Returns the line's width in pixels: its expanded length times the cell width.
+    // A line whose cell row lies outside the drawable area (a frame redrawing a few rows) is only
+    // scanned, by the same colouring as a drawn one, so the state it hands on is the same.
     int DrawLine(std::string_view line, int x, int y, HighlightState& state);
 
     // The line as drawn: tabs expanded to the next multiple of the tab size.
@@ -49,6 +51,7 @@ public:
     static int ExpandTabsInCells(std::string_view line, int tabSize, std::string& out);
 
 private:
+    bool RowIsDrawable(int y) const;
     int DrawCharacters(std::string_view line, int x, int y, HighlightState& state);
     void DrawTabMarks(std::string_view line, int x, int y) const;
     void DrawTrailingSpaceMarks(std::string_view line, int endX, int y) const;

@@ -147,6 +147,15 @@ void DocView::PageMove(int direction, bool select) {
 
 CommandResult DocView::ReceiveCommand(std::string_view sender, std::string_view command,
                                       CommandArgs arguments) {
+    // Counted so that a key frame can tell whether every command of the frame came here: only
+    // the commands routed to this view, not those another receiver hands on while it runs.
+    if (CommandSender::Depth() == 1 && CommandSender::OutermostReceiver() == this) {
+        if (m_commandsFrame != KeyFrameNumber()) {
+            m_commandsFrame = KeyFrameNumber();
+            m_commandsTaken = 0;
+        }
+        ++m_commandsTaken;
+    }
     // While its file loads the view only scrolls: nothing may change the document yet.
     if (m_document->IsLoading() && !EqualsNoCase(command, "VScroll") &&
         !EqualsNoCase(command, "VScrollLine") && !EqualsNoCase(command, "HScroll")) {
@@ -178,10 +187,10 @@ CommandResult DocView::ReceiveCommand(std::string_view sender, std::string_view 
         SetGlobalSetting("DisplayTrailingSpace", IntArgument(arguments) != 0 ? 1 : 0);
     } else {
         // Whatever the document does to its text shows in the next frame.
-        RequestRedraw();
+        RequestFrameForChange();
         return m_commands.ReceiveCommand(sender, command, arguments);
     }
-    RequestRedraw();
+    RequestFrameForChange();
     return CommandResult::Nothing();
 }
 
@@ -229,6 +238,14 @@ void DocView::Advance() {
         StarField::Shared().Advance(g_frameTime);
         RequestRedraw();
     }
+    ClaimChangedRows();
+}
+
+void DocView::RequestFrameForChange() const {
+    // A key frame finds what changed by comparing pictures (ClaimChangedRows); any other change
+    // redraws the window.
+    if (!IsKeyFrame())
+        RequestRedraw();
 }
 
 void DocView::RequestCaretRedraw() const {
@@ -345,7 +362,7 @@ void DocView::FollowCursor() {
 
     m_caretShown = true;
     m_caretBlinkTime = now + 0.5;
-    RequestRedraw();
+    RequestFrameForChange();
 
     const int above = Truncate(std::ceil(m_vTarget / m_lineHeight)) - 1;
     const double lastFull = VisibleLines() - 0.5;

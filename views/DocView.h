@@ -9,7 +9,11 @@
 #include "gui/Widget.h"
 #include "views/DocLinePainter.h"
 
+#include <optional>
+
 #include <memory>
+#include <string>
+#include <vector>
 
 class Document;
 
@@ -22,8 +26,8 @@ class Document;
 // The view owns its document: it is made with the view and goes with it. Every view is named
 // "DocView".
 //
-// DocView is spread over DocView.cpp (commands, Advance, mouse, scrolling) and DocViewRender.cpp
-// (drawing).
+// DocView is spread over DocView.cpp (commands, Advance, mouse, scrolling), DocViewRender.cpp
+// (drawing) and DocViewRedraw.cpp (the rows a key frame changed).
 class DocView : public Widget {
 public:
     explicit DocView(Widget* parent);
@@ -82,7 +86,60 @@ public:
     // The tab size of the document's language.
     int TabSize() const;
 
+    // Frames caused by keys are drawn only where they changed the view: the rows of the lines an
+    // edit touched and of the caret, selection ends and brace marks before and after, and the
+    // horizontal bar when only its length changed. Anything that moves or recolours many rows
+    // (a scroll, a line added or removed, a comment opened, a focus or setting change) makes the
+    // frame whole. At most this many rows are drawn apart; more make the frame whole.
+    static constexpr int kMaxChangedRows = 8;
+
 private:
+    // What the view looked like at the end of a frame's Advance, as far as keys can change it.
+    struct Picture {
+        // Any difference in these redraws the whole view.
+        struct Whole {
+            int x = 0, y = 0, width = 0, height = 0;
+            double hOffset = 0, vOffset = 0, hTarget = 0, vTarget = 0;
+            int charWidth = 0, lineHeight = 0, lineCount = 0, tabSize = 0;
+            bool hBarNeeded = false, focused = false, looksFocused = false, active = false;
+            bool columnMode = false, columnCaret = false, showStars = false, modified = false;
+            int displayTabs = 0;
+            bool showTrailingSpace = false;
+            std::string language;
+            int encoding = 0;
+            int firstLine = 0, lastLine = 0;
+            std::vector<int> markLines; // bookmarks, breakpoints, program counter in view
+            bool operator==(const Whole&) const = default;
+        };
+        Whole whole;
+        int widestLine = 0;
+        // One hash a line drawn (firstLine..lastLine); a line too long to hash counts as changed.
+        std::vector<size_t> lineHashes;
+        // The colour state at the start of each line drawn and after the last one.
+        std::vector<HighlightState> lineStates;
+        bool caretShown = false;
+        int caretX = 0, caretY = 0;
+        bool selecting = false;
+        TextPosition selectionStart, selectionEnd;
+        int braceLines[2] = {-1, -1};
+        long long frame = -1;
+    };
+
+    // The picture as the view shows it after this frame's Advance.
+    Picture TakePicture() const;
+    // In a key frame with the focus: claims the rows that changed since the previous frame's
+    // picture, or claims nothing (the frame is then drawn whole). Keeps the new picture.
+    void ClaimChangedRows();
+    // The lines whose rows differ between two pictures, or nullopt when the whole view must be
+    // drawn.
+    std::optional<std::vector<int>> ChangedLines(const Picture& before, const Picture& after) const;
+    // Whether the colour state after the changed lines is the one the line below them started
+    // with, so that the lines below keep their colours.
+    // Asks for a whole frame, except in a key frame (whose changed rows are claimed instead).
+    void RequestFrameForChange() const;
+    // The language the lines are coloured in, or null.
+    const HighlighterLanguage* Language() const;
+
     struct MousePlace {
         bool over = false;
         bool inGutter = false;
@@ -135,6 +192,10 @@ private:
     int m_widestLine = 0;
     double m_scrollMargin = kMinScrollMargin;
     double m_lastLineMoveTime = 0.0;
+    Picture m_picture;
+    // Commands this view took in the frame numbered m_commandsFrame (KeyFrameNumber).
+    long long m_commandsTaken = 0;
+    long long m_commandsFrame = -1;
     int m_lineHeight = 16;
     int m_charWidth = 8;
     int m_textWidth = 0;

@@ -12,6 +12,7 @@
 #include "platform/Drawing.h"
 #include "platform/InputManager.h"
 #include "platform/ResourceManager.h"
+#include "platform/Surface.h"
 #include "syntax/LanguageRegistry.h"
 #include "views/GutterMarks.h"
 #include "views/StarField.h"
@@ -53,6 +54,9 @@ bool DocView::LooksFocused() const {
 
 void DocView::Render() {
     ClipScope clip(X(), Y(), Width(), Height());
+    // A frame that redraws other parts of the window only.
+    if (GetSurface().DrawableArea().width <= 0)
+        return;
     const GuiServices& gui = Gui();
     const bool focused = HasFocus();
     gui.FillBackground(X(), Y(), Width(), Height(), focused);

@@ -75,6 +75,35 @@ TEST_F(FramePacerTest, RedrawRequestDrawsTheNextFiveFrames) {
     EXPECT_FALSE(pacer.RunFrame(t + 0.006, false, {}));
 }
 
+// A frame that shows a key in a few rectangles is not made whole by the idle schedule; the idle
+// frame it put off is due at once and drawn by the next frame. A redraw request still draws it
+// whole.
+TEST_F(FramePacerTest, FrameShowingAKeyInPartsPutsTheIdleFrameOff) {
+    struct Case {
+        const char* name;
+        bool requested;
+        bool drawnWhole;
+    };
+    const Case cases[] = {
+        {"idle frame due", false, false},
+        {"redraw requested", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pacer.Reset();
+        RunFrames(0.0, 1000, false, true);
+        const double t = now + FramePacer::kIdleInterval; // the idle frame is due
+        if (c.requested)
+            counter = 0;
+        pacer.NoteActivity(t);
+        EXPECT_EQ(pacer.RunFrame(t, false, {}, true), c.drawnWhole);
+        EXPECT_LE(pacer.NextDueTime(false), t + (c.drawnWhole ? FramePacer::kIdleInterval : 0.0));
+        if (!c.drawnWhole) {
+            EXPECT_TRUE(pacer.RunFrame(t + 0.001, false, {})) << "drawn by the next frame";
+        }
+    }
+}
+
 TEST_F(FramePacerTest, HeldLeftButtonDrawsEveryFrame) {
     RunFrames(0.0, 1000);
     EXPECT_EQ(RunFrames(1.0, 100, true), 100);
