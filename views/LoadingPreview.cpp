@@ -1,6 +1,7 @@
 #include "views/LoadingPreview.h"
 
 #include "core/Application.h"
+#include "core/FilePath.h"
 #include "document/Document.h"
 #include "gui/GuiServices.h"
 #include "gui/StatusBar.h"
@@ -20,11 +21,6 @@ constexpr int kKeyUp = 38;
 constexpr int kKeyDown = 40;
 // Lines a wheel notch scrolls.
 constexpr int kWheelLines = 3;
-
-std::string FileName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool IsModifier(int key) {
     return key == kKeyShift || key == kKeyCtrl || key == kKeyAlt;
@@ -64,7 +60,7 @@ bool LoadingPreview::Update(int percent) {
         Gui().OpenModal(this);
     }
     m_percent = percent;
-    m_status = "Loading '" + FileName(m_view.GetDocument().GetPath()) + "' " +
+    m_status = "Loading '" + FilePath(m_view.GetDocument().GetPath()).FileName() + "' " +
                std::to_string(percent) + "%... Escape cancels";
     ShowStatus(m_status, false);
     RequestRedraw();
@@ -72,7 +68,7 @@ bool LoadingPreview::Update(int percent) {
 }
 
 void LoadingPreview::Refuse() {
-    ShowStatus("'" + FileName(m_view.GetDocument().GetPath()) + "' is still loading (" +
+    ShowStatus("'" + FilePath(m_view.GetDocument().GetPath()).FileName() + "' is still loading (" +
                    std::to_string(m_percent) +
                    "%): it can be changed once it is read. Escape cancels",
                true);
