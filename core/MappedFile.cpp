@@ -41,25 +41,26 @@ bool MappedFile::Open(const std::string& path, MappingArena* arena) {
         close(fd);
         return false;
     }
-    if (status.st_size == 0) {
-        close(fd);
+    const bool mapped = Map(fd, static_cast<size_t>(status.st_size), arena);
+    close(fd);
+    return mapped;
+}
+
+bool MappedFile::Map(int fd, size_t size, MappingArena* arena) {
+    Close();
+    m_error.clear();
+    if (size == 0)
         return true;
-    }
-    const auto size = static_cast<size_t>(status.st_size);
     if (arena != nullptr) {
         if (const char* placed = arena->Map(fd, size)) {
-            close(fd);
             m_data = placed;
             m_size = size;
             return true;
         }
     }
     void* const data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    const int error = errno;
-    // The mapping keeps its own reference to the file.
-    close(fd);
     if (data == MAP_FAILED) {
-        m_error = std::strerror(error);
+        m_error = std::strerror(errno);
         return false;
     }
     madvise(data, size, MADV_SEQUENTIAL);

@@ -24,6 +24,9 @@ public:
     // arena the mapping is placed there when it fits, and the arena releases it (see
     // MappingArena).
     bool Open(const std::string& path, MappingArena* arena = nullptr);
+    // Maps the first `size` bytes of a regular file the caller has open (and keeps open: the
+    // mapping holds its own reference to the file).
+    bool Map(int fd, size_t size, MappingArena* arena = nullptr);
     void Close();
 
     std::string_view Bytes() const { return {m_data, m_size}; }

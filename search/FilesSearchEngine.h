@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileContents.h"
 #include "search/FileFinder.h"
 #include "search/FileNameFilters.h"
 #include "search/FilesSearch.h"
@@ -21,11 +22,11 @@ class MappingArena;
 class ResultsSink;
 
 // Find and replace in files. A walker thread walks the folder and filters the names; worker
-// threads, as many as there are cores, map and search or rewrite the files; the main thread only
-// appends the results, in the order the walk lists the files whatever order the workers finish
-// in; it looks for them every few milliseconds, and each Advance works for at most the step
-// budget. The open documents' files are listed
-// on the main thread when the search starts, as the list belongs to it.
+// threads, as many as there are cores, read (large ones: map) and search or rewrite the files; the
+// main thread only appends the results, in the order the walk lists the files whatever order the
+// workers finish in; it looks for them every few milliseconds, and each Advance works for at most
+// the step budget. The open documents' files are listed on the main thread when the search starts,
+// as the list belongs to it.
 //
 // A replaced file is written through AtomicFileWriter, and only when something was replaced. The
 // workers leave the new bytes beside the files; a committer thread then puts them in place in
@@ -34,8 +35,8 @@ class ResultsSink;
 // the user first) before its file changes, and every open document of a replaced file is re-read
 // afterwards, even when the file's time did not change.
 //
-// A file cut short by another program while it is mapped is reported as unreadable
-// (BusErrorGuard), and files past 2 GiB are searched like any other.
+// A file cut short by another program while it is read or mapped is reported as unreadable
+// (FileContents, BusErrorGuard), and files past 2 GiB are searched like any other.
 //
 // FilesSearchEngine.cpp holds the main thread's side; FilesSearchWalker.cpp the walker's and the
 // committer's; FilesSearchWorker.cpp the workers'.
@@ -56,11 +57,13 @@ public:
 
     // The longest an Advance keeps working (10 ms; a test may make it shorter or longer).
     void SetStepBudget(double seconds) { m_stepBudget = seconds; }
-    // For tests: called on a worker with a file's path once the file is mapped and before any of
-    // its bytes is read.
-    void SetMappedHook(std::function<void(const std::string&)> hook) {
-        m_mappedHook = std::move(hook);
+    // For tests: called on a worker with a file's path once the file is open (and mapped, when
+    // large) and before any of its bytes is read.
+    void SetOpenedHook(std::function<void(const std::string&)> hook) {
+        m_openedHook = std::move(hook);
     }
+    // Files up to this size are read, larger ones mapped (FileContents; a test may lower it).
+    void SetReadLimit(size_t bytes) { m_readLimit = bytes; }
 
 private:
     // The walk waits while this many files are walked and not yet reported, so a slow file
@@ -138,16 +141,17 @@ private:
     // FilesSearchWorker.cpp
     void WorkerLoop();
     // These three answer false when the job went to the committer.
-    bool Work(Job& job, const RegexPattern& pattern, MappingArena& arena);
+    bool Work(Job& job, const RegexPattern& pattern, FileContents& contents, MappingArena& arena);
     void Find(Job& job, const RegexPattern& pattern, std::string_view bytes) const;
-    bool Replace(Job& job, const RegexPattern& pattern, std::string_view bytes);
+    bool Replace(Job& job, const RegexPattern& pattern, std::string_view bytes, bool isMapped);
     bool HandOver(Job& job, std::unique_ptr<AtomicFileWriter> writer);
 
     ResultsSink* m_sink;
     DocViewManager* m_documents;
     int m_workerCount;
     double m_stepBudget = 0.01;
-    std::function<void(const std::string&)> m_mappedHook;
+    std::function<void(const std::string&)> m_openedHook;
+    size_t m_readLimit = FileContents::kDefaultReadLimit;
 
     // Set at Start, then read by every thread.
     FilesSearchRequest m_request;

@@ -1,17 +1,22 @@
 // FilesSearchEngine, the workers' side: each worker compiles the pattern for itself (a compiled
-// pattern keeps its match data, so it cannot be shared), then maps and searches files, or
-// rewrites them beside the originals for the committer, until the engine closes. The main
+// pattern keeps its match data, so it cannot be shared), then reads (or, when large, maps) and
+// searches files, or rewrites them beside the originals for the committer, until the engine
+// closes. The main
 // thread's side is in FilesSearchEngine.cpp, the walker's and committer's in
 // FilesSearchWalker.cpp.
 //
-// Every read of a mapped file runs under BusErrorGuard, as another program may cut the file short
-// meanwhile: what runs there only reads the bytes and fills storage made ready outside it.
+// Most files are read whole into the worker's own buffer (FileContents): a search of a tree of
+// small files spent most of its time mapping and releasing them, the workers waiting for each
+// other's changes to the address space. Only files past the read limit are mapped, so a worker
+// holds a bounded amount of memory. Every read of the bytes runs under BusErrorGuard, as a mapped
+// file may be cut short by another program meanwhile: what runs there only reads the bytes and
+// fills storage made ready outside it.
 #include "search/FilesSearchEngine.h"
 
 #include "core/AtomicFileWriter.h"
 #include "core/BackgroundThread.h"
 #include "core/BusErrorGuard.h"
-#include "core/MappedFile.h"
+#include "core/FileContents.h"
 #include "core/MappingArena.h"
 #include "search/FileReplacer.h"
 #include "search/FileSearcher.h"
@@ -23,11 +28,12 @@ namespace {
 
 // A file with a NUL byte this near its start is taken for binary.
 constexpr size_t kBinaryProbe = 8192;
-// Each worker's stretch of address space, emptied when less than kArenaFile bytes are left.
+// Each worker's stretch of address space for the large files it maps, emptied when less than
+// kArenaFile bytes are left.
 constexpr size_t kArenaSize = size_t{64} << 20;
-constexpr size_t kArenaFile = size_t{1} << 20;
+constexpr size_t kArenaFile = size_t{16} << 20;
 
-const char* const kCutShort = "it became shorter while it was read";
+const char* const kCutShort = FileContents::kCutShort;
 
 bool LooksBinary(std::string_view bytes) {
     // An empty file has no bytes and no address to look at.
@@ -45,9 +51,10 @@ void FilesSearchEngine::WorkerLoop() {
     LowerCurrentThreadPriority();
     const std::unique_ptr<RegexPattern> pattern =
         CompilePatternForFiles(m_request.findText, m_request.options);
-    // Files are mapped side by side and released together; a file that does not fit in what is
-    // left is mapped on its own.
+    // Large files are mapped side by side and released together; a file that does not fit in
+    // what is left is mapped on its own.
     MappingArena arena(kArenaSize);
+    FileContents contents(m_readLimit, &arena);
     for (;;) {
         Job* job = nullptr;
         {
@@ -60,7 +67,7 @@ void FilesSearchEngine::WorkerLoop() {
         }
         bool mine = true;
         if (pattern) {
-            mine = Work(*job, *pattern, arena);
+            mine = Work(*job, *pattern, contents, arena);
         } else {
             job->outcome = Job::Outcome::MatchError;
             job->reason = "the pattern does not compile";
@@ -72,19 +79,25 @@ void FilesSearchEngine::WorkerLoop() {
     }
 }
 
-bool FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, MappingArena& arena) {
+bool FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, FileContents& contents,
+                             MappingArena& arena) {
     // The arena's earlier files are all done with: it may be emptied before this one.
+    contents.Close();
     if (arena.Used() > arena.Capacity() - kArenaFile)
         arena.Reset();
-    MappedFile file;
-    if (!file.Open(job.path, &arena)) {
+    if (!contents.Open(job.path)) {
         job.outcome = Job::Outcome::OpenFailed;
-        job.reason = file.Error();
+        job.reason = contents.Error();
         return true;
     }
-    if (m_mappedHook)
-        m_mappedHook(job.path);
-    const std::string_view bytes = file.Bytes();
+    if (m_openedHook)
+        m_openedHook(job.path);
+    if (!contents.Read()) {
+        job.outcome = Job::Outcome::ReadFailed;
+        job.reason = contents.Error();
+        return true;
+    }
+    const std::string_view bytes = contents.Bytes();
     bool binary = false;
     if (!BusErrorGuard::Run([&] { binary = !m_nulAllowed && LooksBinary(bytes); })) {
         job.outcome = Job::Outcome::ReadFailed;
@@ -96,7 +109,7 @@ bool FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, MappingArena
         return true;
     }
     if (m_request.replace)
-        return Replace(job, pattern, bytes);
+        return Replace(job, pattern, bytes, contents.IsMapped());
     Find(job, pattern, bytes);
     return true;
 }
@@ -149,10 +162,12 @@ void FilesSearchEngine::Find(Job& job, const RegexPattern& pattern, std::string_
     }
 }
 
-// A file without a match is not touched. Otherwise its bytes are copied (a file cut short meanwhile
-// cannot then leave a replacement half made) and the new bytes go to a fresh file beside it, which
-// the committer puts in place; a stop before that leaves the file as it was.
-bool FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::string_view mapped) {
+// A file without a match is not touched. Otherwise the new bytes go to a fresh file beside it,
+// which the committer puts in place; a stop before that leaves the file as it was. Mapped bytes
+// are copied first, so that a file cut short meanwhile cannot leave a replacement half made;
+// bytes read are the worker's own already.
+bool FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::string_view mapped,
+                                bool isMapped) {
     bool found = false;
     int error = 0;
     if (!BusErrorGuard::Run([&] {
@@ -170,12 +185,16 @@ bool FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::stri
             job.reason = MatchError(error);
         return true;
     }
-    std::string bytes(mapped.size(), '\0');
-    if (!BusErrorGuard::Run([&] { std::memcpy(bytes.data(), mapped.data(), mapped.size()); })) {
-        job.outcome = Job::Outcome::ReadFailed;
-        job.reason = kCutShort;
-        return true;
+    std::string copy;
+    if (isMapped) {
+        copy.resize(mapped.size());
+        if (!BusErrorGuard::Run([&] { std::memcpy(copy.data(), mapped.data(), mapped.size()); })) {
+            job.outcome = Job::Outcome::ReadFailed;
+            job.reason = kCutShort;
+            return true;
+        }
     }
+    const std::string_view bytes = isMapped ? std::string_view(copy) : mapped;
     FileReplacer replacer(pattern, m_request.options.wholeWord, m_request.replaceText);
     if (job.writeOnMain) {
         job.newBytes.reserve(bytes.size());

@@ -353,17 +353,28 @@ TEST_F(FilesSearchEngineTest, AFailedRenameLeavesTheOriginalIntact) {
     EXPECT_EQ(Lines(texts.begin() + 2, texts.end()), ReplaceSummary(1, 1, 0, 0));
 }
 
-// Another program cuts a file short once a worker has mapped it: its pages are gone, and the
-// file's line says it could not be read; the search or replace goes on with the other files.
-TEST_F(FilesSearchEngineTest, AFileCutShortWhileMappedIsReportedAndTheRestGoesOn) {
-    for (const bool replace : {false, true}) {
+// Another program cuts a file short once a worker has opened it, whether the worker reads the
+// file (it then finds fewer bytes than the file had) or maps it (its pages are gone): the file's
+// line says it could not be read; the search or replace goes on with the other files.
+TEST_F(FilesSearchEngineTest, AFileCutShortWhileReadIsReportedAndTheRestGoesOn) {
+    const struct {
+        bool replace;
+        size_t readLimit;
+    } cases[] = {{false, FileContents::kDefaultReadLimit},
+                 {true, FileContents::kDefaultReadLimit},
+                 {false, 0},
+                 {true, 0}};
+    for (const auto& [replace, readLimit] : cases) {
+        SCOPED_TRACE(std::string(replace ? "replace" : "find") + ", read limit " +
+                     std::to_string(readLimit));
         TempFolder folder;
         const std::string a = folder.Write("a.txt", "key a\n");
         const std::string b = folder.Write("b.txt", std::string(3 * 4096, 'x') + "key b\n");
         const std::string c = folder.Write("c.txt", "key c\n");
         RecordingSink sink;
         FilesSearchEngine engine(&sink, nullptr);
-        engine.SetMappedHook([&b](const std::string& path) {
+        engine.SetReadLimit(readLimit);
+        engine.SetOpenedHook([&b](const std::string& path) {
             if (path == b) {
                 EXPECT_EQ(truncate(path.c_str(), 0), 0);
             }
