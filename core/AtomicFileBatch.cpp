@@ -1,32 +1,61 @@
 #include "core/AtomicFileBatch.h"
 
 #include <algorithm>
-#include <functional>
-#include <thread>
 
-namespace {
-
-// Runs `work(i)` for every i below `count` on up to `threads` threads, the caller's among them.
-// Flushes mostly wait for the disk, so more threads than processors let the disk gather them.
-void ForEachAtOnce(size_t count, int threads, const std::function<void(size_t)>& work) {
-    if (count == 0)
-        return;
-    std::atomic<size_t> next{0};
-    const auto run = [&] {
-        for (size_t i = next++; i < count; i = next++)
-            work(i);
-    };
-    const size_t helpers = std::min(count, static_cast<size_t>(std::max(threads, 1))) - 1;
-    std::vector<std::thread> pool;
-    pool.reserve(helpers);
-    for (size_t i = 0; i < helpers; ++i)
-        pool.emplace_back(run);
-    run();
-    for (std::thread& thread : pool)
-        thread.join();
+AtomicFileBatch::~AtomicFileBatch() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_ending = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& helper : m_helpers)
+        helper.join();
 }
 
-} // namespace
+void AtomicFileBatch::TakeWork() {
+    const std::function<void(size_t)>& work = *m_work;
+    for (size_t i = m_next++; i < m_count; i = m_next++)
+        work(i);
+}
+
+// `seen` is the round before the helper's first.
+void AtomicFileBatch::HelperLoop(uint64_t seen) {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_ending || m_round != seen; });
+        if (m_ending)
+            return;
+        seen = m_round;
+        lock.unlock();
+        TakeWork();
+        lock.lock();
+        if (--m_busy == 0)
+            m_done.notify_one();
+    }
+}
+
+// Flushes mostly wait for the disk, so more threads than processors let the disk gather them.
+// The threads stay for the next round: starting them costs more than many small files' flushes.
+void AtomicFileBatch::ForEachAtOnce(size_t count, const std::function<void(size_t)>& work) {
+    if (count == 0)
+        return;
+    const size_t helpers = std::min(count, static_cast<size_t>(std::max(m_syncThreads, 1))) - 1;
+    while (m_helpers.size() < helpers)
+        m_helpers.emplace_back([this, seen = m_round] { HelperLoop(seen); });
+    {
+        std::lock_guard lock(m_mutex);
+        m_work = &work;
+        m_count = count;
+        m_next = 0;
+        ++m_round;
+        m_busy = static_cast<int>(m_helpers.size());
+    }
+    m_wake.notify_all();
+    TakeWork();
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return m_busy == 0; });
+    m_work = nullptr;
+}
 
 size_t AtomicFileBatch::Add(std::unique_ptr<AtomicFileWriter> writer) {
     m_writers.push_back(std::move(writer));
@@ -37,7 +66,7 @@ void AtomicFileBatch::Commit(const std::atomic<bool>* stop) {
     if (m_writers.empty())
         return;
     std::vector<char> synced(m_writers.size(), 0);
-    ForEachAtOnce(m_writers.size(), m_syncThreads,
+    ForEachAtOnce(m_writers.size(),
                   [&](size_t i) { synced[i] = m_writers[i]->SyncData() ? 1 : 0; });
     if (stop != nullptr && stop->load())
         return;
@@ -48,6 +77,5 @@ void AtomicFileBatch::Commit(const std::atomic<bool>* stop) {
     }
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    ForEachAtOnce(folders.size(), m_syncThreads,
-                  [&](size_t i) { AtomicFileWriter::SyncFolder(folders[i]); });
+    ForEachAtOnce(folders.size(), [&](size_t i) { AtomicFileWriter::SyncFolder(folders[i]); });
 }

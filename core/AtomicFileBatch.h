@@ -3,15 +3,21 @@
 #include "core/AtomicFileWriter.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Puts the new bytes of many files in place together, as safely as AtomicFileWriter puts one, but
 // sharing the waits for the disk: every file's new bytes are flushed first (several files at
 // once, so the disk takes them in few commits), then each is renamed over its target, then each
 // folder that changed is flushed once. A file whose flush or rename fails keeps its old bytes and
-// its writer's Error says why; the other files go on.
+// its writer's Error says why; the other files go on. One batch may put many rounds of files in
+// place (Commit, then Clear); its flushing threads are started once and kept for every round.
 //
 //     AtomicFileBatch batch;
 //     for (...) { auto out = std::make_unique<AtomicFileWriter>(path); out->Write(bytes);
@@ -22,6 +28,9 @@ class AtomicFileBatch {
 public:
     // At most `syncThreads` files are flushed at once.
     explicit AtomicFileBatch(int syncThreads = 32) : m_syncThreads(syncThreads) {}
+    ~AtomicFileBatch();
+    AtomicFileBatch(const AtomicFileBatch&) = delete;
+    AtomicFileBatch& operator=(const AtomicFileBatch&) = delete;
 
     // Takes a writer that holds all its bytes; it is flushed and put in place by Commit. A writer
     // that has already failed is kept too, so that its error can be read back.
@@ -37,6 +46,23 @@ public:
     void Clear() { m_writers.clear(); }
 
 private:
+    // Runs `work(i)` for every i below `count` on the flushing threads and the caller's.
+    void ForEachAtOnce(size_t count, const std::function<void(size_t)>& work);
+    void HelperLoop(uint64_t seen);
+    void TakeWork();
+
     int m_syncThreads;
     std::vector<std::unique_ptr<AtomicFileWriter>> m_writers;
+
+    // The flushing threads, each taking the next index of the current round until none is left.
+    std::vector<std::thread> m_helpers;
+    std::mutex m_mutex;
+    std::condition_variable m_wake; // a new round, or the end
+    std::condition_variable m_done; // a helper left the round
+    const std::function<void(size_t)>* m_work = nullptr;
+    size_t m_count = 0;
+    std::atomic<size_t> m_next{0};
+    uint64_t m_round = 0;
+    int m_busy = 0; // helpers still in the round
+    bool m_ending = false;
 };

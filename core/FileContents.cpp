@@ -30,18 +30,22 @@ std::string_view FileContents::Bytes() const {
 }
 
 bool FileContents::Open(const std::string& path) {
+    return Open(AT_FDCWD, path.c_str());
+}
+
+bool FileContents::Open(int folder, const char* path) {
     Close();
     m_error.clear();
     // Without O_NONBLOCK, opening a pipe that replaced the file waits for a writer. A search
     // leaves the files' access times as they were where it may.
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     if (m_noAccessTime) {
-        m_fd = open(path.c_str(), flags | O_NOATIME);
+        m_fd = openat(folder, path, flags | O_NOATIME);
         if (m_fd < 0 && errno == EPERM)
             m_noAccessTime = false;
     }
     if (m_fd < 0)
-        m_fd = open(path.c_str(), flags);
+        m_fd = openat(folder, path, flags);
     if (m_fd < 0) {
         m_error = std::strerror(errno);
         return false;

@@ -3,6 +3,7 @@
 #include "core/MappedFile.h"
 
 #include <cstddef>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ public:
     // arena when it fits). False with Error() set when the file cannot be opened or mapped, or is
     // not a regular file.
     bool Open(const std::string& path);
+    // The same for a path taken from an open folder (as openat takes it), which spares the
+    // system a walk along the whole path for every file of a folder.
+    bool Open(int folder, const char* path);
     // Reads the bytes of a file that Open did not map, to the end of the file. A file that grew
     // since Open is read whole, or mapped when it grew past the read limit. False with Error()
     // set when the read fails or the file became shorter than it was at Open.

@@ -382,4 +382,6 @@ void FilesSearchEngine::EndThreads() {
     // Files the committer never took keep their old bytes; their new ones are thrown away.
     m_commits.clear();
     m_finder.reset();
+    m_walkFolder.reset();
+    m_walkFolderName.clear();
 }

@@ -72,6 +72,20 @@ private:
     // At most this many rewritten files wait to be put in place (each holds an open file).
     static constexpr size_t kMaxCommits = 256;
 
+    // A folder of the walk held open while its files wait for the workers, so that each file is
+    // opened from it rather than by its whole path. Closed when its last file is opened.
+    struct OpenFolder {
+        OpenFolder(int descriptor, std::atomic<int>& open) : fd(descriptor), count(open) {}
+        ~OpenFolder();
+        OpenFolder(const OpenFolder&) = delete;
+        OpenFolder& operator=(const OpenFolder&) = delete;
+        int fd;
+        std::atomic<int>& count;
+    };
+    // At most this many folders are held open (the walk may run far ahead of the workers through
+    // many small folders); past it, files are opened by their whole path.
+    static constexpr int kMaxOpenFolders = 64;
+
     struct FoundLine {
         int line = 0;
         std::string text;
@@ -92,8 +106,9 @@ private:
         };
 
         std::string path;
-        size_t nameStart = 0; // where the bare name starts in path; 0 for a folder
-        std::string reason;   // why a folder could not be read, a file not searched or replaced
+        size_t nameStart = 0;               // where the bare name starts in path; 0 for a folder
+        std::shared_ptr<OpenFolder> folder; // the file's folder, when it is held open
+        std::string reason; // why a folder could not be read, a file not searched or replaced
         // The file is open in the editor: the worker keeps the new bytes and the main thread
         // writes them.
         bool writeOnMain = false;
@@ -137,6 +152,7 @@ private:
     void WalkerLoop();
     void Queue(std::vector<std::unique_ptr<Job>>& jobs, bool walkDone);
     void CommitterLoop();
+    std::shared_ptr<OpenFolder> HoldFolder(const std::string& folder);
 
     // FilesSearchWorker.cpp
     void WorkerLoop();
@@ -146,6 +162,8 @@ private:
     bool Replace(Job& job, const RegexPattern& pattern, std::string_view bytes, bool isMapped);
     bool HandOver(Job& job, std::unique_ptr<AtomicFileWriter> writer);
 
+    // Counted down by the jobs' folders, so it outlives every job.
+    std::atomic<int> m_openFolders{0};
     ResultsSink* m_sink;
     DocViewManager* m_documents;
     int m_workerCount;
@@ -170,6 +188,8 @@ private:
 
     // The walker's (its finder lists the folder tree).
     std::unique_ptr<FileFinder> m_finder;
+    std::string m_walkFolderName;
+    std::shared_ptr<OpenFolder> m_walkFolder;
 
     // Shared, under m_mutex.
     std::mutex m_mutex;

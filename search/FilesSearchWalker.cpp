@@ -9,6 +9,8 @@
 #include "core/BackgroundThread.h"
 
 #include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,12 +51,38 @@ void FilesSearchEngine::WalkerLoop() {
             if (!m_filters.Matches(*name))
                 continue;
             ++m_counters.passed;
-            jobs.push_back(MakeJob(m_finder->GetCurrentFolder(), *name));
+            const std::string folder = m_finder->GetCurrentFolder();
+            if (folder != m_walkFolderName) {
+                m_walkFolder = HoldFolder(folder);
+                m_walkFolderName = folder;
+            }
+            jobs.push_back(MakeJob(folder, *name));
+            jobs.back()->folder = m_walkFolder;
         }
         Queue(jobs, walkDone);
-        if (walkDone)
+        if (walkDone) {
+            m_walkFolder.reset();
             return;
+        }
     }
+}
+
+FilesSearchEngine::OpenFolder::~OpenFolder() {
+    close(fd);
+    --count;
+}
+
+// Opens the folder the walk has just entered, or gives none (its files are then opened by their
+// whole paths) when too many are open or it cannot be opened.
+std::shared_ptr<FilesSearchEngine::OpenFolder>
+FilesSearchEngine::HoldFolder(const std::string& folder) {
+    if (m_openFolders.load() >= kMaxOpenFolders)
+        return nullptr;
+    const int fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    ++m_openFolders;
+    return std::make_shared<OpenFolder>(fd, m_openFolders);
 }
 
 // Hands walked jobs to the main thread's list and, those still to be read, to the workers.
@@ -84,6 +112,7 @@ void FilesSearchEngine::Queue(std::vector<std::unique_ptr<Job>>& jobs, bool walk
 void FilesSearchEngine::CommitterLoop() {
     LowerCurrentThreadPriority();
     std::vector<Commit> taken;
+    AtomicFileBatch batch;
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
@@ -96,7 +125,6 @@ void FilesSearchEngine::CommitterLoop() {
             }
         }
         m_commitRoom.notify_all();
-        AtomicFileBatch batch;
         for (Commit& commit : taken)
             batch.Add(std::move(commit.writer));
         batch.Commit(&m_stop);
@@ -113,6 +141,7 @@ void FilesSearchEngine::CommitterLoop() {
             }
             job.done.store(true, std::memory_order_release);
         }
+        batch.Clear();
         taken.clear();
     }
 }

@@ -85,7 +85,10 @@ bool FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, FileContents
     contents.Close();
     if (arena.Used() > arena.Capacity() - kArenaFile)
         arena.Reset();
-    if (!contents.Open(job.path)) {
+    const bool opened = job.folder ? contents.Open(job.folder->fd, job.path.c_str() + job.nameStart)
+                                   : contents.Open(job.path);
+    job.folder.reset();
+    if (!opened) {
         job.outcome = Job::Outcome::OpenFailed;
         job.reason = contents.Error();
         return true;
