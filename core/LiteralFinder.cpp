@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define SCRIVLET_WIDE_SCAN 1
+#endif
 
 namespace {
 
@@ -108,9 +112,45 @@ bool LiteralFinder::MatchesAt(const char* text) const {
     return true;
 }
 
+#if defined(SCRIVLET_WIDE_SCAN)
+// Thirty-two candidates at once, on processors that can; `at` is left where the narrower scan
+// goes on when nothing was found.
+__attribute__((target("avx2"))) size_t LiteralFinder::FindFromWide(const char* text, size_t& at,
+                                                                   size_t end) const {
+    const __m256i rare1Lower = _mm256_set1_epi8(static_cast<char>(m_rare1Forms[0]));
+    const __m256i rare1Upper = _mm256_set1_epi8(static_cast<char>(m_rare1Forms[1]));
+    const __m256i rare2Lower = _mm256_set1_epi8(static_cast<char>(m_rare2Forms[0]));
+    const __m256i rare2Upper = _mm256_set1_epi8(static_cast<char>(m_rare2Forms[1]));
+    for (; at + 32 <= end; at += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + m_rare1));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + m_rare2));
+        const __m256i hitA =
+            _mm256_or_si256(_mm256_cmpeq_epi8(a, rare1Lower), _mm256_cmpeq_epi8(a, rare1Upper));
+        const __m256i hitB =
+            _mm256_or_si256(_mm256_cmpeq_epi8(b, rare2Lower), _mm256_cmpeq_epi8(b, rare2Upper));
+        auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(hitA, hitB)));
+        while (mask != 0) {
+            const size_t candidate = at + static_cast<size_t>(__builtin_ctz(mask));
+            if (MatchesAt(text + candidate))
+                return candidate;
+            mask &= mask - 1;
+        }
+    }
+    return npos;
+}
+#endif
+
 // Candidates start at first .. end - 1; the needle fits after every one of them.
 size_t LiteralFinder::FindFrom(const char* text, size_t first, size_t end) const {
     size_t at = first;
+#if defined(SCRIVLET_WIDE_SCAN)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        const size_t found = FindFromWide(text, at, end);
+        if (found != npos)
+            return found;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i rare1Lower = _mm_set1_epi8(static_cast<char>(m_rare1Forms[0]));
     const __m128i rare1Upper = _mm_set1_epi8(static_cast<char>(m_rare1Forms[1]));

@@ -31,6 +31,7 @@ public:
 private:
     bool MatchesAt(const char* text) const;
     size_t FindFrom(const char* text, size_t first, size_t end) const;
+    size_t FindFromWide(const char* text, size_t& at, size_t end) const;
     size_t FindBackFrom(const char* text, size_t end) const;
 
     // Caseless needles are kept in lower case.

@@ -70,6 +70,28 @@ TEST(AtomicFileBatchTest, AllBytesReachTheDiskBeforeAnyRenameAndEachFolderAfterw
               (std::vector<std::string>{"a.txt", "b.txt", "sub", "sub/c.txt"}));
 }
 
+// One batch puts several rounds of files in place (its flushing threads serve every round), more
+// files than it has threads, and fewer.
+TEST(AtomicFileBatchTest, OneBatchServesRoundAfterRound) {
+    TempFolder folder;
+    AtomicFileBatch batch(3);
+    for (const size_t files : {7u, 1u, 2u, 5u}) {
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < files; ++i)
+            paths.push_back(folder.Write(std::to_string(files) + "-" + std::to_string(i), "old"));
+        const std::string bytes = "new " + std::to_string(files);
+        AddAll(batch, paths, bytes);
+        batch.Commit();
+        ASSERT_EQ(batch.Size(), files);
+        for (size_t i = 0; i < files; ++i) {
+            EXPECT_TRUE(batch.At(i).Committed()) << paths[i];
+            EXPECT_EQ(ReadTestFile(paths[i]), bytes) << paths[i];
+        }
+        batch.Clear();
+    }
+    EXPECT_EQ(Entries(folder.Path()).size(), 15u);
+}
+
 // One file's write, flush or rename fails: that file keeps its old bytes and its writer says
 // why; the others are put in place; no new file is left behind.
 TEST(AtomicFileBatchTest, AFailingFileKeepsItsOldBytesAndTheOthersGoOn) {

@@ -90,12 +90,14 @@ TEST(LiteralFinder, FindFromSkipsEarlierOccurrences) {
 }
 
 // Random texts over a few letters of both cases, with needles of one to nine bytes: every
-// occurrence the plain search finds from every start, the finder finds too.
+// occurrence the plain search finds from every start, the finder finds too. The texts are long
+// enough for every width of the scan (thirty-two, sixteen and one candidate at a time) to take
+// part, and to hand over to the next.
 TEST(LiteralFinder, AgreesWithThePlainSearchOnRandomText) {
     std::mt19937 random(7);
     const std::string alphabet = "abAB\xE1\xC1_";
     for (int trial = 0; trial < 300; ++trial) {
-        std::string text(random() % 100, ' ');
+        std::string text(random() % 200, ' ');
         for (char& c : text)
             c = alphabet[random() % alphabet.size()];
         std::string needle(1 + random() % 9, ' ');

@@ -235,6 +235,50 @@ TEST_F(FilesSearchEngineTest, AStartedSearchBringsTheResultsToTheFront) {
     EXPECT_EQ(gui.shown, std::vector<std::string>{"SearchResultsView"});
 }
 
+// Files just under, at and over the read limit, and a NUL just inside and just past the part
+// that tells a binary file, give the same results whether the files are read or mapped.
+TEST_F(FilesSearchEngineTest, ReadAndMappedFilesAreSearchedAlike) {
+    constexpr size_t kLimit = 4096;
+    const std::string line(99, 'x');
+    const auto padded = [&line](size_t size, const std::string& tail) {
+        std::string bytes;
+        while (bytes.size() + tail.size() < size)
+            bytes +=
+                line.substr(0, std::min(line.size(), size - tail.size() - bytes.size() - 1)) + "\n";
+        return bytes + tail;
+    };
+    // Each file ends with the key, on its last line.
+    const auto lastLine = [](const std::string& bytes) {
+        return " " + std::to_string(std::count(bytes.begin(), bytes.end(), '\n') + 1) + ": key";
+    };
+    const std::string a = padded(kLimit - 1, "key");
+    const std::string b = padded(kLimit, "key");
+    const std::string c = padded(kLimit + 1, "key");
+    std::string d = padded(9000, "key");
+    d[8191] = '\0';
+    std::string e = padded(9000, "key");
+    e[8192] = '\0';
+    m_folder.Write("a.txt", a);
+    m_folder.Write("b.txt", b);
+    m_folder.Write("c.txt", c);
+    m_folder.Write("d.bin", d);
+    m_folder.Write("e.txt", e);
+    ASSERT_EQ(ReadTestFile(m_folder / "b.txt").size(), kLimit);
+    const Lines expected =
+        Join({"Searching in " + m_folder.Path() + "/...", "a.txt:", lastLine(a),
+              "b.txt:", lastLine(b), "c.txt:", lastLine(c), "e.txt:", lastLine(e)},
+             Join(FindSummary(5, 5, 4, 4), {"Skipped 1 binary files"}));
+    for (const size_t limit : {FileContents::kDefaultReadLimit, kLimit, size_t{0}}) {
+        SCOPED_TRACE("read limit " + std::to_string(limit));
+        RecordingSink sink;
+        FilesSearchEngine engine(&sink, nullptr);
+        engine.SetReadLimit(limit);
+        ASSERT_TRUE(engine.Start(Find(m_folder.Path(), "key")));
+        RunToEnd(engine);
+        EXPECT_EQ(sink.Texts(), expected);
+    }
+}
+
 // A NUL in the pattern searches binary files too.
 TEST_F(FilesSearchEngineTest, APatternWithANulSearchesBinaryFiles) {
     m_folder.Write("b.bin", "x\0key\0"s);
