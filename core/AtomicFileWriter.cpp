@@ -318,9 +318,6 @@ bool AtomicFileWriter::Drain() {
     if (!Ok() || !Flush())
         return false;
     std::string().swap(m_buffer);
-    // The disk may start on the bytes now, while the writer waits, so that its flush later has
-    // less to wait for. Only a hint: the flush is what makes them safe.
-    sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return true;
 }
 

@@ -37,9 +37,8 @@ public:
     }
     // Flushes to the disk and puts the new bytes in place. True when the target now holds them.
     bool Commit();
-    // Hands every byte written so far to the system (which starts writing them out) and lets the
-    // writer's buffer go, for a writer that waits in a batch: the bytes are known to be on the
-    // disk only after Commit or SyncData.
+    // Hands every byte written so far to the system and lets the writer's buffer go, for a writer
+    // that waits in a batch: the bytes still reach the disk only at Commit or SyncData.
     bool Drain();
 
     // Commit in three steps, for many files that share their waits for the disk (see
