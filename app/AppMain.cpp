@@ -33,6 +33,7 @@
 #include "platform/TerminationSignals.h"
 #include "scripting/Debugger.h"
 #include "scripting/DebuggerStatusInfo.h"
+#include "scripting/InterpreterStart.h"
 #include "scripting/PythonInterface.h"
 #include "syntax/LanguageRegistry.h"
 #include "views/DocViewManager.h"
@@ -319,6 +320,11 @@ bool StartUp(const std::vector<std::string>& fileNames, bool runUserStartup) {
     CreateResourceManager();
     if (!CreateMainWindow())
         return false;
+    // The interpreter starts on a thread of its own while this one makes the fonts and the
+    // widgets; the scripts run here once it is up (StartPython). Not before the window: SDL
+    // changes the process's locale for a moment while it opens its input method, and the
+    // interpreter's start reads it.
+    BeginInterpreterStart();
     CreateInputManager();
     CreateFonts();
     StartProfilerPeriod();

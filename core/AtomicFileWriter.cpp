@@ -14,8 +14,12 @@
 
 namespace {
 
-// Writes are gathered into blocks of this size before they reach the kernel.
+// Writes are gathered into blocks of this size before they reach the kernel; a write of at least
+// half of it goes to the kernel as it is.
 constexpr size_t kBlockSize = 1 << 20;
+// Once this many bytes are handed to the kernel, it is asked to start writing them to the disk,
+// so that the disk works while the rest is written and the flush at the end has less to wait for.
+constexpr int64_t kWriteBackBytes = 8 << 20;
 // The kernel follows at most this many links in one path; so does the writer.
 constexpr int kMaxLinks = 40;
 // Attempts at a free name for a new file before giving up.
@@ -278,12 +282,23 @@ void AtomicFileWriter::RestoreFromBackup() {
     m_backupPath.clear();
 }
 
-bool AtomicFileWriter::Flush() {
-    if (!WriteAll(m_fd, m_buffer.data(), m_buffer.size())) {
+bool AtomicFileWriter::Hand(std::string_view bytes) {
+    if (!WriteAll(m_fd, bytes.data(), bytes.size())) {
         Fail("write");
         return false;
     }
-    m_written += static_cast<int64_t>(m_buffer.size());
+    m_written += static_cast<int64_t>(bytes.size());
+    if (m_written - m_writeBackFrom >= kWriteBackBytes) {
+        // Only a request: the disk is waited for at the flush, whatever this answers.
+        sync_file_range(m_fd, m_writeBackFrom, m_written - m_writeBackFrom, SYNC_FILE_RANGE_WRITE);
+        m_writeBackFrom = m_written;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Flush() {
+    if (!Hand(m_buffer))
+        return false;
     m_buffer.clear();
     return true;
 }
@@ -291,18 +306,10 @@ bool AtomicFileWriter::Flush() {
 bool AtomicFileWriter::Write(std::string_view bytes) {
     if (!Ok())
         return false;
-    if (m_buffer.size() + bytes.size() > kBlockSize) {
-        if (!Flush())
-            return false;
-        if (bytes.size() >= kBlockSize) {
-            if (!WriteAll(m_fd, bytes.data(), bytes.size())) {
-                Fail("write");
-                return false;
-            }
-            m_written += static_cast<int64_t>(bytes.size());
-            return true;
-        }
-    }
+    if (bytes.size() >= kBlockSize / 2)
+        return Flush() && Hand(bytes);
+    if (m_buffer.size() + bytes.size() > kBlockSize && !Flush())
+        return false;
     m_buffer.append(bytes);
     return true;
 }

@@ -68,6 +68,7 @@ private:
     bool KeepOwnerAndAttributes(const struct stat& target);
     void BeginInPlace();
     bool Flush();
+    bool Hand(std::string_view bytes);
     bool CommitInPlace();
     bool CommitByRename();
     void Fail(const char* what);
@@ -84,6 +85,8 @@ private:
     std::string m_buffer;
     // Bytes handed to the kernel, checked against the file's size before a backup goes.
     int64_t m_written = 0;
+    // Where the bytes begin that the kernel was not yet asked to write to the disk.
+    int64_t m_writeBackFrom = 0;
     std::string m_error;
     bool m_committed = false;
 };

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <unistd.h>
 
@@ -16,8 +18,8 @@ namespace {
 
 // A slice of a load reads for this long before the screen gets a turn.
 constexpr double kSliceSeconds = 0.1;
-// A line longer than this goes to the file as it is rather than through the save's own buffer.
-constexpr size_t kLargeLine = 64 * 1024;
+// A save gathers the lines into a buffer of this size before the writer gets them.
+constexpr size_t kSaveBufferBytes = 1 << 20;
 // Daylight-saving changes shift some file systems' times by exactly this much (in FileTime
 // units, nanoseconds).
 constexpr int64_t kOneHour = int64_t{3600} * 1000000000;
@@ -222,39 +224,78 @@ bool Document::WriteFile(const std::string& path) {
         return false;
     AtomicFileWriter out(path);
     const std::string_view ending = m_lineEnding == LineEnding::Dos ? "\r\n" : "\n";
-    // A run of lines stored together goes to the writer in one piece with its line endings put
-    // back: one small buffer, reused, rather than a call for every line and every ending.
-    std::string piece;
+    // The lines are copied once, with their line endings put back, into one buffer that goes to
+    // the writer whole whenever it is full; a line too long for it goes to the writer as it is.
+    std::unique_ptr<char[]> buffer(new char[kSaveBufferBytes]);
+    char* const bufferEnd = buffer.get() + kSaveBufferBytes;
+    char* at = buffer.get();
     int64_t written = 0;
+    const auto flush = [&] {
+        const size_t size = static_cast<size_t>(at - buffer.get());
+        out.Write(buffer.get(), size);
+        written += static_cast<int64_t>(size);
+        at = buffer.get();
+    };
+    const auto writeAsItIs = [&](std::string_view bytes) {
+        flush();
+        out.Write(bytes);
+        written += static_cast<int64_t>(bytes.size());
+    };
     if (m_byteOrderMark) {
-        out.Write(kUtf8ByteOrderMark);
-        written += static_cast<int64_t>(kUtf8ByteOrderMark.size());
+        std::memcpy(at, kUtf8ByteOrderMark.data(), kUtf8ByteOrderMark.size());
+        at += kUtf8ByteOrderMark.size();
     }
     const int lastLine = LineCount() - 1;
     for (int index = 0; index < m_lines.SpanCount() && out.Ok(); ++index) {
         const LineStore::Span span = m_lines.GetSpan(index);
-        piece.clear();
+        const bool holdsLastLine = span.firstLine + span.lineCount - 1 == lastLine;
+        // Every line of the span with its ending, when the whole fits in the buffer at once.
+        const size_t spanBytes =
+            span.text.size() + static_cast<size_t>(span.lineCount) * ending.size();
+        if (spanBytes > static_cast<size_t>(bufferEnd - at))
+            flush();
+        if (spanBytes <= kSaveBufferBytes && span.lineCount > 0) {
+            const bool dos = ending.size() == 2;
+            const char* const text = span.text.data();
+            const uint32_t* const starts = span.starts;
+            const int count = span.lineCount;
+            for (int i = 0; i + 1 < count; ++i) {
+                // Lines are copied by length: every byte of a line, a NUL included, is saved.
+                const size_t length = starts[i + 1] - starts[i];
+                std::memcpy(at, text + starts[i], length);
+                at += length;
+                if (dos)
+                    *at++ = '\r';
+                *at++ = '\n';
+            }
+            const size_t last = span.text.size() - starts[count - 1];
+            std::memcpy(at, text + starts[count - 1], last);
+            at += last;
+            if (!holdsLastLine) {
+                std::memcpy(at, ending.data(), ending.size());
+                at += ending.size();
+            }
+            continue;
+        }
         for (int i = 0; i < span.lineCount; ++i) {
-            // Lines are written by length: every byte of a line, a NUL included, is saved.
             const size_t start = span.starts[i];
             const size_t end = i + 1 < span.lineCount ? span.starts[i + 1] : span.text.size();
             const std::string_view line = span.text.substr(start, end - start);
-            if (line.size() > kLargeLine) {
-                // A long line is not copied: what was gathered goes first, then the line itself.
-                out.Write(piece);
-                written += static_cast<int64_t>(piece.size());
-                piece.clear();
-                out.Write(line);
-                written += static_cast<int64_t>(line.size());
+            if (line.size() + ending.size() > static_cast<size_t>(bufferEnd - at))
+                flush();
+            if (line.size() + ending.size() > kSaveBufferBytes) {
+                writeAsItIs(line);
             } else {
-                piece.append(line);
+                std::memcpy(at, line.data(), line.size());
+                at += line.size();
             }
-            if (span.firstLine + i != lastLine)
-                piece.append(ending);
+            if (span.firstLine + i != lastLine) {
+                std::memcpy(at, ending.data(), ending.size());
+                at += ending.size();
+            }
         }
-        out.Write(piece);
-        written += static_cast<int64_t>(piece.size());
     }
+    flush();
     if (!out.Commit())
         return false;
     m_fileSize = written;

@@ -21,6 +21,16 @@ constexpr size_t kLineTableEntries = size_t{4} << 20;
 // (on a virtual machine a fault on a small page costs several times the copy of its bytes).
 constexpr size_t kHugePage = 2 << 20;
 
+// Chunks rebuilt together share blocks of about this size.
+constexpr size_t kRebuiltBlockBytes = 8 << 20;
+
+// The room a rebuilt chunk of `size` bytes and `lines` lines takes in a block: its line offsets,
+// then its bytes, rounded up so that the next chunk's offsets are aligned.
+size_t RebuiltBytes(size_t size, int lines) {
+    const size_t bytes = static_cast<size_t>(lines) * sizeof(uint32_t) + size;
+    return (bytes + alignof(uint32_t) - 1) & ~(alignof(uint32_t) - 1);
+}
+
 // A block for `bytes` of text, backed by huge pages where it is large.
 std::unique_ptr<char[]> MakeBlock(size_t bytes) {
     auto block = std::make_unique_for_overwrite<char[]>(bytes);
@@ -300,63 +310,100 @@ void LineStore::InsertLinesAfter(int y, std::string_view text, bool lineFeedOnly
 
 void LineStore::ReplaceLines(const LineTexts& texts) {
     ++m_changeCount;
-    std::vector<int> grown;
-    size_t next = 0;
-    while (next < texts.Count()) {
+    // Each chunk holding some of the lines, with the lines of `texts` it holds and the bytes it
+    // will have.
+    struct Rebuild {
+        int chunk;
+        int firstLine;
+        size_t first;
+        size_t last;
+        size_t size;
+    };
+    std::vector<Rebuild> rebuilds;
+    size_t total = 0;
+    for (size_t next = 0; next < texts.Count();) {
         const Place place = Locate(texts.Line(next));
         if (place.chunk < 0) {
             ++next;
             continue;
         }
-        Chunk& chunk = m_chunks[static_cast<size_t>(place.chunk)];
+        const Chunk& chunk = m_chunks[static_cast<size_t>(place.chunk)];
         const int firstLine = texts.Line(next) - place.line;
         const int lines = chunk.LineCount();
-        const std::string_view old = chunk.Text();
-        // The texts of this chunk's lines, and the size the chunk will have.
         size_t last = next;
-        size_t size = old.size();
+        size_t size = chunk.Size();
         while (last < texts.Count() && texts.Line(last) < firstLine + lines) {
             const int line = texts.Line(last) - firstLine;
             size = size - (chunk.LineEnd(line) - chunk.Start(line)) + texts.Text(last).size();
             ++last;
         }
+        rebuilds.push_back({place.chunk, firstLine, next, last, size});
+        total += RebuiltBytes(size, lines);
+        next = last;
+    }
+    // The rebuilt chunks' offsets and bytes go one after the other into shared blocks of a few
+    // megabytes (huge pages, so that a replacement all over a large file does not fault on every
+    // small page of its new text); a chunk lets go of its block once it changes again, and the
+    // block goes with the last chunk that uses it.
+    std::shared_ptr<char[]> block;
+    size_t blockFree = 0;
+    char* at = nullptr;
+    std::vector<int> grown;
+    for (const Rebuild& rebuild : rebuilds) {
+        Chunk& chunk = m_chunks[static_cast<size_t>(rebuild.chunk)];
+        const int firstLine = rebuild.firstLine;
+        const int lines = chunk.LineCount();
+        const size_t bytesNeeded = RebuiltBytes(rebuild.size, lines);
+        if (bytesNeeded > blockFree) {
+            const size_t size = std::max(bytesNeeded, std::min(total, kRebuiltBlockBytes));
+            block = MakeBlock(size);
+            at = block.get();
+            blockFree = size;
+        }
+        uint32_t* const starts = reinterpret_cast<uint32_t*>(at);
+        char* const bytes = at + static_cast<size_t>(lines) * sizeof(uint32_t);
+        at += bytesNeeded;
+        blockFree -= bytesNeeded;
+        total -= bytesNeeded;
         // Runs of unchanged lines are copied whole, their starts moved by what came before.
-        std::string bytes;
-        bytes.reserve(size);
-        std::vector<uint32_t> starts(static_cast<size_t>(lines));
-        const uint32_t* oldStarts = chunk.StartsData();
+        const std::string_view old = chunk.Text();
+        const uint32_t* const oldStarts = chunk.StartsData();
+        size_t used = 0;
         int line = 0;
         const auto copyUnchanged = [&](int upTo) {
             if (upTo <= line)
                 return;
             const size_t from = oldStarts[line];
             const size_t to = chunk.LineEnd(upTo - 1);
-            const uint32_t shift = static_cast<uint32_t>(bytes.size() - from);
+            const uint32_t shift = static_cast<uint32_t>(used - from);
             for (int i = line; i < upTo; ++i)
-                starts[static_cast<size_t>(i)] = oldStarts[i] + shift;
-            bytes.append(old.substr(from, to - from));
+                starts[i] = oldStarts[i] + shift;
+            std::memcpy(bytes + used, old.data() + from, to - from);
+            used += to - from;
             line = upTo;
         };
-        for (size_t i = next; i < last; ++i) {
+        for (size_t i = rebuild.first; i < rebuild.last; ++i) {
             copyUnchanged(texts.Line(i) - firstLine);
-            starts[static_cast<size_t>(line)] = static_cast<uint32_t>(bytes.size());
-            bytes.append(texts.Text(i));
+            starts[line] = static_cast<uint32_t>(used);
+            const std::string_view text = texts.Text(i);
+            std::memcpy(bytes + used, text.data(), text.size());
+            used += text.size();
             ++line;
         }
         copyUnchanged(lines);
-        chunk.borrowed = nullptr;
-        chunk.borrowedSize = 0;
-        chunk.owned = std::move(bytes);
-        chunk.borrowedStarts = nullptr;
-        chunk.borrowedLines = 0;
-        chunk.ownedStarts = std::move(starts);
+        chunk.owned = CopyOnWrite<std::string>();
+        chunk.ownedStarts = CopyOnWrite<std::vector<uint32_t>>();
+        chunk.borrowed = bytes;
+        chunk.borrowedSize = used;
+        chunk.borrowedStarts = starts;
+        chunk.borrowedLines = static_cast<uint32_t>(lines);
+        chunk.block = block;
         if (chunk.Size() > kSplitBytes)
-            grown.push_back(place.chunk);
-        next = last;
+            grown.push_back(rebuild.chunk);
     }
     // From the last, so that splitting one does not move those still to come.
-    for (auto at = grown.rbegin(); at != grown.rend(); ++at)
-        SplitChunkUntilSmall(*at);
+    for (auto grownAt = grown.rbegin(); grownAt != grown.rend(); ++grownAt)
+        SplitChunkUntilSmall(*grownAt);
 }
 
 void LineStore::SplitChunkUntilSmall(int index) {
@@ -546,7 +593,7 @@ void LineStore::AppendEmptyLine() {
 void LineStore::AppendToLastLine(std::string_view bytes) {
     ++m_changeCount;
     Chunk& last = m_chunks.back();
-    if (last.borrowed != nullptr && m_appendingToBlock) {
+    if (last.borrowed != nullptr && last.block == nullptr && m_appendingToBlock) {
         if (m_blockUsed + bytes.size() <= m_blockSize) {
             std::memcpy(m_block.get() + m_blockUsed, bytes.data(), bytes.size());
             m_blockUsed += bytes.size();
@@ -578,7 +625,7 @@ void LineStore::TrimLastLine(size_t count) {
     ++m_changeCount;
     Chunk& chunk = m_chunks.back();
     count = std::min(count, chunk.Size() - chunk.Start(chunk.LineCount() - 1));
-    if (chunk.borrowed != nullptr && m_appendingToBlock) {
+    if (chunk.borrowed != nullptr && chunk.block == nullptr && m_appendingToBlock) {
         // The last chunk's bytes end where the block's used part ends.
         chunk.borrowedSize -= count;
         m_blockUsed -= count;

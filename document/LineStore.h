@@ -118,6 +118,9 @@ private:
         CopyOnWrite<std::vector<uint32_t>> ownedStarts;
         const uint32_t* borrowedStarts = nullptr;
         uint32_t borrowedLines = 0;
+        // The block that `borrowed` or `borrowedStarts` point into when it is not one the store
+        // keeps itself (a block of rebuilt chunks): held until neither does.
+        std::shared_ptr<const char[]> block;
 
         std::string_view Text() const {
             return borrowed != nullptr ? std::string_view(borrowed, borrowedSize)
@@ -129,6 +132,7 @@ private:
                 owned.assign(borrowed, borrowedSize);
                 borrowed = nullptr;
                 borrowedSize = 0;
+                ReleaseBlockWhenUnused();
             }
             return owned.Edit();
         }
@@ -137,8 +141,13 @@ private:
                 ownedStarts.assign(borrowedStarts, borrowedStarts + borrowedLines);
                 borrowedStarts = nullptr;
                 borrowedLines = 0;
+                ReleaseBlockWhenUnused();
             }
             return ownedStarts.Edit();
+        }
+        void ReleaseBlockWhenUnused() {
+            if (borrowed == nullptr && borrowedStarts == nullptr)
+                block.reset();
         }
         const uint32_t* StartsData() const {
             return borrowedStarts != nullptr ? borrowedStarts : ownedStarts.data();

@@ -23,7 +23,7 @@ ClipRect Intersect(const ClipRect& clip, int width, int height) {
 void Surface::Resize(int width, int height) {
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
-    m_pixels.assign(static_cast<size_t>(m_width) * m_height, 0);
+    m_pixels = PixelBuffer(static_cast<size_t>(m_width) * m_height);
     m_limited = false;
     SetClip({0, 0, m_width, m_height});
 }
@@ -60,7 +60,7 @@ void Surface::ClearRedrawLimit() {
 }
 
 void Surface::Fill(uint32_t pixel) {
-    FillPixels(m_pixels.data(), m_pixels.size(), pixel);
+    FillPixels(m_pixels.Data(), m_pixels.Size(), pixel);
 }
 
 Surface& GetSurface() {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/Colour.h"
+#include "platform/PixelBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // A rectangle given as (x, y, width, height) in surface pixels.
 struct ClipRect {
@@ -27,9 +27,9 @@ public:
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    uint32_t* Row(int y) { return m_pixels.data() + static_cast<size_t>(y) * m_width; }
-    const uint32_t* Row(int y) const { return m_pixels.data() + static_cast<size_t>(y) * m_width; }
-    const uint32_t* Pixels() const { return m_pixels.data(); }
+    uint32_t* Row(int y) { return m_pixels.Data() + static_cast<size_t>(y) * m_width; }
+    const uint32_t* Row(int y) const { return m_pixels.Data() + static_cast<size_t>(y) * m_width; }
+    const uint32_t* Pixels() const { return m_pixels.Data(); }
     uint32_t GetPixel(int x, int y) const;
 
     void SetClip(const ClipRect& clip);
@@ -52,7 +52,7 @@ public:
 private:
     int m_width = 0;
     int m_height = 0;
-    std::vector<uint32_t> m_pixels;
+    PixelBuffer m_pixels;
     ClipRect m_clip;
     ClipRect m_drawable;
     bool m_limited = false;

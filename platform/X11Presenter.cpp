@@ -14,7 +14,10 @@
 #include <poll.h>
 #include <string_view>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -26,6 +29,19 @@ bool g_attachFailed = false;
 int RecordAttachError(Display*, XErrorEvent*) {
     g_attachFailed = true;
     return 0;
+}
+
+// Makes every page of the image's memory present and touched. A page's first touch costs a fault
+// (on a virtual machine a costly one, some 15 ms for a 1280x800 window in all), which this takes
+// off the thread that draws.
+void TouchPages(char* data, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    // One call makes the pages present more cheaply than a fault each; old kernels refuse it.
+    madvise(data, bytes, MADV_POPULATE_WRITE);
+#endif
+    const size_t page = 4096;
+    for (size_t offset = 0; offset < bytes; offset += page)
+        data[offset] = 0;
 }
 
 // Shared memory only reaches a server on this machine.
@@ -50,6 +66,9 @@ struct X11Presenter::Connection {
     bool pending = false;
     // Whether the image holds what the window shows, so that rows equal to it need not be sent.
     bool imageShown = false;
+    // Touches the pages of a new image while the editor goes on starting; joined before the
+    // image is first written or goes.
+    std::thread pageToucher;
 
     ~Connection() {
         WaitForCompletion();
@@ -60,7 +79,13 @@ struct X11Presenter::Connection {
             XCloseDisplay(display);
     }
 
+    void WaitForPages() {
+        if (pageToucher.joinable())
+            pageToucher.join();
+    }
+
     void DestroyImage() {
+        WaitForPages();
         if (!image)
             return;
         XShmDetach(display, &shm);
@@ -104,6 +129,12 @@ struct X11Presenter::Connection {
             shmdt(shm.shmaddr);
             image = nullptr;
             return false;
+        }
+        const size_t bytes = static_cast<size_t>(image->bytes_per_line) * height;
+        try {
+            pageToucher = std::thread(TouchPages, image->data, bytes);
+        } catch (const std::system_error&) {
+            TouchPages(image->data, bytes);
         }
         return true;
     }
@@ -172,6 +203,7 @@ bool X11Presenter::PresentArea(const Surface& surface, int width, int height,
         if (!c.MakeImage(width, height))
             return false;
     }
+    c.WaitForPages();
     // Until the window is known to show the image, all of it is sent.
     const ClipRect sent = c.imageShown ? area : ClipRect{0, 0, width, height};
     const int left = std::max(sent.x, 0);

@@ -5,11 +5,11 @@
 #include "core/CommandSender.h"
 #include "core/ErrorReport.h"
 #include "scripting/EditorModule.h"
+#include "scripting/InterpreterStart.h"
 #include "scripting/PythonText.h"
 #include "scripting/ScriptInterrupt.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -29,37 +29,6 @@ constexpr std::string_view kUserStartupHeader =
     "# global Python namespace. These functions can then be called be various actions\n"
     "# in the editor including menu and keypress events. For example Python functions\n"
     "# see the main startup.py script in the Scrivlet's data directory.\n";
-
-bool StartInterpreter() {
-    if (Py_IsInitialized())
-        return true;
-    if (!AddEditorModule()) {
-        SeriousErrorCheck(false, "Couldn't add the Python module 'editor'");
-        return false;
-    }
-    // The interpreter leaves the process's signals alone, so it does not ignore SIGPIPE as it
-    // otherwise would: a script writing to a pipe whose reader has gone (a filter command that
-    // exits without reading) must get BrokenPipeError, not end the editor.
-    std::signal(SIGPIPE, SIG_IGN);
-    PyConfig config;
-    PyConfig_InitIsolatedConfig(&config);
-    config.site_import = 0;
-    config.install_signal_handlers = 0;
-    config.buffered_stdio = 0;
-    // A script's sys.exit() is printed like any other error instead of ending the editor (and
-    // losing unsaved documents).
-    config.inspect = 1;
-    PyStatus status = PyConfig_SetBytesString(&config, &config.home, SCRIVLET_PYTHON_PREFIX);
-    if (!PyStatus_Exception(status))
-        status = Py_InitializeFromConfig(&config);
-    PyConfig_Clear(&config);
-    if (PyStatus_Exception(status)) {
-        SeriousErrorCheck(false, "Couldn't start Python: %s",
-                          status.err_msg ? status.err_msg : "unknown error");
-        return false;
-    }
-    return true;
-}
 
 // The answer for a function's result: text as it is, an int in decimal, else "nothing".
 std::optional<CommandResult> ConvertResult(PyObject* result) {
@@ -89,7 +58,7 @@ PythonInterface::PythonInterface(std::string userStartupPath, FocusOutputFunctio
       m_focusOutput(std::move(focusOutput)) {
     CommandSender::RegisterReceiver(this);
     m_startTime = GetTimeSeconds();
-    m_ready = StartInterpreter();
+    m_ready = FinishInterpreterStart();
     if (!m_ready)
         return;
     PrepareScriptInterrupts();

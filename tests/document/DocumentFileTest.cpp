@@ -108,6 +108,23 @@ std::string PairAcrossReads() {
     return Bytes({"a\r\n", std::string(65536 - 3 - 1, 'x'), "\r\n", "tail"});
 }
 
+// `count` lines of 0 to 96 letters, each but perhaps the last ending with `ending`: a few MB, more
+// than a save gathers before it writes, so that lines meet the ends of its buffer everywhere.
+std::string ManyLines(int count, const std::string& ending, bool finalEnding) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes.append(static_cast<size_t>(i % 97), static_cast<char>('a' + i % 26));
+        if (i + 1 < count || finalEnding)
+            bytes += ending;
+    }
+    return bytes;
+}
+
+// A line longer than the buffer a save gathers lines in, between short lines.
+std::string LineLongerThanASaveBuffer(const std::string& ending) {
+    return Bytes({"a", ending, std::string(3 << 20, 'L'), ending, "b", ending, "c"});
+}
+
 const RoundTripCase kRoundTrips[] = {
     {"Empty", "", "", true, 1, LineEnding::Dos},
     {"UnixNoFinalFeed", "a\nb", "", true, 2, LineEnding::Unix},
@@ -125,6 +142,16 @@ const RoundTripCase kRoundTrips[] = {
     {"VeryLongLines", Bytes({std::string(200000, 'l'), "\n", std::string(70000, 'm'), "\n"}), "",
      true, 3, LineEnding::Unix},
     {"DosPairAcrossReads", PairAcrossReads(), "", true, 3, LineEnding::Dos},
+    {"ByteOrderMark", "\xEF\xBB\xBF" "ab\ncd", "", true, 2, LineEnding::Unix},
+    {"ManyUnixLines", ManyLines(60000, "\n", true), "", true, 60001, LineEnding::Unix},
+    {"ManyUnixLinesNoFinalFeed", ManyLines(60000, "\n", false), "", true, 60000, LineEnding::Unix},
+    {"ManyDosLines", ManyLines(60000, "\r\n", true), "", true, 60001, LineEnding::Dos},
+    {"ManyDosLinesNoFinalEnding", ManyLines(60000, "\r\n", false), "", true, 60000,
+     LineEnding::Dos},
+    {"UnixLineLongerThanASaveBuffer", LineLongerThanASaveBuffer("\n"), "", true, 4,
+     LineEnding::Unix},
+    {"DosLineLongerThanASaveBuffer", LineLongerThanASaveBuffer("\r\n"), "", true, 4,
+     LineEnding::Dos},
 };
 
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};

@@ -109,12 +109,20 @@ TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
         Build(store, lines, reserve, random);
     ExpectSame(store, lines, "after building");
 
+    // A shared copy taken now and then must keep the text it was taken with, whatever the store
+    // does meanwhile.
+    LineStore copy;
+    Lines copyLines;
     for (int step = 0; step < 6000; ++step) {
+        if (step % 400 == 0) {
+            copy = store.SharedCopy();
+            copyLines = lines;
+        }
         const int y = static_cast<int>(random() % lines.size());
         std::string& line = lines[static_cast<size_t>(y)];
         const int x = static_cast<int>(random() % (line.size() + 1));
         const std::string context = "step " + std::to_string(step);
-        switch (random() % 8) {
+        switch (random() % 9) {
         case 0: {
             const char c = static_cast<char>(random() % 256);
             store.InsertChar(x, y, c);
@@ -184,7 +192,28 @@ TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
             lines.insert(lines.begin() + y + 1, added.begin(), added.end());
             break;
         }
+        case 8: {
+            // New texts for lines from y on: now and then many lines over many chunks, some
+            // long enough to make their chunk grow past its size.
+            const unsigned limit = random() % 8 == 0 ? 3000 : 4;
+            const int count = 1 + static_cast<int>(random() % limit);
+            LineTexts texts;
+            for (int i = y; i < static_cast<int>(lines.size()) && i < y + count * 3; ++i) {
+                if (random() % 3 != 0)
+                    continue;
+                std::string text = RandomLine(random);
+                if (random() % 50 == 0)
+                    text.append(3000, 'w');
+                std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+                texts.Add(i, text);
+                lines[static_cast<size_t>(i)] = text;
+            }
+            store.ReplaceLines(texts);
+            break;
         }
+        }
+        if (step % 400 == 399)
+            ExpectSame(copy, copyLines, context + " (shared copy)");
         ASSERT_EQ(store.LineCount(), static_cast<int>(lines.size())) << context;
         // Reading far from the edit checks the line numbering of the other chunks.
         const int probe = static_cast<int>(random() % lines.size());

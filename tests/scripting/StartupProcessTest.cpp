@@ -89,6 +89,28 @@ TEST(StartupProcessTest, InterpreterIgnoresPythonVariablesOfTheEnvironment) {
               "result=value:111\n");
 }
 
+// Started on a worker thread, the interpreter still takes the thread that runs the scripts for its
+// main thread: the one that may set signal handlers (script interrupts rely on it) and that
+// threading names; and it is configured as when started on that thread.
+TEST(StartupProcessTest, InterpreterStartedOnAWorkerBelongsToTheMainThread) {
+    const TempFolder homeFolder;
+    const std::string& home = homeFolder.Path();
+    std::ofstream(home + "/user_startup.py")
+        << "import signal, sys, threading\n"
+           "def Where():\n"
+           "    main = threading.main_thread() is threading.current_thread()\n"
+           "    signal.signal(signal.SIGUSR1, lambda number, frame: None)\n"
+           "    interrupts = signal.getsignal(signal.SIGINT) is signal.default_int_handler\n"
+           "    flags = '%d%d%d' % (sys.flags.isolated, sys.flags.no_site, sys.flags.inspect)\n"
+           "    return '%s %s %s %s' % (main, interrupts, flags, sys.getfilesystemencoding())\n";
+    const std::string onThisThread = RunProbe(kData, home, "Where");
+    EXPECT_EQ(onThisThread.rfind("result=value:True True 111 ", 0), 0u) << onThisThread;
+    for (const char* environment :
+         {"env SCRIVLET_PROBE_EARLY_START=1", "env SCRIVLET_PROBE_EARLY_START=1 LC_ALL=C.UTF-8"}) {
+        EXPECT_EQ(RunProbe(kData, home, "Where", "", environment), onThisThread) << environment;
+    }
+}
+
 TEST(StartupProcessTest, StartUpReportsItsDuration) {
     const TempFolder homeFolder;
     const std::string& home = homeFolder.Path();

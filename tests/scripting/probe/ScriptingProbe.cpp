@@ -1,12 +1,16 @@
 // Starts scripting the way the editor does and sends one command to "Script":
 //     scripting_probe <data folder> <home folder> [<command> [<argument>]]
+// With SCRIVLET_PROBE_EARLY_START set, the interpreter starts on a worker thread begun first, as
+// the editor starts it while it opens its window.
 // Console output and message boxes are written to standard output; the command's answer is
 // printed last as "result=<null|nothing|value>:<text>".
 #include "core/CommandSender.h"
 #include "core/MessageBox.h"
+#include "scripting/InterpreterStart.h"
 #include "scripting/PythonInterface.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -44,6 +48,8 @@ int main(int argc, char** argv) {
                     static_cast<int>(text.size()), text.data());
         return MessageBoxAnswer::No;
     });
+    if (std::getenv("SCRIVLET_PROBE_EARLY_START"))
+        BeginInterpreterStart();
     const auto python = StartPythonInterface(argv[1], argv[2]);
     if (argc > 3) {
         CommandArgs arguments;
