@@ -169,12 +169,12 @@ void FilesSearchEngine::Find(Job& job, const RegexPattern& pattern, std::string_
 // which the committer puts in place; a stop before that leaves the file as it was. Mapped bytes
 // are copied first, so that a file cut short meanwhile cannot leave a replacement half made;
 // bytes read are the worker's own already.
-bool FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::string_view mapped,
+bool FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::string_view fileBytes,
                                 bool isMapped) {
     bool found = false;
     int error = 0;
     if (!BusErrorGuard::Run([&] {
-            FileSearcher probe(pattern, m_request.options.wholeWord, mapped);
+            FileSearcher probe(pattern, m_request.options.wholeWord, fileBytes);
             found = probe.FindMatch();
             error = probe.Error();
         })) {
@@ -190,14 +190,15 @@ bool FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::stri
     }
     std::string copy;
     if (isMapped) {
-        copy.resize(mapped.size());
-        if (!BusErrorGuard::Run([&] { std::memcpy(copy.data(), mapped.data(), mapped.size()); })) {
+        copy.resize(fileBytes.size());
+        if (!BusErrorGuard::Run(
+                [&] { std::memcpy(copy.data(), fileBytes.data(), fileBytes.size()); })) {
             job.outcome = Job::Outcome::ReadFailed;
             job.reason = kCutShort;
             return true;
         }
     }
-    const std::string_view bytes = isMapped ? std::string_view(copy) : mapped;
+    const std::string_view bytes = isMapped ? std::string_view(copy) : fileBytes;
     FileReplacer replacer(pattern, m_request.options.wholeWord, m_request.replaceText);
     if (job.writeOnMain) {
         job.newBytes.reserve(bytes.size());
