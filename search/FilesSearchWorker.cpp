@@ -1,4 +1,4 @@
-// FilesSearchEngine, the workers' side: each worker compiles the pattern for itself (a compiled
+// FilesSearchEngine, the workers' side: each worker compiles the patterns for itself (a compiled
 // pattern keeps its match data, so it cannot be shared), then maps and searches files, or
 // rewrites them beside the originals for the committer, until the engine closes. The main
 // thread's side is in FilesSearchEngine.cpp, the walker's and committer's in
@@ -15,6 +15,7 @@
 #include "core/MappingArena.h"
 #include "search/FileReplacer.h"
 #include "search/FileSearcher.h"
+#include "search/FilesPatterns.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,8 +44,9 @@ std::string MatchError(int code) {
 
 void FilesSearchEngine::WorkerLoop() {
     LowerCurrentThreadPriority();
-    const std::unique_ptr<RegexPattern> pattern =
-        CompilePatternForFiles(m_request.findText, m_request.options);
+    const FilesPatterns patterns(m_request.findText,
+                                 m_request.replace ? m_request.replaceText : std::string(),
+                                 m_request.options);
     // Files are mapped side by side and released together; a file that does not fit in what is
     // left is mapped on its own.
     MappingArena arena(kArenaSize);
@@ -59,8 +61,8 @@ void FilesSearchEngine::WorkerLoop() {
             m_pending.pop_front();
         }
         bool mine = true;
-        if (pattern) {
-            mine = Work(*job, *pattern, arena);
+        if (patterns.Compiled()) {
+            mine = Work(*job, patterns, arena);
         } else {
             job->outcome = Job::Outcome::MatchError;
             job->reason = "the pattern does not compile";
@@ -72,7 +74,7 @@ void FilesSearchEngine::WorkerLoop() {
     }
 }
 
-bool FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, MappingArena& arena) {
+bool FilesSearchEngine::Work(Job& job, const FilesPatterns& patterns, MappingArena& arena) {
     // The arena's earlier files are all done with: it may be emptied before this one.
     if (arena.Used() > arena.Capacity() - kArenaFile)
         arena.Reset();
@@ -86,7 +88,12 @@ bool FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, MappingArena
         m_mappedHook(job.path);
     const std::string_view bytes = file.Bytes();
     bool binary = false;
-    if (!BusErrorGuard::Run([&] { binary = !m_nulAllowed && LooksBinary(bytes); })) {
+    TextEncoding encoding = TextEncoding::EightBit;
+    if (!BusErrorGuard::Run([&] {
+            binary = !m_nulAllowed && LooksBinary(bytes);
+            if (!binary && patterns.DependOnEncoding())
+                encoding = FilesPatterns::EncodingOf(bytes);
+        })) {
         job.outcome = Job::Outcome::ReadFailed;
         job.reason = kCutShort;
         return true;
@@ -95,9 +102,15 @@ bool FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, MappingArena
         job.outcome = Job::Outcome::Binary;
         return true;
     }
+    // An 8-bit file cannot hold a text its character set lacks.
+    const RegexPattern* pattern = patterns.Pattern(encoding);
+    if (pattern == nullptr) {
+        job.outcome = Job::Outcome::Searched;
+        return true;
+    }
     if (m_request.replace)
-        return Replace(job, pattern, bytes);
-    Find(job, pattern, bytes);
+        return Replace(job, *pattern, patterns.Replacement(encoding), bytes);
+    Find(job, *pattern, bytes);
     return true;
 }
 
@@ -152,7 +165,9 @@ void FilesSearchEngine::Find(Job& job, const RegexPattern& pattern, std::string_
 // A file without a match is not touched. Otherwise its bytes are copied (a file cut short meanwhile
 // cannot then leave a replacement half made) and the new bytes go to a fresh file beside it, which
 // the committer puts in place; a stop before that leaves the file as it was.
-bool FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::string_view mapped) {
+bool FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern,
+                                const std::optional<std::string>& replacement,
+                                std::string_view mapped) {
     bool found = false;
     int error = 0;
     if (!BusErrorGuard::Run([&] {
@@ -170,13 +185,18 @@ bool FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::stri
             job.reason = MatchError(error);
         return true;
     }
+    if (!replacement) {
+        job.outcome = Job::Outcome::ReplaceFailed;
+        job.reason = "the replacement has characters this 8-bit file's character set lacks";
+        return true;
+    }
     std::string bytes(mapped.size(), '\0');
     if (!BusErrorGuard::Run([&] { std::memcpy(bytes.data(), mapped.data(), mapped.size()); })) {
         job.outcome = Job::Outcome::ReadFailed;
         job.reason = kCutShort;
         return true;
     }
-    FileReplacer replacer(pattern, m_request.options.wholeWord, m_request.replaceText);
+    FileReplacer replacer(pattern, m_request.options.wholeWord, *replacement);
     if (job.writeOnMain) {
         job.newBytes.reserve(bytes.size());
         const int count = replacer.ReplaceAll(
