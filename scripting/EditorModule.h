@@ -12,10 +12,9 @@ bool AddEditorModule();
 
 // How the text a script sends to an object and gets back from it is read: a document's in its
 // encoding, any other object's as a command's text (see PythonText.h), and so is the character
-// of an "insert_text" to any object. The lookup gives the
-// encoding of the document an object holds, or nothing for an object that holds none. The
-// default answers for "CurrentDoc" with the encoding of the current view's document; tests
-// install their own (null restores the default).
+// of an "insert_text" to any object. The lookup gives the encoding of the document an object
+// holds, or nothing for an object that holds none. The default answers for "CurrentDoc" with the
+// encoding of the current view's document; tests install their own (null restores the default).
 using TextEncodingLookup = std::function<std::optional<TextEncoding>(std::string_view object)>;
 void SetTextEncodingLookup(TextEncodingLookup lookup);
 
