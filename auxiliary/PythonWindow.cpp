@@ -1,7 +1,9 @@
 #include "auxiliary/PythonWindow.h"
 
 #include "core/Application.h"
+#include "core/Charset.h"
 #include "core/StringHelpers.h"
+#include "core/TextEncoding.h"
 #include "gui/GuiServices.h"
 #include "scripting/PythonInterface.h"
 
@@ -31,7 +33,11 @@ void PythonWindow::EmptyLastLine() {
     Lines().back().clear();
 }
 
-void PythonWindow::Insert(std::string_view text) {
+void PythonWindow::Insert(std::string_view utf8OrBytes) {
+    // The viewer shows 8-bit text; what scripts print and what is typed comes as UTF-8.
+    const std::string converted =
+        IsAscii(utf8OrBytes) ? std::string() : AnyTextToBytes(utf8OrBytes);
+    const std::string_view text = converted.empty() ? utf8OrBytes : std::string_view(converted);
     std::vector<std::string>& lines = Lines();
     size_t start = 0;
     if (m_pendingReturn && !text.empty()) {

@@ -122,3 +122,23 @@ std::optional<std::string> Utf8ToBytesExactly(std::string_view utf8) {
     }
     return out;
 }
+
+std::string AnyTextToUtf8(std::string_view text) {
+    for (std::string_view rest = text; !rest.empty();) {
+        const Utf8Char decoded = DecodeUtf8(rest);
+        if (!decoded.codePoint)
+            return BytesToUtf8(text);
+        rest.remove_prefix(decoded.length);
+    }
+    return std::string(text);
+}
+
+std::string AnyTextToBytes(std::string_view text) {
+    for (std::string_view rest = text; !rest.empty();) {
+        const Utf8Char decoded = DecodeUtf8(rest);
+        if (!decoded.codePoint)
+            return std::string(text);
+        rest.remove_prefix(decoded.length);
+    }
+    return Utf8ToBytes(text);
+}

@@ -42,3 +42,10 @@ std::optional<char32_t> FirstTypedCharacter(std::string_view argument);
 // The bytes of a UTF-8 text in the 8-bit set, or nothing when a character has no byte there (or
 // the text is not valid UTF-8): for text that must mean exactly what was typed, as a search.
 std::optional<std::string> Utf8ToBytesExactly(std::string_view utf8);
+
+// A text that may be UTF-8 or 8-bit (a command's argument: typed text is UTF-8, an older macro's or
+// a setting's may be 8-bit) as UTF-8: as it is when it is valid UTF-8, else read through the set.
+std::string AnyTextToUtf8(std::string_view text);
+// The same text as bytes of the 8-bit set, for what shows 8-bit text: valid UTF-8 is converted
+// (a character the set lacks becomes '?'), any other text is taken as 8-bit already.
+std::string AnyTextToBytes(std::string_view text);

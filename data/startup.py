@@ -43,9 +43,13 @@ def replace_selection(text):
     doc("Replace", text)
 
 
-# Documents are 8-bit text: each character of a str from the editor stands for one byte of the
-# editor's character set (Windows-1252 whose five unassigned bytes stand for themselves).
-# These turn such text into the bytes a program or file sees, and back.
+# Text crosses in two ways. A document's text follows the document's encoding: an 8-bit
+# document's str holds one character per byte of the editor's character set (Windows-1252 whose
+# five unassigned bytes stand for themselves), a UTF-8 document's is the str Python would read from
+# the file. Every other text (what the user types on the command line, a file name, an argument of
+# a shortcut or a macro) arrives as the str of its UTF-8, or of its 8-bit bytes when it is not
+# UTF-8, and a str sent anywhere but to a document goes as UTF-8. Programs and file names take
+# UTF-8 too (system_bytes, from_system). to_bytes and from_bytes are the 8-bit table alone.
 
 _UNASSIGNED = (0x81, 0x8D, 0x8F, 0x90, 0x9D)
 
@@ -68,6 +72,28 @@ def to_bytes(text):
 
 def from_bytes(data):
     return data.decode("cp1252", "scrivlet")
+
+
+def system_bytes(text):
+    """A str as programs and the file system read it (UTF-8)."""
+    return text.encode("utf-8", "surrogateescape")
+
+
+def from_system(data):
+    """What a program wrote: UTF-8 when it is, else 8-bit bytes read through the table."""
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError:
+        return from_bytes(data)
+
+
+def _document_is_utf8():
+    return (doc("GetEncoding") or "").upper() == "UTF-8"
+
+
+def doc_bytes(text):
+    """The bytes of a str of the current document's text, in the document's encoding."""
+    return system_bytes(text) if _document_is_utf8() else to_bytes(text)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -142,7 +168,7 @@ def CountSelection():
 def _run_shell(command_line, input_bytes=None):
     import subprocess
 
-    return subprocess.run(to_bytes(command_line), shell=True, input=input_bytes,
+    return subprocess.run(system_bytes(command_line), shell=True, input=input_bytes,
                           stdin=None if input_bytes is not None else subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
@@ -153,7 +179,7 @@ def RunShellCommand(command_line=None):
         ask("Shell command:", RunShellCommand)
         return
     done = _run_shell(command_line)
-    print(from_bytes(done.stdout + done.stderr), end="")
+    print(from_system(done.stdout + done.stderr), end="")
     if done.returncode != 0:
         show_error("'%s' ended with status %d" % (command_line, done.returncode))
 
@@ -163,9 +189,9 @@ def FilterSelection(command_line=None):
     if not command_line:
         ask("Filter through:", FilterSelection)
         return
-    done = _run_shell(command_line, to_bytes(selection()))
+    done = _run_shell(command_line, doc_bytes(selection()))
     if done.returncode != 0:
-        print(from_bytes(done.stderr), end="")
+        print(from_system(done.stderr), end="")
         show_error("'%s' ended with status %d; the text is unchanged" % (command_line, done.returncode))
         return
     replace_selection(done.stdout)
@@ -312,7 +338,7 @@ class _DebugSession:
         except (OSError, ValueError):
             data = None
         if data:
-            print(from_bytes(data), end="")
+            print(from_system(data), end="")
 
     def _read_events(self):
         import os
@@ -379,8 +405,8 @@ def _start_session(program):
         try:
             return backend.GdbSession(
                 program, lambda text: print(text, end=""), gdb=DEBUG_GDB,
-                build_command=to_bytes(DEBUG_BUILD_COMMAND) if DEBUG_BUILD_COMMAND else None,
-                program=to_bytes(DEBUG_PROGRAM) if DEBUG_PROGRAM else None)
+                build_command=system_bytes(DEBUG_BUILD_COMMAND) if DEBUG_BUILD_COMMAND else None,
+                program=system_bytes(DEBUG_PROGRAM) if DEBUG_PROGRAM else None)
         except backend.GdbError as error:
             show_error(str(error))
             return None
@@ -404,7 +430,7 @@ def Attach():
     if not program:
         show_error("Debugger: the current document has no file name")
         return
-    _session = _start_session(to_bytes(program))
+    _session = _start_session(doc_bytes(program))
     if _session is not None:
         _session.pump(wait=10.0)
 
@@ -420,7 +446,7 @@ def SetBreakpoint(where):
     """where is "<file>:<0-based line>"; taken at the program's next pause."""
     path, _, line = where.rpartition(":")
     if _session is not None and path and line.isdigit():
-        _session.set_breakpoint(to_bytes(path), int(line))
+        _session.set_breakpoint(system_bytes(path), int(line))
 
 
 def Run():

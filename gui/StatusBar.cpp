@@ -1,10 +1,12 @@
 #include "gui/StatusBar.h"
 
 #include "core/Application.h"
+#include "core/Charset.h"
 #include "core/Clock.h"
 #include "core/FileSystem.h"
 #include "core/RedrawAreas.h"
 #include "core/StringHelpers.h"
+#include "core/TextEncoding.h"
 #include "gui/GuiServices.h"
 #include "platform/Drawing.h"
 #include "platform/Font.h"
@@ -60,7 +62,10 @@ void StatusBar::SetInfo(StatusBarInfo* info) {
 }
 
 void StatusBar::Post(std::string_view text, bool error) {
-    m_message.assign(text.substr(0, kMaxMessage));
+    m_message = AnyTextToUtf8(text);
+    if (m_message.size() > kMaxMessage)
+        m_message.resize(static_cast<size_t>(
+            CharacterStart(m_message, static_cast<int>(kMaxMessage), TextEncoding::Utf8)));
     m_error = error;
     m_messageTime = GetTimeSeconds();
     RequestRedraw();
@@ -108,8 +113,8 @@ void StatusBar::Render() {
                 m_error ? kErrorRed : gui.GetColour(GuiColour::FrameShade3));
         if (g_app.propFont) {
             SetTextColour(kWhite);
-            DrawTextSimple(*g_app.propFont, static_cast<float>(X() + 10), static_cast<float>(Y()),
-                           m_message);
+            DrawUtf8Text(*g_app.propFont, static_cast<float>(X() + 10), static_cast<float>(Y()),
+                         m_message);
         }
         return;
     }

@@ -10,7 +10,9 @@
 // one, the state of the current document: line and column, file time, size, read-only, line
 // endings, line count and selection, with the macro-recording and debugger indicators. A message
 // goes on the first key or button release once it is a second old, and after ten seconds in any
-// case. 13 high, fixed, never focused; also a named receiver ("ShowMessage", "ShowError").
+// case. 13 high, fixed, never focused; also a named receiver ("ShowMessage", "ShowError"). A
+// message is kept as UTF-8 (an 8-bit one is read through the character set), at most kMaxMessage
+// bytes, never cutting a character.
 class StatusBar : public Widget {
 public:
     static constexpr size_t kMaxMessage = 255;

@@ -25,13 +25,28 @@ std::thread::id g_editorThread;
 
 TextEncodingLookup g_encodingLookup;
 
-TextEncoding EncodingOf(std::string_view object) {
+std::optional<TextEncoding> EncodingOf(std::string_view object) {
     if (g_encodingLookup)
         return g_encodingLookup(object);
     if (!EqualsNoCase(object, "CurrentDoc"))
-        return TextEncoding::EightBit;
+        return std::nullopt;
+    // Without a view the current document's text is taken as 8-bit, as it always was.
     const Document* document = CurrentViewDocuments().CurrentDocument();
     return document != nullptr ? document->GetEncoding() : TextEncoding::EightBit;
+}
+
+// A str for the text an object answered, and the bytes for one a script sends it.
+PyObject* AnswerToStr(std::optional<TextEncoding> encoding, std::string_view text) {
+    if (!encoding)
+        return PythonText::CommandTextToStr(text);
+    return *encoding == TextEncoding::Utf8 ? PythonText::Utf8ToStr(text) : PythonText::ToStr(text);
+}
+
+std::optional<std::string> ArgumentToBytes(std::optional<TextEncoding> encoding, PyObject* object) {
+    if (!encoding)
+        return PythonText::ToCommandText(object);
+    return *encoding == TextEncoding::Utf8 ? PythonText::ToUtf8Bytes(object)
+                                           : PythonText::ToBytes(object);
 }
 
 // What a shell would report: the exit code, 128 + the signal for a killed command, -1 when no
@@ -59,10 +74,13 @@ PyObject* SendCommandFunction(PyObject*, PyObject* args) {
     std::optional<std::string> arguments;
     bool parsed = PyArg_ParseTuple(args, "O&O&|O:send_command", PythonText::ArgToBytes, &object,
                                    PythonText::ArgToBytes, &command, &argumentObject) != 0;
-    const bool utf8 = parsed && EncodingOf(*object) == TextEncoding::Utf8;
+    const std::optional<TextEncoding> encoding =
+        parsed ? EncodingOf(*object) : std::optional<TextEncoding>();
     if (parsed && argumentObject != nullptr) {
-        arguments =
-            utf8 ? PythonText::ToUtf8Bytes(argumentObject) : PythonText::ToBytes(argumentObject);
+        // A typed character is UTF-8 whoever takes it, as from the keyboard: an 8-bit document
+        // refuses one its table lacks instead of typing a stand-in.
+        const bool typing = EqualsNoCase(*command, "insert_text");
+        arguments = ArgumentToBytes(typing ? std::nullopt : encoding, argumentObject);
         parsed = arguments.has_value();
     }
     if (!parsed) {
@@ -82,7 +100,7 @@ PyObject* SendCommandFunction(PyObject*, PyObject* args) {
     }
     if (!result.HasValue())
         Py_RETURN_NONE;
-    return utf8 ? PythonText::Utf8ToStr(result.Text()) : PythonText::ToStr(result.Text());
+    return AnswerToStr(encoding, result.Text());
 }
 
 // editor.system(command_line) -> exit status. The line goes to /bin/sh -c as the user wrote it.

@@ -30,10 +30,11 @@ constexpr std::string_view kUserStartupHeader =
     "# in the editor including menu and keypress events. For example Python functions\n"
     "# see the main startup.py script in the Scrivlet's data directory.\n";
 
-// The answer for a function's result: text as it is, an int in decimal, else "nothing".
+// The answer for a function's result: text as a command's text, an int in decimal, else
+// "nothing".
 std::optional<CommandResult> ConvertResult(PyObject* result) {
     if (PythonText::IsText(result)) {
-        std::optional<std::string> bytes = PythonText::ToBytes(result);
+        std::optional<std::string> bytes = PythonText::ToCommandText(result);
         if (!bytes)
             return std::nullopt;
         return CommandResult::Value(std::move(*bytes));
@@ -108,7 +109,8 @@ CommandResult PythonInterface::CallFunction(std::string_view command, CommandArg
     const RunningScriptScope running;
     PyRef result;
     if (arguments) {
-        const PyRef text(PythonText::ToStr(*arguments));
+        // Typed answers are UTF-8, older macros' and settings' texts may be 8-bit.
+        const PyRef text(PythonText::CommandTextToStr(*arguments));
         if (text)
             result.reset(PyObject_CallOneArg(function.get(), text.get()));
     } else {

@@ -1,14 +1,14 @@
 #include "scripting/PythonText.h"
 
 #include "core/Charset.h"
+#include "core/TextEncoding.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
-std::optional<std::string> StrToBytes(PyObject* str, PythonText::Unmapped unmapped) {
+std::optional<std::string> StrToBytes(PyObject* str) {
     if (PyUnicode_IS_ASCII(str)) {
         Py_ssize_t size = 0;
         const char* data = PyUnicode_AsUTF8AndSize(str, &size);
@@ -23,31 +23,17 @@ std::optional<std::string> StrToBytes(PyObject* str, PythonText::Unmapped unmapp
     bytes.reserve(static_cast<size_t>(length));
     for (Py_ssize_t i = 0; i < length; ++i) {
         const char32_t c = PyUnicode_READ(kind, data, i);
-        const std::optional<unsigned char> byte = CodePointToByte(c);
-        if (byte) {
-            bytes.push_back(static_cast<char>(*byte));
-            continue;
-        }
-        if (unmapped == PythonText::Unmapped::Reject) {
-            char message[100];
-            std::snprintf(message, sizeof message,
-                          "character U+%04X at index %zd has no byte in the editor's character set",
-                          static_cast<unsigned>(c), static_cast<ssize_t>(i));
-            PyErr_SetString(PyExc_ValueError, message);
-            return std::nullopt;
-        }
-        bytes.push_back('?');
+        bytes.push_back(static_cast<char>(CodePointToByte(c).value_or('?')));
     }
     return bytes;
 }
 
-int Convert(PyObject* object, void* target, bool refuseNul) {
+int Convert(PyObject* object, void* target, bool system) {
     auto& bytes = *static_cast<std::optional<std::string>*>(target);
-    bytes = PythonText::ToBytes(object, refuseNul ? PythonText::Unmapped::Reject
-                                                  : PythonText::Unmapped::Question);
+    bytes = system ? PythonText::ToCommandText(object) : PythonText::ToBytes(object);
     if (!bytes)
         return 0;
-    if (refuseNul && bytes->find('\0') != std::string::npos) {
+    if (system && bytes->find('\0') != std::string::npos) {
         PyErr_SetString(PyExc_ValueError, "embedded null character");
         bytes.reset();
         return 0;
@@ -83,6 +69,14 @@ PyObject* Utf8ToStr(std::string_view bytes) {
                                 "surrogateescape");
 }
 
+PyObject* CommandTextToStr(std::string_view bytes) {
+    return IsValidUtf8(bytes) ? Utf8ToStr(bytes) : ToStr(bytes);
+}
+
+std::optional<std::string> ToCommandText(PyObject* object) {
+    return PyUnicode_Check(object) ? ToUtf8Bytes(object) : ToBytes(object);
+}
+
 std::optional<std::string> ToUtf8Bytes(PyObject* object) {
     if (!PyUnicode_Check(object))
         return ToBytes(object);
@@ -97,9 +91,9 @@ bool IsText(PyObject* object) {
     return PyUnicode_Check(object) || PyBytes_Check(object) || PyByteArray_Check(object);
 }
 
-std::optional<std::string> ToBytes(PyObject* object, Unmapped unmapped) {
+std::optional<std::string> ToBytes(PyObject* object) {
     if (PyUnicode_Check(object))
-        return StrToBytes(object, unmapped);
+        return StrToBytes(object);
     if (PyBytes_Check(object)) {
         return std::string(PyBytes_AS_STRING(object),
                            static_cast<size_t>(PyBytes_GET_SIZE(object)));

@@ -87,13 +87,13 @@ bool PatternMayMatchNul(std::string_view text, bool regex) {
     return false;
 }
 
-std::unique_ptr<RegexPattern> CompilePatternForFiles(std::string_view text,
-                                                     const SearchOptions& options) {
+std::unique_ptr<RegexPattern>
+CompilePatternForFiles(std::string_view text, const SearchOptions& options, TextEncoding encoding) {
     // A text that cannot take the prefix (one that starts with its own settings) is used as it is.
     if (options.regex && text.find_first_of("^$") != std::string_view::npos) {
-        if (auto pattern =
-                CompileSearchPattern("(*ANYCRLF)(?m)" + std::string(text), options, nullptr))
+        if (auto pattern = CompileSearchPattern("(*ANYCRLF)(?m)" + std::string(text), options,
+                                                nullptr, encoding))
             return pattern;
     }
-    return CompileSearchPattern(text, options, nullptr);
+    return CompileSearchPattern(text, options, nullptr, encoding);
 }

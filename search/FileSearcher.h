@@ -64,5 +64,6 @@ bool PatternMayMatchNul(std::string_view text, bool regex);
 // The search text compiled for searching files: as CompileSearchPattern does, except that "^" and
 // "$" of a regular expression stand at every line's start and end (a CR before the LF ends the
 // line too), as they do in a document. Null when the text does not compile.
-std::unique_ptr<RegexPattern> CompilePatternForFiles(std::string_view text,
-                                                     const SearchOptions& options);
+std::unique_ptr<RegexPattern>
+CompilePatternForFiles(std::string_view text, const SearchOptions& options,
+                       TextEncoding encoding = TextEncoding::EightBit);

@@ -14,6 +14,7 @@
 #include "search/FileFinderDirWalker.h"
 #include "search/FileFinderOpenFiles.h"
 #include "search/FileSearcher.h"
+#include "search/FilesPatterns.h"
 #include "search/ResultsSink.h"
 #include "views/DocViewManager.h"
 #include "views/ViewSupport.h"
@@ -50,7 +51,10 @@ bool FilesSearchEngine::Start(const FilesSearchRequest& request) {
     if (request.findText.empty())
         return false;
     std::string message;
-    if (!CompileSearchPattern(request.findText, request.options, &message)) {
+    if (!CompileSearchPattern(
+            request.findText, request.options, &message,
+            FilesPatterns::MainEncoding(request.findText,
+                                        request.replace ? request.replaceText : std::string()))) {
         ShowStatus(message, true);
         return false;
     }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -18,6 +19,7 @@
 
 class AtomicFileWriter;
 class DocViewManager;
+class FilesPatterns;
 class MappingArena;
 class ResultsSink;
 
@@ -34,6 +36,9 @@ class ResultsSink;
 // editor is rewritten on the main thread: a document with unsaved changes is reloaded (which asks
 // the user first) before its file changes, and every open document of a replaced file is re-read
 // afterwards, even when the file's time did not change.
+//
+// A file is searched as UTF-8 when its bytes are valid UTF-8 and as 8-bit otherwise, with the
+// typed texts converted for it (FilesPatterns).
 //
 // A file cut short by another program while it is read or mapped is reported as unreadable
 // (FileContents, BusErrorGuard), and files past 2 GiB are searched like any other.
@@ -157,9 +162,11 @@ private:
     // FilesSearchWorker.cpp
     void WorkerLoop();
     // These three answer false when the job went to the committer.
-    bool Work(Job& job, const RegexPattern& pattern, FileContents& contents, MappingArena& arena);
+    bool Work(Job& job, const FilesPatterns& patterns, FileContents& contents, MappingArena& arena);
     void Find(Job& job, const RegexPattern& pattern, std::string_view bytes) const;
-    bool Replace(Job& job, const RegexPattern& pattern, std::string_view bytes, bool isMapped);
+    bool Replace(Job& job, const RegexPattern& pattern,
+                 const std::optional<std::string>& replacement, std::string_view bytes,
+                 bool isMapped);
     bool HandOver(Job& job, std::unique_ptr<AtomicFileWriter> writer);
 
     // Counted down by the jobs' folders, so it outlives every job.

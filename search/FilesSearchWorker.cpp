@@ -1,4 +1,4 @@
-// FilesSearchEngine, the workers' side: each worker compiles the pattern for itself (a compiled
+// FilesSearchEngine, the workers' side: each worker compiles the patterns for itself (a compiled
 // pattern keeps its match data, so it cannot be shared), then reads (or, when large, maps) and
 // searches files, or rewrites them beside the originals for the committer, until the engine
 // closes. The main
@@ -20,6 +20,7 @@
 #include "core/MappingArena.h"
 #include "search/FileReplacer.h"
 #include "search/FileSearcher.h"
+#include "search/FilesPatterns.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,8 +50,9 @@ std::string MatchError(int code) {
 
 void FilesSearchEngine::WorkerLoop() {
     LowerCurrentThreadPriority();
-    const std::unique_ptr<RegexPattern> pattern =
-        CompilePatternForFiles(m_request.findText, m_request.options);
+    const FilesPatterns patterns(m_request.findText,
+                                 m_request.replace ? m_request.replaceText : std::string(),
+                                 m_request.options);
     // Large files are mapped side by side and released together; a file that does not fit in
     // what is left is mapped on its own.
     MappingArena arena(kArenaSize);
@@ -66,8 +68,8 @@ void FilesSearchEngine::WorkerLoop() {
             m_pending.pop_front();
         }
         bool mine = true;
-        if (pattern) {
-            mine = Work(*job, *pattern, contents, arena);
+        if (patterns.Compiled()) {
+            mine = Work(*job, patterns, contents, arena);
         } else {
             job->outcome = Job::Outcome::MatchError;
             job->reason = "the pattern does not compile";
@@ -79,7 +81,7 @@ void FilesSearchEngine::WorkerLoop() {
     }
 }
 
-bool FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, FileContents& contents,
+bool FilesSearchEngine::Work(Job& job, const FilesPatterns& patterns, FileContents& contents,
                              MappingArena& arena) {
     // The arena's earlier files are all done with: it may be emptied before this one.
     contents.Close();
@@ -102,7 +104,12 @@ bool FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, FileContents
     }
     const std::string_view bytes = contents.Bytes();
     bool binary = false;
-    if (!BusErrorGuard::Run([&] { binary = !m_nulAllowed && LooksBinary(bytes); })) {
+    TextEncoding encoding = TextEncoding::EightBit;
+    if (!BusErrorGuard::Run([&] {
+            binary = !m_nulAllowed && LooksBinary(bytes);
+            if (!binary && patterns.DependOnEncoding())
+                encoding = FilesPatterns::EncodingOf(bytes);
+        })) {
         job.outcome = Job::Outcome::ReadFailed;
         job.reason = kCutShort;
         return true;
@@ -111,9 +118,15 @@ bool FilesSearchEngine::Work(Job& job, const RegexPattern& pattern, FileContents
         job.outcome = Job::Outcome::Binary;
         return true;
     }
+    // An 8-bit file cannot hold a text its character set lacks.
+    const RegexPattern* pattern = patterns.Pattern(encoding);
+    if (pattern == nullptr) {
+        job.outcome = Job::Outcome::Searched;
+        return true;
+    }
     if (m_request.replace)
-        return Replace(job, pattern, bytes, contents.IsMapped());
-    Find(job, pattern, bytes);
+        return Replace(job, *pattern, patterns.Replacement(encoding), bytes, contents.IsMapped());
+    Find(job, *pattern, bytes);
     return true;
 }
 
@@ -169,8 +182,9 @@ void FilesSearchEngine::Find(Job& job, const RegexPattern& pattern, std::string_
 // which the committer puts in place; a stop before that leaves the file as it was. Mapped bytes
 // are copied first, so that a file cut short meanwhile cannot leave a replacement half made;
 // bytes read are the worker's own already.
-bool FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::string_view fileBytes,
-                                bool isMapped) {
+bool FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern,
+                                const std::optional<std::string>& replacement,
+                                std::string_view fileBytes, bool isMapped) {
     bool found = false;
     int error = 0;
     if (!BusErrorGuard::Run([&] {
@@ -188,6 +202,11 @@ bool FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::stri
             job.reason = MatchError(error);
         return true;
     }
+    if (!replacement) {
+        job.outcome = Job::Outcome::ReplaceFailed;
+        job.reason = "the replacement has characters this 8-bit file's character set lacks";
+        return true;
+    }
     std::string copy;
     if (isMapped) {
         copy.resize(fileBytes.size());
@@ -199,7 +218,7 @@ bool FilesSearchEngine::Replace(Job& job, const RegexPattern& pattern, std::stri
         }
     }
     const std::string_view bytes = isMapped ? std::string_view(copy) : fileBytes;
-    FileReplacer replacer(pattern, m_request.options.wholeWord, m_request.replaceText);
+    FileReplacer replacer(pattern, m_request.options.wholeWord, *replacement);
     if (job.writeOnMain) {
         job.newBytes.reserve(bytes.size());
         const int count = replacer.ReplaceAll(

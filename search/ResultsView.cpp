@@ -1,6 +1,7 @@
 #include "search/ResultsView.h"
 
 #include "core/Application.h"
+#include "core/Charset.h"
 #include "core/FilePath.h"
 #include "core/MessageBox.h"
 #include "core/PrefsManager.h"
@@ -74,7 +75,8 @@ void ResultsView::AddLine(std::string_view text, const std::string* path, int li
         record.file = static_cast<int>(m_files.size()) - 1;
     }
     m_records.push_back(record);
-    Lines().push_back(Collapse(text));
+    // The view shows 8-bit text: lines of UTF-8 files (and UTF-8 file names) are converted.
+    Lines().push_back(Collapse(AnyTextToBytes(text)));
     RequestRedraw();
 }
 

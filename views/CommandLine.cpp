@@ -1,6 +1,7 @@
 #include "views/CommandLine.h"
 
 #include "core/Application.h"
+#include "core/Charset.h"
 #include "core/CommandSender.h"
 #include "core/StringHelpers.h"
 #include "gui/GuiServices.h"
@@ -102,7 +103,7 @@ bool CommandLine::TakeInput(std::string_view prompt, std::string_view initialTex
         return false;
     }
     gui.Show(Name());
-    m_prompt = prompt;
+    m_prompt = AnyTextToUtf8(prompt);
     m_replyObject = replyObject;
     m_replyCommand = replyCommand;
     m_editBox.SetText(initialText);
@@ -144,7 +145,9 @@ CommandResult CommandLine::ReceiveCommand(std::string_view sender, std::string_v
         const std::string_view text = arguments.value_or(std::string_view());
         const std::string prompt =
             HasKey(text, "prompt") ? QuotedValue(text, "prompt") : std::string(text);
-        TakeInput(prompt, QuotedValue(text, "initialText"), sender, "TakeInputResponse");
+        // A script's or an older macro's initial text may be 8-bit; the box holds UTF-8.
+        TakeInput(prompt, AnyTextToUtf8(QuotedValue(text, "initialText")), sender,
+                  "TakeInputResponse");
         return CommandResult::Nothing();
     }
     if (EqualsNoCase(command, "Close")) {
@@ -160,7 +163,7 @@ void CommandLine::LayOutBox() {
     const int w = Width();
     const int h = Height();
     if (IsWaiting() && g_app.propFont) {
-        const int promptWidth = GetTextWidth(*g_app.propFont, m_prompt);
+        const int promptWidth = GetUtf8TextWidth(*g_app.propFont, m_prompt);
         m_editBox.SetRect(x + promptWidth + 10, y + 2, w - promptWidth - 34, h - 4);
     } else {
         m_editBox.SetRect(x + 2, y + 2, w - 26, h - 4);
@@ -196,8 +199,8 @@ void CommandLine::Render() {
     gui.FillBackground(X(), Y(), Width(), Height(), focused);
     if (IsWaiting() && g_app.propFont) {
         SetTextColour(gui.GetColour(GuiColour::TextNormal));
-        DrawTextSimple(*g_app.propFont, static_cast<float>(X() + 4), static_cast<float>(Y() + 4),
-                       std::string_view(m_prompt));
+        DrawUtf8Text(*g_app.propFont, static_cast<float>(X() + 4), static_cast<float>(Y() + 4),
+                     m_prompt);
     }
     m_editBox.RenderBox(focused);
     m_closeGadget.Render();

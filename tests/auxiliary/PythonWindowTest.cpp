@@ -1,6 +1,7 @@
 #include "auxiliary/PythonWindow.h"
 
 #include "core/Application.h"
+#include "core/TextEncoding.h"
 #include "scripting/PythonInterface.h"
 #include "support/TempFolder.h"
 #include "views/CommandTestSupport.h"
@@ -62,9 +63,16 @@ protected:
     }
 
     // Types the line into the input box as the keyboard would, then Return.
+    // One command a character, in UTF-8, as typed keys arrive.
     void Type(const std::string& line) {
-        for (const char c : line)
-            m_window->ReceiveCommand("test", "insert_text", std::string(1, c));
+        const int size = static_cast<int>(line.size());
+        for (int at = 0; at < size;) {
+            const int next = NextCharacterStart(line, at, TextEncoding::Utf8);
+            m_window->ReceiveCommand(
+                "test", "insert_text",
+                line.substr(static_cast<size_t>(at), static_cast<size_t>(next - at)));
+            at = next;
+        }
         m_window->ReceiveCommand("test", "insert_text", std::string(1, '\r'));
     }
 
@@ -93,6 +101,7 @@ TEST_F(PythonWindowTest, InsertSplitsAtLineFeedsAndCarriageReturnsEmptyTheLine) 
         {{"tab\there"}, {">>> tab\there"}},
         {{std::string("nul\0inside\n", 11)}, {std::string(">>> nul\0inside", 14), ""}},
         {{"\xff\x80 bytes"}, {">>> \xff\x80 bytes"}},
+        {{"caf\xC3\xA9 \xE2\x82\xAC \xD0\xB6"}, {">>> caf\xE9 \x80 ?"}},
     };
     for (const Case& c : cases) {
         m_window = std::make_unique<PythonWindow>(nullptr);
@@ -136,6 +145,9 @@ TEST_F(PythonWindowTest, StatementsRunThroughTheInterpreter) {
         {"send_command",
          {"editor.send_command('PythonOutput', 'InsertLine', 'sent\\r\\n')"},
          ">>> editor.send_command('PythonOutput', 'InsertLine', 'sent\\r\\n')\nsent\n\n>>> "},
+        {"typed and printed characters beyond ASCII",
+         {"print('caf\xC3\xA9', len('\xD0\xB6\xF0\x9F\x98\x80'))"},
+         ">>> print('caf\xE9', len('?\?'))\ncaf\xE9 2\n\n>>> "},
         {"carriage return before line feed",
          {"print('abc\\r')"},
          ">>> print('abc\\r')\nabc\n\n>>> "},

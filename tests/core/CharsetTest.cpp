@@ -105,4 +105,39 @@ TEST(Charset, ExactConversionRefusesWhatTheSetLacks) {
         EXPECT_EQ(Utf8ToBytesExactly(c.utf8), c.want) << c.name;
 }
 
+TEST(Charset, AnyTextIsUtf8WhenValidElseReadThroughTheSet) {
+    struct Case {
+        const char* name;
+        std::string_view text;
+        std::string_view want;
+    };
+    const Case cases[] = {
+        {"nothing", "", ""},
+        {"ASCII", "ls -l", "ls -l"},
+        {"UTF-8 stays", "caf\xC3\xA9 \xD0\xB6 \xE4\xB8\xAD \xF0\x9F\x98\x80",
+         "caf\xC3\xA9 \xD0\xB6 \xE4\xB8\xAD \xF0\x9F\x98\x80"},
+        {"8-bit bytes", "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"a cut sequence makes the whole text 8-bit", "\xC3\xA9\xC3", "\xC3\x83\xC2\xA9\xC3\x83"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AnyTextToUtf8(c.text), c.want) << c.name;
+}
+
+TEST(Charset, AnyTextAsBytesConvertsOnlyValidUtf8) {
+    struct Case {
+        const char* name;
+        std::string_view text;
+        std::string_view want;
+    };
+    const Case cases[] = {
+        {"nothing", "", ""},
+        {"ASCII", "a b", "a b"},
+        {"UTF-8 of the set", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80"},
+        {"UTF-8 beyond the set", "\xD0\xB6\xF0\x9F\x98\x80", "??"},
+        {"8-bit stays", "caf\xE9 \x80", "caf\xE9 \x80"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AnyTextToBytes(c.text), c.want) << c.name;
+}
+
 } // namespace

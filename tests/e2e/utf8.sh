@@ -3,9 +3,11 @@
 # emoji opens as UTF-8; the caret moves and selects by characters, the copy read back with xclip
 # is the same UTF-8; "é" and "€", and "ж", "中" and an emoji beyond the 8-bit table, typed through
 # xdotool are saved as UTF-8, and the saved bytes equal the ones Python makes from the same edits;
-# a Cyrillic word typed into the find bar finds its match. An 8-bit file of every byte from 128
+# a Cyrillic word typed into the find bar finds its match, and a filter command typed on the
+# command line in Cyrillic (Tools > Filter Selection...) reaches the shell as typed. An 8-bit file of every byte from 128
 # to 255 opens as 8-bit, takes a typed "é" as its one byte, refuses a typed "ж" (it has no byte
-# there) and keeps every other byte.
+# there) and keeps every other byte. Find in files of a typed "é" lists the "é" of an 8-bit file
+# and the "é" and "É" of a UTF-8 file in the same folder, each at its line.
 # Usage: utf8.sh <scrivlet> <picture.bmp>   (the sample file on screen is written to the picture)
 set -u
 scrivlet=$1
@@ -28,12 +30,28 @@ lines = ["Latin: café naïve Grüße", "Greek: Ωμέγα αβγ", "Cyrillic: �
 open(work + "/sample.txt", "wb").write("\n".join(lines).encode("utf-8"))
 open(work + "/eightbit.txt", "wb").write(bytes(range(128, 256)) + b"\nend")
 # What the edits below make of the UTF-8 file: the emoji deleted, "é€" typed at the start and
-# "€" at the end of the first line, "ж中😀" at the end of the Cyrillic line.
+# "€" at the end of the first line, "ж中😀" at the end of the Cyrillic line, whose "щука" the
+# filter then turns into "ёжик".
 lines[4] = lines[4].replace("😀", "", 1)
 lines[0] = "é€" + lines[0] + "€"
-lines[2] = lines[2] + "ж中😀"
+lines[2] = (lines[2] + "ж中😀").replace("щука", "ёжик", 1)
 open(work + "/sample.expected", "wb").write("\n".join(lines).encode("utf-8"))
 PY
+
+mkdir -p "$work/fif"
+printf 'x\ncaf\xe9\n' >"$work/fif/latin.txt"
+printf '\xc3\x89cole\nnothing\ncaf\xc3\xa9\n' >"$work/fif/utf8.txt"
+# Ctrl+Shift+F11 copies every line of the search results to the clipboard.
+cat >"$home/user_startup.py" <<PY
+import editor
+
+def CopyResults():
+    editor.send_command("SearchResultsView", "SelectAll")
+    editor.send_command("SearchResultsView", "Copy")
+PY
+cat >"$home/user_keys_config.txt" <<KEYS
+key=Ctrl+Shift+F11 object=Script command=CopyResults focus=global
+KEYS
 
 window=""
 start_editor() {
@@ -126,6 +144,16 @@ keys Escape
 sleep 0.5
 keys ctrl+c
 expect_clipboard "щука" "the Cyrillic word found through the find bar"
+# Tools > Filter Selection... asks on the command line; the typed answer is UTF-8 and the shipped
+# script hands it to the shell as typed, so sed finds the word and the filter's output replaces it.
+keys alt+t
+sleep 0.3
+keys f
+sleep 0.5
+xdotool type --delay 200 "sed s/щука/ёжик/"
+sleep 0.5
+keys Return
+sleep 1
 keys ctrl+s
 wait_saved "$work/sample.txt" "$work/sample.expected"
 stop_editor
@@ -147,5 +175,28 @@ work = sys.argv[1]
 open(work + "/eightbit.expected", "wb").write(bytes(range(128, 256)) + b"\nend\xe9")
 PY
 wait_saved "$work/eightbit.txt" "$work/eightbit.expected"
+stop_editor
+
+# --- Find in files --------------------------------------------------------------------------
+start_editor "$work/fif/latin.txt"
+keys ctrl+shift+f
+sleep 0.4
+xdotool type --delay 200 "é"
+keys Tab
+xdotool type --delay 20 "$work/fif"
+keys Tab
+xdotool type --delay 40 "*.txt"
+keys Return
+sleep 1.5
+keys ctrl+shift+F11
+for _ in $(seq 50); do
+    clipboard | tr -d '\r' >"$work/results"
+    grep -q "Total of" "$work/results" && break
+    sleep 0.1
+done
+for line in "latin.txt:" " 2: café" "utf8.txt:" " 1: École" " 3: café" \
+    "Total of 3 matches found"; do
+    grep -qxF -- "$line" "$work/results" || fail "the results lack '$line': $(cat "$work/results")"
+done
 stop_editor
 echo "PASS"

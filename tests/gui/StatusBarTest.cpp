@@ -113,6 +113,27 @@ TEST_F(StatusBarTest, CommandsShowTheTextAsWritten) {
     EXPECT_EQ(m_bar.Message().size(), StatusBar::kMaxMessage);
 }
 
+// Messages come typed or from scripts as UTF-8 and from older texts as 8-bit bytes; both are kept
+// as the UTF-8 of what they say, and the limit never cuts a character.
+TEST_F(StatusBarTest, MessagesAreKeptAsUtf8) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string kept;
+    } cases[] = {
+        {"UTF-8", "caf\xC3\xA9 \xD0\xB6 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xD0\xB6 \xF0\x9F\x98\x80"},
+        {"8-bit", "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"cut before a character that would cross the limit", std::string(254, 'm') + "\xC3\xA9",
+         std::string(254, 'm')},
+        {"a character that ends at the limit stays", std::string(253, 'm') + "\xC3\xA9x",
+         std::string(253, 'm') + "\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        m_bar.ShowMessage(c.text);
+        EXPECT_EQ(m_bar.Message(), c.kept) << c.name;
+    }
+}
+
 class FixedInfo : public StatusBarInfo {
 public:
     bool GetDocumentStatus(DocumentStatus& out) override {

@@ -1,5 +1,7 @@
 #include "scripting/EditorModule.h"
+#include "DebuggerTestSupport.h"
 #include "ScriptingHarness.h"
+#include "core/CommandSender.h"
 #include "core/StringHelpers.h"
 #include "support/TempFolder.h"
 
@@ -53,7 +55,8 @@ TEST_F(EditorModuleTest, SendCommandReachesTheReceiverAsScript) {
         {"editor.send_command('Probe', 'Empty', '')", "Empty", ""},
         {"editor.send_command('probe', 'Named', 'x=1 select=true')", "Named", "x=1 select=true"},
         {"editor.send_command(b'Probe', b'Raw', b'\\x80\\x00z')", "Raw", std::string("\x80\0z", 3)},
-        {"editor.send_command('Probe', 'Euro', '\\u20ac\\u4e2d')", "Euro", "\x80?"},
+        {"editor.send_command('Probe', 'Euro', '\\u20ac\\u4e2d')", "Euro",
+         "\xE2\x82\xAC\xE4\xB8\xAD"},
     };
     for (const SendCase& c : cases) {
         SCOPED_TRACE(c.call);
@@ -67,32 +70,119 @@ TEST_F(EditorModuleTest, SendCommandReachesTheReceiverAsScript) {
     EXPECT_EQ(h.console.Text(), "");
 }
 
-// An object holding a UTF-8 document gets and gives UTF-8: the str Python would read from the
-// file, with bytes that are no UTF-8 as lone surrogates both ways.
-TEST_F(EditorModuleTest, AUTF8DocumentsTextIsTheStrPythonReadsFromItsFile) {
-    SetTextEncodingLookup([](std::string_view object) {
-        return EqualsNoCase(object, "Probe") ? TextEncoding::Utf8 : TextEncoding::EightBit;
-    });
-    const SendCase cases[] = {
-        {"editor.send_command('Probe', 'Euro', '\\u20ac\\u4e2d')", "Euro",
-         "\xE2\x82\xAC\xE4\xB8\xAD"},
-        {"editor.send_command('Probe', 'Escaped', 'a\\udcff')", "Escaped", "a\xFF"},
-        {"editor.send_command('Probe', 'Raw', b'\\xe9')", "Raw", "\xE9"},
+// What a script sends to an object and reads from its answers: a UTF-8 document's text is the str
+// Python would read from the file (bytes that are no UTF-8 as lone surrogates both ways), an 8-bit
+// document's goes through the table, and any other object's is a command's text: UTF-8 when it is
+// valid UTF-8, else the table, with str sent as UTF-8.
+TEST_F(EditorModuleTest, EachObjectsTextIsReadInItsEncoding) {
+    using Lookup = std::optional<TextEncoding>;
+    const struct {
+        const char* name;
+        Lookup encoding;
+        const char* argument; // Python source
+        std::string sent;
+        std::string answer;
+        const char* read; // Python source of the str the answer reads as
+    } cases[] = {
+        {"UTF-8 document", TextEncoding::Utf8, "'\\u20ac\\u4e2d'", "\xE2\x82\xAC\xE4\xB8\xAD",
+         "caf\xC3\xA9 \xE4\xB8\xAD\xFF", "'caf\\xe9 \\u4e2d\\udcff'"},
+        {"UTF-8 document, escaped byte", TextEncoding::Utf8, "'a\\udcff'", "a\xFF", "\xE9",
+         "'\\udce9'"},
+        {"UTF-8 document, bytes", TextEncoding::Utf8, "b'\\xe9'", "\xE9", "", "''"},
+        {"8-bit document", TextEncoding::EightBit, "'\\u20ac\\u4e2d\\xe9'", "\x80?\xE9",
+         "caf\xC3\xA9", "'caf\\xc3\\xa9'"},
+        {"8-bit document, bytes", TextEncoding::EightBit, "b'\\xc3\\xa9'", "\xC3\xA9", "\x80",
+         "'\\u20ac'"},
+        {"other object, UTF-8", std::nullopt, "'\\xe9\\u0436\\u4e2d\\U0001f600'",
+         "\xC3\xA9\xD0\xB6\xE4\xB8\xAD\xF0\x9F\x98\x80",
+         "\xC3\xA9\xD0\xB6\xE4\xB8\xAD\xF0\x9F\x98\x80", "'\\xe9\\u0436\\u4e2d\\U0001f600'"},
+        {"other object, 8-bit answer", std::nullopt, "'\\u20ac'", "\xE2\x82\xAC", "caf\xE9 \x80",
+         "'caf\\xe9 \\u20ac'"},
+        {"other object, bytes", std::nullopt, "b'\\xe9'", "\xE9", "", "''"},
     };
-    for (const SendCase& c : cases) {
-        SCOPED_TRACE(c.call);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Lookup encoding = c.encoding;
+        SetTextEncodingLookup([encoding](std::string_view object) {
+            return EqualsNoCase(object, "Probe") ? encoding : Lookup();
+        });
         h.probe.calls.clear();
-        Evaluate(c.call);
+        Evaluate(std::string("editor.send_command('Probe', 'Put', ") + c.argument + ")");
         ASSERT_EQ(h.probe.calls.size(), 1u);
-        EXPECT_EQ(h.probe.calls[0].arguments, c.arguments);
+        EXPECT_EQ(h.probe.calls[0].arguments, c.sent);
+        h.probe.answer = CommandResult::Value(c.answer);
+        EXPECT_EQ(Evaluate(std::string("editor.send_command('Probe', 'Get') == ") + c.read),
+                  "True");
     }
-    h.probe.answer = CommandResult::Value("caf\xC3\xA9 \xE4\xB8\xAD\xFF");
-    EXPECT_EQ(Evaluate("editor.send_command('Probe', 'Get') == 'caf\\xe9 \\u4e2d\\udcff'"), "True");
-    // Without the lookup the probe is no UTF-8 document: its bytes go through the 8-bit table.
-    h.probe.answer = CommandResult::Value("\xE9");
     SetTextEncodingLookup(nullptr);
-    EXPECT_EQ(Evaluate("editor.send_command('Probe', 'Get') == '\\xe9'"), "True");
     EXPECT_EQ(h.console.Text(), "");
+}
+
+// Hands commands to a stage's view under a name of its own ("CurrentDoc" is the harness's).
+// Registered receivers stay for the whole run, so there is one, pointed at each test's stage.
+class ForwardToView : public CommandReceiver {
+public:
+    ForwardToView() : CommandReceiver("TypedDoc") {}
+    CommandResult ReceiveCommand(std::string_view sender, std::string_view command,
+                                 CommandArgs arguments) override {
+        if (stage == nullptr)
+            return CommandResult::Null();
+        return stage->View().ReceiveCommand(sender, command, arguments);
+    }
+
+    scriptingtest::OneViewStage* stage = nullptr;
+};
+
+ForwardToView& Forwarder() {
+    static ForwardToView forwarder;
+    static const bool registered = [] {
+        CommandSender::RegisterReceiver(&forwarder);
+        return true;
+    }();
+    (void)registered;
+    return forwarder;
+}
+
+// A script typing a character into a document: the same character whatever the document's
+// encoding, stored in that encoding; one the 8-bit table lacks is refused there.
+TEST_F(EditorModuleTest, AScriptTypesTheSameCharacterIntoEitherKindOfDocument) {
+    const TempFolder folder;
+    scriptingtest::OneViewStage stage;
+    Forwarder().stage = &stage;
+    SetTextEncodingLookup([&stage](std::string_view object) {
+        return EqualsNoCase(object, "TypedDoc") ? std::optional(stage.Doc().GetEncoding())
+                                                : std::nullopt;
+    });
+    const struct {
+        const char* name;
+        std::string file;
+        TextEncoding encoding;
+        const char* typed; // Python source
+        std::string line;  // the first line afterwards
+    } cases[] = {
+        {"UTF-8, e acute", "\xD0\xB6\n", TextEncoding::Utf8, "'\\xe9'", "\xC3\xA9\xD0\xB6"},
+        {"UTF-8, emoji", "\xD0\xB6\n", TextEncoding::Utf8, "'\\U0001f600'",
+         "\xF0\x9F\x98\x80\xD0\xB6"},
+        {"8-bit, e acute", "\xE9\n", TextEncoding::EightBit, "'\\xe9'", "\xE9\xE9"},
+        {"8-bit, euro sign", "\xE9\n", TextEncoding::EightBit, "'\\u20ac'", "\x80\xE9"},
+        {"8-bit, an old macro's byte", "\xE9\n", TextEncoding::EightBit, "b'\\xe9'", "\xE9\xE9"},
+        {"8-bit, a letter the table lacks", "\xE9\n", TextEncoding::EightBit, "'\\u0436'", "\xE9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Path() + "/typed.txt";
+        std::ofstream(path, std::ios::binary) << c.file;
+        ASSERT_TRUE(stage.Open(path));
+        ASSERT_EQ(stage.Doc().GetEncoding(), c.encoding);
+        stage.PutCaret(0);
+        ASSERT_TRUE(
+            h.Run(std::string("editor.send_command('TypedDoc', 'insert_text', ") + c.typed + ")\n"))
+            << h.console.Text();
+        EXPECT_EQ(stage.Doc().GetLine(0), c.line);
+        stage.Close();
+    }
+    Forwarder().stage = nullptr;
+    SetTextEncodingLookup(nullptr);
 }
 
 TEST_F(EditorModuleTest, SendCommandReturnsTheAnswerOrNone) {
@@ -160,6 +250,7 @@ TEST_F(EditorModuleTest, SystemRunsTheLineAndGivesItsExitStatus) {
         {"editor.system(b'exit 4')", "4"},
         {"editor.system('kill -9 $$')", "137"},
         {"editor.system('printf \"%s|\" \"a  b\" \\'$HOME\\' > " + dir + "/out')", "0"},
+        {"editor.system('touch " + dir + "/caf\\xe9\\u4e2d')", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -167,6 +258,8 @@ TEST_F(EditorModuleTest, SystemRunsTheLineAndGivesItsExitStatus) {
     }
     // The line reaches the shell exactly as written: quoting is the shell's.
     EXPECT_EQ(ReadTestFile(dir + "/out"), "a  b|$HOME|");
+    // A str goes to the system as Python's own os functions send it: UTF-8.
+    EXPECT_TRUE(Exists(dir + "/caf\xC3\xA9\xE4\xB8\xAD"));
 }
 
 TEST_F(EditorModuleTest, SystemAndRenameRaiseOnArgumentsTheyCannotPassOn) {
@@ -179,7 +272,6 @@ TEST_F(EditorModuleTest, SystemAndRenameRaiseOnArgumentsTheyCannotPassOn) {
         {"editor.system()", "TypeError"},
         {"editor.system(5)", "TypeError"},
         {"editor.system('touch " + dir + "/a\\0touch " + dir + "/b')", "ValueError: embedded null"},
-        {"editor.system('touch " + dir + "/\\u4e2d')", "ValueError: character U+4E2D"},
         {"editor.rename('only one')", "TypeError"},
         {"editor.rename('" + dir + "/x\\0y', '" + dir + "/z')", "ValueError: embedded null"},
     };
@@ -219,11 +311,11 @@ TEST_F(EditorModuleTest, RenameMovesReplacesAndNeverLosesTheTarget) {
     EXPECT_EQ(rename("b", "no-folder/b"), "0");
     EXPECT_EQ(ReadTestFile(dir + "/b"), "second");
 
-    // A str path names the bytes of the editor's character set (0xE9 here), not UTF-8.
+    // A str path names its UTF-8 bytes, as Python's os.rename would.
     EXPECT_EQ(rename("b", "caf\xe9"), "1");
-    EXPECT_EQ(ReadTestFile(dir + "/caf\xe9"), "second");
+    EXPECT_EQ(ReadTestFile(dir + "/caf\xC3\xA9"), "second");
     // Bytes name the bytes.
-    EXPECT_EQ(Evaluate("editor.rename(" + PyBytesLiteral(dir + "/caf\xe9") + ", " +
+    EXPECT_EQ(Evaluate("editor.rename(" + PyBytesLiteral(dir + "/caf\xC3\xA9") + ", " +
                        PyBytesLiteral(dir + "/\x80") + ")"),
               "1");
     EXPECT_EQ(ReadTestFile(dir + "/\x80"), "second");

@@ -1,4 +1,7 @@
 #include "ScriptingHarness.h"
+#include "core/Charset.h"
+#include "core/StringHelpers.h"
+#include "scripting/EditorModule.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +13,27 @@ protected:
         h.Clear();
         ASSERT_TRUE(h.Run("def CodePointOf(text): return ord(text)\n"
                           "def CharacterOf(number): return chr(int(number))\n"
-                          "def Length(text): return len(text)\n"));
+                          "def Length(text): return len(text)\n"
+                          "def Same(text): return text\n"));
+    }
+    void TearDown() override { SetTextEncodingLookup(nullptr); }
+    // Makes "Probe" an object that holds an 8-bit document.
+    static void ProbeIsAnEightBitDocument() {
+        SetTextEncodingLookup([](std::string_view object) {
+            return EqualsNoCase(object, "Probe") ? std::optional(TextEncoding::EightBit)
+                                                 : std::nullopt;
+        });
+    }
+    static std::string Utf8(char32_t codePoint) {
+        std::string text;
+        AppendUtf8(text, codePoint);
+        return text;
     }
     ScriptingHarness& h = Harness();
 };
 
-TEST_F(PythonTextTest, EveryByteSurvivesARoundTripThroughStr) {
+TEST_F(PythonTextTest, EveryByteOfAnEightBitDocumentSurvivesARoundTripThroughStr) {
+    ProbeIsAnEightBitDocument();
     std::string all;
     for (int byte = 0; byte < 256; ++byte)
         all.push_back(static_cast<char>(byte));
@@ -30,13 +48,41 @@ TEST_F(PythonTextTest, EveryByteSurvivesARoundTripThroughStr) {
     ASSERT_EQ(h.probe.calls.size(), 3u);
     EXPECT_EQ(h.probe.calls[1].arguments, all);
     EXPECT_EQ(h.probe.calls[2].arguments, all);
-    // And through a "Script" call and its result.
-    ASSERT_TRUE(h.Run("def Same(text): return text\n"));
-    EXPECT_EQ(h.Call("Same", all), CommandResult::Value(all));
+    // A command's 8-bit text keeps its characters through a "Script" call and its result.
+    EXPECT_EQ(h.Call("Same", all), CommandResult::Value(BytesToUtf8(all)));
     EXPECT_EQ(h.Call("Length", all), CommandResult::Value("256"));
 }
 
-TEST_F(PythonTextTest, BytesMapToTheirCharacters) {
+// A function called with an argument (the command line's answer, a shortcut's, a macro's) sees
+// the str that was typed: UTF-8 is read as UTF-8, an 8-bit text through the table.
+TEST_F(PythonTextTest, ArgumentsAreUtf8WhenValidElseReadThroughTheTable) {
+    const struct {
+        const char* name;
+        std::string argument;
+        char32_t codePoint;
+    } cases[] = {
+        {"UTF-8 e acute", "\xC3\xA9", U'\u00E9'},
+        {"UTF-8 zhe", "\xD0\xB6", U'\u0436'},
+        {"UTF-8 ideograph", "\xE4\xB8\xAD", U'\u4E2D'},
+        {"UTF-8 emoji", "\xF0\x9F\x98\x80", U'\U0001F600'},
+        {"8-bit e acute", "\xE9", U'\u00E9'},
+        {"8-bit euro sign", "\x80", U'\u20AC'},
+        {"8-bit unassigned byte", "\x81", U'\u0081'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(h.Call("CodePointOf", c.argument),
+                  CommandResult::Int(static_cast<int>(c.codePoint)));
+        // The answer is the UTF-8 of the same character.
+        EXPECT_EQ(h.Call("Same", c.argument), CommandResult::Value(Utf8(c.codePoint)));
+    }
+    EXPECT_EQ(
+        h.Call("Length", std::string_view("caf\xC3\xA9 \xD0\xB6\xE4\xB8\xAD\xF0\x9F\x98\x80")),
+        CommandResult::Value("8"));
+    EXPECT_EQ(h.Call("Length", std::string_view("caf\xE9 \x80")), CommandResult::Value("6"));
+}
+
+TEST_F(PythonTextTest, TheTableMapsBytesToCharactersForEightBitDocuments) {
     const struct {
         unsigned char byte;
         int codePoint;
@@ -45,18 +91,33 @@ TEST_F(PythonTextTest, BytesMapToTheirCharacters) {
         {0x8F, 0x8F}, {0x90, 0x90},   {0x99, 0x2122}, {0x9D, 0x9D},  {0x9F, 0x178},
         {0xA0, 0xA0}, {0xE9, 0xE9},   {0xFF, 0xFF},
     };
+    ProbeIsAnEightBitDocument();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.byte);
         const std::string byte(1, static_cast<char>(row.byte));
+        h.probe.answer = CommandResult::Value(byte);
         EXPECT_EQ(h.Call("CodePointOf", byte), CommandResult::Int(row.codePoint));
-        EXPECT_EQ(h.Call("CharacterOf", std::to_string(row.codePoint)), CommandResult::Value(byte));
+        ASSERT_TRUE(h.Run(
+            "assert ord(editor.send_command('Probe', 'Give')) == " + std::to_string(row.codePoint) +
+            "\n"
+            "editor.send_command('Probe', 'Take', chr(" +
+            std::to_string(row.codePoint) + "))\n"))
+            << h.console.Text();
+        EXPECT_EQ(h.probe.ArgumentsOf("Take").back(), byte);
     }
 }
 
-TEST_F(PythonTextTest, CharactersOutsideTheTableBecomeQuestionMarks) {
+TEST_F(PythonTextTest, CharactersOutsideTheTableAreQuestionMarksOnlyInEightBitDocuments) {
+    ProbeIsAnEightBitDocument();
     for (const int codePoint : {0x80, 0x9F, 0x100, 0x4E2D, 0x1F600}) {
         SCOPED_TRACE(codePoint);
-        EXPECT_EQ(h.Call("CharacterOf", std::to_string(codePoint)), CommandResult::Value("?"));
+        h.probe.calls.clear();
+        ASSERT_TRUE(h.Run("editor.send_command('Probe', 'Take', chr(" + std::to_string(codePoint) +
+                          "))\n"));
+        EXPECT_EQ(h.probe.ArgumentsOf("Take"), std::vector<std::optional<std::string>>{"?"});
+        // Anywhere else the character goes as UTF-8.
+        EXPECT_EQ(h.Call("CharacterOf", std::to_string(codePoint)),
+                  CommandResult::Value(Utf8(static_cast<char32_t>(codePoint))));
     }
 }
 

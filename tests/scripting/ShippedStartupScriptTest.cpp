@@ -1,9 +1,13 @@
 #include "ScriptingHarness.h"
+#include "core/StringHelpers.h"
+#include "scripting/EditorModule.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -86,6 +90,67 @@ TEST_F(ShippedStartupScriptTest, ShellCommandAsksOnTheCommandLineAndPrintsTheOut
     h.Clear();
     h.Call("TakeInputResponse", "echo again");
     EXPECT_EQ(h.console.Text(), "");
+}
+
+// The answer typed on the command line is UTF-8: the shell gets it as typed, and what the command
+// prints reaches the console as the same characters.
+TEST_F(ShippedStartupScriptTest, ShellCommandsTakeAndPrintCharactersOfAnyScript) {
+    const TempFolder folder;
+    const struct {
+        const char* name;
+        std::string word;
+    } cases[] = {
+        {"e acute", "caf\xC3\xA9"},
+        {"Cyrillic", "\xD0\xB6"},
+        {"ideograph", "\xE4\xB8\xAD"},
+        {"emoji", "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.Clear();
+        h.Call("RunShellCommand");
+        h.Call("TakeInputResponse",
+               "printf '%s|' '" + c.word + "'; touch '" + folder.Path() + "/" + c.word + "'");
+        EXPECT_EQ(h.console.Text(), c.word + "|");
+        EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/" + c.word));
+        EXPECT_EQ(h.focusRequests, 0) << h.console.Text();
+    }
+    // A program's output that is no UTF-8 is read through the 8-bit table.
+    h.Clear();
+    h.Call("RunShellCommand", std::string_view("printf 'caf\\351'"));
+    EXPECT_EQ(h.console.Text(), "caf\xC3\xA9");
+}
+
+// The text given to a filter is the document's own bytes, whichever its encoding.
+TEST_F(ShippedStartupScriptTest, FilterSelectionGivesTheDocumentsBytes) {
+    const struct {
+        const char* name;
+        const char* encoding;
+        std::string selection;
+    } cases[] = {
+        {"8-bit", "8-bit", "caf\xE9 \x80\n"},
+        {"UTF-8", "UTF-8", "caf\xC3\xA9 \xD0\xB6 \xF0\x9F\x98\x80\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.Clear();
+        const std::optional<TextEncoding> encoding =
+            std::string_view(c.encoding) == "UTF-8" ? TextEncoding::Utf8 : TextEncoding::EightBit;
+        SetTextEncodingLookup([encoding](std::string_view object) {
+            return EqualsNoCase(object, "CurrentDoc") ? encoding : std::nullopt;
+        });
+        h.document.answers["GetEncoding"] = CommandResult::Value(c.encoding);
+        Select(c.selection);
+        h.Call("FilterSelection", std::string_view("od -An -tx1 | tr -d ' \\n'"));
+        SetTextEncodingLookup(nullptr);
+        std::string hex;
+        for (const unsigned char byte : c.selection) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02x", byte);
+            hex += two;
+        }
+        EXPECT_EQ(h.document.ArgumentsOf("Replace"), Arguments{hex}) << h.console.Text();
+    }
 }
 
 TEST_F(ShippedStartupScriptTest, EvaluateSelectionRunsItInTheScriptNamespace) {

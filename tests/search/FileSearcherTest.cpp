@@ -1,5 +1,6 @@
 #include "search/FileSearcher.h"
 #include "search/FileReplacer.h"
+#include "search/FilesPatterns.h"
 #include "search/SearchPattern.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,57 @@ TEST(FileReplacer, AWriteThatFailsStopsTheReplacement) {
                   "aaa", [](std::string_view) { return true; }, &stop),
               -1);
     EXPECT_EQ(replacer.Error(), "stopped");
+}
+
+// The typed texts of a search in files for each kind of file: the matches a file's bytes give
+// with the pattern for the file's encoding, and the replacement written there.
+TEST(FilesPatternsTest, EachEncodingGetsItsOwnPatternAndReplacement) {
+    using Bytes = std::optional<std::string>;
+    const struct {
+        const char* name;
+        std::string find;
+        std::string replacement;
+        bool dependOnEncoding;
+        std::string bytes;     // a file's bytes
+        TextEncoding encoding; // the file's encoding
+        int matches;           // -1: no pattern for such a file
+        Bytes written;         // the replacement in that file
+    } cases[] = {
+        {"ASCII alone", "caf", "x", false, "caf\xE9", TextEncoding::EightBit, 1, "x"},
+        {"ASCII in a UTF-8 file", "caf", "x", false, "caf\xC3\xA9", TextEncoding::Utf8, 1, "x"},
+        {"e acute, 8-bit", "\xC3\xA9", "", true, "\xE9\xC9\xC3\xA9", TextEncoding::EightBit, 1, ""},
+        {"e acute, UTF-8, case-blind", "\xC3\xA9", "", true, "\xC3\xA9\xC3\x89", TextEncoding::Utf8,
+         2, ""},
+        {"zhe, 8-bit", "\xD0\xB6", "x", true, "\xD0\xB6\xE9", TextEncoding::EightBit, -1, "x"},
+        {"zhe, UTF-8", "\xD0\xB6", "x", true, "\xD0\x96\xD0\xB6", TextEncoding::Utf8, 2, "x"},
+        {"euro replacement, 8-bit", "a", "\xE2\x82\xAC", true, "a\xE9", TextEncoding::EightBit, 1,
+         "\x80"},
+        {"euro replacement, UTF-8", "a", "\xE2\x82\xAC", true, "a", TextEncoding::Utf8, 1,
+         "\xE2\x82\xAC"},
+        {"zhe replacement, 8-bit", "a", "\xD0\xB6", true, "a\xE9", TextEncoding::EightBit, 1,
+         std::nullopt},
+    };
+    SearchOptions options;
+    options.matchCase = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FilesPatterns patterns(c.find, c.replacement, options);
+        ASSERT_TRUE(patterns.Compiled());
+        EXPECT_EQ(patterns.DependOnEncoding(), c.dependOnEncoding);
+        EXPECT_EQ(FilesPatterns::EncodingOf(c.bytes), c.encoding);
+        const RegexPattern* pattern = patterns.Pattern(c.encoding);
+        if (c.matches < 0) {
+            EXPECT_EQ(pattern, nullptr);
+        } else {
+            ASSERT_NE(pattern, nullptr);
+            FileSearcher searcher(*pattern, false, c.bytes);
+            int matches = 0;
+            while (searcher.FindMatch())
+                ++matches;
+            EXPECT_EQ(matches, c.matches);
+        }
+        EXPECT_EQ(patterns.Replacement(c.encoding), c.written);
+    }
 }
 
 } // namespace

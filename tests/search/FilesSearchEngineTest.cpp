@@ -532,4 +532,104 @@ TEST_F(FilesSearchEngineTest, AStoppedReplaceReportsEveryFileItChangedAndNoOther
     EXPECT_EQ(FolderEntries(m_folder.Path()).size(), 300u);
 }
 
+// A folder with an 8-bit (Windows-1252) file and UTF-8 files: a typed text (UTF-8) is looked for
+// in each file in the file's own encoding. A UTF-8 file matches letters of any script case-blind;
+// an 8-bit file as the find bar searches an 8-bit document (cases of ASCII letters only), and
+// never holds a text its character set lacks.
+TEST_F(FilesSearchEngineTest, EachFileIsSearchedInItsOwnEncoding) {
+    m_folder.Write("latin.txt", "one\ncaf\xE9\n\xC9T\xC9\n");
+    m_folder.Write("utf8.txt", "\xC3\x89"
+                               "cole\nnothing\ncaf\xC3\xA9\n");
+    m_folder.Write("zhe.txt", "ascii\n\xD0\x96\xD0\xB8\xD0\xB6\n");
+    const std::string heading = "Searching in " + m_folder.Path() + "/...";
+    const struct {
+        const char* name;
+        std::string text;
+        Lines found;
+        int withMatches;
+    } cases[] = {
+        {"e acute",
+         "\xC3\xA9",
+         {"latin.txt:", " 2: caf\xE9", "utf8.txt:",
+          " 1: \xC3\x89"
+          "cole",
+          " 3: caf\xC3\xA9"},
+         2},
+        {"capital E acute",
+         "\xC3\x89",
+         {"latin.txt:", " 3: \xC9T\xC9", " 3: \xC9T\xC9", "utf8.txt:",
+          " 1: \xC3\x89"
+          "cole",
+          " 3: caf\xC3\xA9"},
+         2},
+        {"a word", "CAF\xC3\xA9", {"latin.txt:", " 2: caf\xE9", "utf8.txt:", " 3: caf\xC3\xA9"}, 2},
+        {"zhe, which the 8-bit set lacks",
+         "\xD0\xB6",
+         {"zhe.txt:", " 2: \xD0\x96\xD0\xB8\xD0\xB6", " 2: \xD0\x96\xD0\xB8\xD0\xB6"},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilesSearchRequest request = Find(m_folder.Path(), c.text);
+        request.options.matchCase = false;
+        m_sink.lines.clear();
+        const int total =
+            static_cast<int>(std::count_if(c.found.begin(), c.found.end(),
+                                           [](const std::string& line) { return line[0] == ' '; }));
+        EXPECT_EQ(Run(request),
+                  Join(Join({heading}, c.found), FindSummary(3, 3, c.withMatches, total)));
+    }
+}
+
+// Replacing in both kinds of file, checked by their bytes: the replacement is written in each
+// file's encoding; an 8-bit file whose character set cannot hold it keeps its bytes and a result
+// line says why.
+TEST_F(FilesSearchEngineTest, ReplaceWritesTheReplacementInEachFilesEncoding) {
+    const std::string latinBytes = "one\ncaf\xE9\n";
+    const std::string utf8Bytes = "caf\xC3\xA9 \xD0\xB6\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string replacement;
+        std::string latin; // the 8-bit file's bytes afterwards
+        std::string utf8;  // the UTF-8 file's
+        Lines results;
+    } cases[] = {
+        {"into characters of the 8-bit set", "\xC3\xA9", "\xE2\x82\xAC", "one\ncaf\x80\n",
+         "caf\xE2\x82\xAC \xD0\xB6\n",
+         Join({"  LATIN 1 replacements made", "  UTF8 1 replacements made"},
+              ReplaceSummary(2, 2, 2, 2))},
+        {"an ASCII text by a character beyond ASCII", "caf", "\xC3\xA9", "one\n\xE9\xE9\n",
+         "\xC3\xA9\xC3\xA9 \xD0\xB6\n",
+         Join({"  LATIN 1 replacements made", "  UTF8 1 replacements made"},
+              ReplaceSummary(2, 2, 2, 2))},
+        {"a replacement the 8-bit set lacks", "\xC3\xA9", "\xD0\xB6", latinBytes,
+         "caf\xD0\xB6 \xD0\xB6\n",
+         Join({"Couldn't replace in file LATIN: the replacement has characters this 8-bit "
+               "file's character set lacks",
+               "  UTF8 1 replacements made"},
+              ReplaceSummary(2, 2, 1, 1))},
+        {"a text the 8-bit set lacks", "\xD0\xB6", "x", latinBytes, "caf\xC3\xA9 x\n",
+         Join({"  UTF8 1 replacements made"}, ReplaceSummary(2, 2, 1, 1))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string latin = m_folder.Write("latin.txt", latinBytes);
+        const std::string utf8 = m_folder.Write("utf8.txt", utf8Bytes);
+        Lines expected = {"Replacing in " + m_folder.Path() + "/..."};
+        for (std::string line : c.results) {
+            for (const auto& [name, path] : {std::pair{"LATIN", latin}, std::pair{"UTF8", utf8}}) {
+                const size_t at = line.find(name);
+                if (at != std::string::npos && (at == 0 || line[at - 1] == ' '))
+                    line.replace(at, std::strlen(name), path);
+            }
+            expected.push_back(line);
+        }
+        m_sink.lines.clear();
+        EXPECT_EQ(Run(Replace(m_folder.Path(), c.text, c.replacement)), expected);
+        EXPECT_EQ(ReadTestFile(latin), c.latin);
+        EXPECT_EQ(ReadTestFile(utf8), c.utf8);
+    }
+}
+
 } // namespace

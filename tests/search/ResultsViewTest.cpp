@@ -72,6 +72,8 @@ TEST_F(ResultsViewTest, AddedTextCollapsesBlanksAndDropsLineBreaks) {
         {"mid\rdle", "middle"},
         {std::string("nul\0byte", 8), "nul\0byte"},
         {"", ""},
+        {" 2: caf\xE9 \x80", " 2: caf\xE9 \x80"},                        // an 8-bit file's line
+        {" 3: caf\xC3\xA9 \xE2\x82\xAC \xD0\xB6", " 3: caf\xE9 \x80 ?"}, // a UTF-8 file's
     };
     for (const Case& c : cases) {
         m_view->Clear();

@@ -2,6 +2,7 @@
 // close gadget, one request at a time, and "Goto line:" asked by the document commands.
 
 #include "views/CommandLine.h"
+#include "core/TextEncoding.h"
 #include "views/CommandTestSupport.h"
 
 namespace {
@@ -30,10 +31,16 @@ protected:
     }
 
     // Keys as the shortcut manager delivers them: each typed character to the focused widget.
+    // One command a character, in UTF-8, as the shortcut manager hands typed keys on.
     void Type(std::string_view text) {
-        for (char c : text)
-            CommandSender::SendCommand("KeyboardShortcutManager", "CommandLine", "insert_text",
-                                       std::string_view(&c, 1));
+        const int size = static_cast<int>(text.size());
+        for (int at = 0; at < size;) {
+            const int next = NextCharacterStart(text, at, TextEncoding::Utf8);
+            CommandSender::SendCommand(
+                "KeyboardShortcutManager", "CommandLine", "insert_text",
+                text.substr(static_cast<size_t>(at), static_cast<size_t>(next - at)));
+            at = next;
+        }
     }
     int CaretLine() {
         return std::stoi(doc.ReceiveCommand("Test", "GetCursorY", std::nullopt).Text());
@@ -73,6 +80,10 @@ TEST_F(CommandLineTest, TakeInputCommandReadsPromptAndInitialText) {
         {"prompt= glued to a word is no key", "initialText='myprompt=1'",
          "initialText='myprompt=1'", "myprompt=1", ""},
         {"a value ends at a quote", "prompt='Say \"hi\"'", "Say ", "", ""},
+        {"UTF-8 values stay", "prompt='\xD0\x98\xD0\xBC\xD1\x8F:' initialText='caf\xC3\xA9'",
+         "\xD0\x98\xD0\xBC\xD1\x8F:", "caf\xC3\xA9", ""},
+        {"8-bit values are read through the character set", "prompt='\x80:' initialText='caf\xE9'",
+         "\xE2\x82\xAC:", "caf\xC3\xA9", ""},
         {"no arguments", std::nullopt, "", "", "TakeInput needs a prompt"},
         {"empty arguments", "", "", "", "TakeInput needs a prompt"},
         {"an empty prompt", "prompt='' initialText='x'", "", "", "TakeInput needs a prompt"},
@@ -108,6 +119,21 @@ TEST_F(CommandLineTest, EnterSendsTheTypedTextToTheRequesterAndGivesTheFocusBack
     EXPECT_TRUE(m_commandLine->IsHidden());
     EXPECT_EQ(m_gui.FocusedWidget(), &doc);
     EXPECT_EQ(m_commandLine->Box().History().back(), "xy");
+}
+
+// The answer is the UTF-8 of what was typed, whatever the script.
+TEST_F(CommandLineTest, TypedCharactersOfAnyScriptReachTheReplyAsUtf8) {
+    const struct {
+        const char* typed;
+    } cases[] = {{"\xC3\xA9"}, {"\xD0\xB6"}, {"\xE4\xB8\xAD"}, {"\xF0\x9F\x98\x80"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        asker.received.clear();
+        ASSERT_TRUE(m_commandLine->TakeInput("Text:", "", "Asker", "Answer"));
+        Type(std::string("a") + c.typed + "\r");
+        EXPECT_EQ(asker.received,
+                  std::vector<std::string>{std::string("CommandLine|Answer|a") + c.typed});
+    }
 }
 
 TEST_F(CommandLineTest, TypedPercentSignsAndBackslashesReachTheReplyUnchanged) {
