@@ -6,7 +6,8 @@
 // second, each frame advanced and rendered, and prints the slowest frame beside its limit.
 // First of all it prints the time from the start of the load to the first frame showing the
 // file's first lines while the rest is read (first_screen_s), then to the first frame of the
-// complete document (first_frame_s); with --open-only it stops there.
+// complete document (first_frame_s) with the processor time of all threads until then; with
+// --open-only it stops there.
 // Usage: bench_docview FILE [--open-only]
 #include "bench/BenchSupport.h"
 #include "bench/ViewBenchSetup.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     DocView view(nullptr);
     view.SetRect(0, 0, 1920, 1080);
     const double loadStart = Seconds();
+    const CpuTime loadCpuStart = CpuSeconds();
     double firstScreen = -1;
     // The first frame with text comes as soon as the first lines are in, as the editor shows it.
     const bool loaded = view.GetDocument().Load(argv[1], [&](int) {
@@ -110,10 +112,15 @@ int main(int argc, char** argv) {
     view.Advance();
     view.Render();
     const double firstFrame = Seconds() - loadStart;
+    const CpuTime firstFrameCpu = CpuSeconds() - loadCpuStart;
     // The runner sets these beside vim opening the same file. A file loaded in one slice shows
     // its first lines with the complete document.
     std::printf("first_screen_s=%.3f\n", firstScreen < 0 ? firstFrame : firstScreen);
     std::printf("first_frame_s=%.3f\n", firstFrame);
+    // The system's share is mostly the first touch of the memory the file is read into, which
+    // costs far more on a virtual machine whose host has taken that memory back meanwhile.
+    std::printf("first_frame_cpu_s=%.3f first_frame_user_s=%.3f first_frame_sys_s=%.3f\n",
+                firstFrameCpu.Total(), firstFrameCpu.user, firstFrameCpu.system);
     if (argc > 2 && std::string_view(argv[2]) == "--open-only")
         return 0;
     const int lineCount = view.GetDocument().LineCount();

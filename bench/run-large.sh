@@ -9,6 +9,9 @@
 # The time from the start of the load to the first frame showing the file's first lines (drawn
 # while the rest is read) and to the first frame of the complete document comes from
 # bench_docview --open-only.
+# The system time of a load is mostly the first touch of the memory the file is read into; on a
+# virtual machine that costs several times more when the host has taken back memory the guest freed
+# a while before, so the load and first-frame rows show it beside the wall time.
 # Usage: bench/run-large.sh BENCH_DIR   (BENCH_DIR holds doc_roundtrip, doc_edit_bench,
 # bench_docview and find_bench)
 set -euo pipefail
@@ -63,6 +66,8 @@ for mb in 100 1000; do
     read -r _ _ _ < <(measure "$bench/bench_docview" "$file" --open-only)
     screen_s=$(field first_screen_s)
     frame_s=$(field first_frame_s)
+    frame_cpu=$(field first_frame_cpu_s)
+    frame_sys=$(field first_frame_sys_s)
     read -r _ ours_cpu ours_rss < <(measure "$bench/doc_roundtrip" "$file" "$data/saved")
     cmp -s "$file" "$data/saved" || { echo "run-large: the saved file differs" >&2; exit 1; }
     rm -f "$data/saved"
@@ -70,6 +75,7 @@ for mb in 100 1000; do
     load[$mb]=$(field load_s)
     save[$mb]=$(field save_s)
     load_cpu[$mb]=$(field load_cpu_s)
+    load_sys=$(field load_sys_s)
     save_cpu[$mb]=$(field save_cpu_s)
     sync_s=$(field sync_s)
     rss_ratio=$(echo "$ours_rss * 1024 / $bytes" | bc -l | xargs printf '%.3f')
@@ -87,9 +93,11 @@ for mb in 100 1000; do
     else
         echo "vim -u NONE                           not installed here"
     fi
-    printf '%-38s %9.3f %9.3f\n' "Document::Load (ours)" "${load[$mb]}" "${load_cpu[$mb]}"
+    printf '%-38s %9.3f %9.3f  (system %s)\n' "Document::Load (ours)" "${load[$mb]}" \
+        "${load_cpu[$mb]}" "$load_sys"
     printf '%-38s %9.3f\n' "first frame with text (ours)" "$screen_s"
-    printf '%-38s %9.3f\n' "first frame, complete document (ours)" "$frame_s"
+    printf '%-38s %9.3f %9.3f  (system %s)\n' "first frame, complete document (ours)" "$frame_s" \
+        "$frame_cpu" "$frame_sys"
     printf '%-38s %9.3f %9.3f\n' "WriteFile (ours, with fsync)" "${save[$mb]}" "${save_cpu[$mb]}"
     printf '%-38s %9.3f\n' "  of which fsync of file and folder" "$sync_s"
     printf '%-38s %9s %9.3f %9s KB  (%s x file)\n' "doc_roundtrip process, load + save" "-" \

@@ -20,6 +20,8 @@ namespace {
 constexpr double kSliceSeconds = 0.1;
 // A save gathers the lines into a buffer of this size before the writer gets them.
 constexpr size_t kSaveBufferBytes = 1 << 20;
+// Lines are copied into it in pieces of this size.
+constexpr size_t kCopyPiece = 16;
 // Daylight-saving changes shift some file systems' times by exactly this much (in FileTime
 // units, nanoseconds).
 constexpr int64_t kOneHour = int64_t{3600} * 1000000000;
@@ -226,7 +228,9 @@ bool Document::WriteFile(const std::string& path) {
     const std::string_view ending = m_lineEnding == LineEnding::Dos ? "\r\n" : "\n";
     // The lines are copied once, with their line endings put back, into one buffer that goes to
     // the writer whole whenever it is full; a line too long for it goes to the writer as it is.
-    std::unique_ptr<char[]> buffer(new char[kSaveBufferBytes]);
+    // A line may be copied in whole pieces of kCopyPiece bytes, the last one reaching past its
+    // end: the buffer has room for that beyond its size.
+    std::unique_ptr<char[]> buffer(new char[kSaveBufferBytes + kCopyPiece]);
     char* const bufferEnd = buffer.get() + kSaveBufferBytes;
     char* at = buffer.get();
     int64_t written = 0;
@@ -259,10 +263,19 @@ bool Document::WriteFile(const std::string& path) {
             const char* const text = span.text.data();
             const uint32_t* const starts = span.starts;
             const int count = span.lineCount;
+            // The lines that are followed by at least kCopyPiece bytes of the span can be copied
+            // in pieces of a fixed size (a short line in one), reading a little past their end.
+            const size_t piecesEnd =
+                span.text.size() >= kCopyPiece ? span.text.size() - kCopyPiece : 0;
             for (int i = 0; i + 1 < count; ++i) {
                 // Lines are copied by length: every byte of a line, a NUL included, is saved.
                 const size_t length = starts[i + 1] - starts[i];
-                std::memcpy(at, text + starts[i], length);
+                if (starts[i + 1] <= piecesEnd) {
+                    for (size_t done = 0; done < length; done += kCopyPiece)
+                        std::memcpy(at + done, text + starts[i] + done, kCopyPiece);
+                } else {
+                    std::memcpy(at, text + starts[i], length);
+                }
                 at += length;
                 if (dos)
                     *at++ = '\r';
