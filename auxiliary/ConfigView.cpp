@@ -24,7 +24,7 @@ namespace {
 constexpr size_t kMaxValueLength = 128;
 constexpr int kValueX = 300;
 constexpr int kLanguageIndent = 10;
-constexpr int kRowsPerBand = 8;
+constexpr int kRowsPerBand = 32;
 // The edit box reaches this far above its row's top, and is this high.
 constexpr int kBoxAbove = 2;
 constexpr int kBoxHeight = 17;
@@ -122,6 +122,18 @@ std::string ConfigView::ValueText(const Row& row) const {
             m_prefs.FindLanguageFileItem(BaseName(row.name), LanguageOf(row.name)))
         return Shown(*file);
     return "-";
+}
+
+const std::vector<std::string>& ConfigView::ValueTexts() const {
+    const uint64_t changes = PrefsItem::ChangeCount();
+    if (m_valueTextsMadeAt != changes) {
+        m_valueTexts.clear();
+        m_valueTexts.reserve(m_rows.size());
+        for (const Row& row : m_rows)
+            m_valueTexts.push_back(ValueText(row));
+        m_valueTextsMadeAt = changes;
+    }
+    return m_valueTexts;
 }
 
 void ConfigView::Select(int row) {
@@ -336,8 +348,10 @@ void ConfigView::Advance() {
 
 void ConfigView::Render() {
     ProfileScope section("SettingsView");
-    // Bands of a few rows, so that a band stays in the processor's cache from its fill to its
-    // text, where a whole tall view would have left it before the text is blended in.
+    // Bands of some rows, so that a band stays in the processor's cache from its fill to its
+    // text, where a whole tall view would have left it before the text is blended in; fewer
+    // bands draw fewer rows twice (a row reaching into the next band) and the scroll bar's ends
+    // fewer times (32 rows measured best with 8, 16 and 64 on a view of 300 rows).
     RenderBands(kRowsPerBand * RowHeight());
 }
 
@@ -382,6 +396,7 @@ void ConfigView::RenderBand(int top, int bottom) {
     const int first = std::max(onScreen, rowAt(top - below) + 1);
     const int last = std::min(
         {static_cast<int>(m_rows.size()) - 1, rowAt(Y() + Height()), rowAt(bottom + above - 1)});
+    const std::vector<std::string>& values = ValueTexts();
     for (int index = first; index <= last; ++index) {
         const int y = origin + index * lineHeight;
         const Row& row = m_rows[static_cast<size_t>(index)];
@@ -396,7 +411,7 @@ void ConfigView::RenderBand(int top, int bottom) {
         } else {
             SetTextColour(text);
             DrawTextSimple(font, static_cast<float>(X() + kValueX), static_cast<float>(y),
-                           ValueText(row));
+                           values[static_cast<size_t>(index)]);
         }
     }
 }

@@ -4,7 +4,9 @@
 #include "gui/Widget.h"
 #include "views/EditBox.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,9 @@ public:
     const std::vector<Row>& Rows() const { return m_rows; }
     // The value shown for a row (at most 128 characters).
     std::string ValueText(const Row& row) const;
+    // The value shown for every row, made again only when a setting changed since the last call
+    // (PrefsItem::ChangeCount).
+    const std::vector<std::string>& ValueTexts() const;
     int Selected() const { return m_selected; }
     void Select(int row);
     bool IsEditing() const { return m_editing; }
@@ -76,6 +81,9 @@ private:
 
     PrefsManager& m_prefs;
     std::vector<Row> m_rows;
+    // ValueTexts and the settings' change count they were made at.
+    mutable std::vector<std::string> m_valueTexts;
+    mutable std::optional<uint64_t> m_valueTextsMadeAt;
     int m_selected = 0;
     bool m_editing = false;
     // Set by a commit until the end of the next Advance.

@@ -8,7 +8,10 @@
 // file's first lines while the rest is read (first_screen_s), then to the first frame of the
 // complete document (first_frame_s) with the processor time of all threads until then; with
 // --open-only it stops there.
-// Usage: bench_docview FILE [--open-only]
+// With --page-down FRAMES it holds PageDown straight after opening, as a user who opens the file
+// and holds the key, and writes every frame's figures to FRAMES, so that runs in fresh processes
+// can be set side by side frame by frame (bench/run-views.sh).
+// Usage: bench_docview FILE [--open-only | --page-down FRAMES]
 #include "bench/BenchSupport.h"
 #include "bench/ViewBenchSetup.h"
 #include "core/Application.h"
@@ -54,17 +57,36 @@ double ThreadCpuMs() {
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// One measured piece of work: wall and processor milliseconds.
+// Page faults this thread has taken so far: minor (a page mapped, fresh ones zeroed by the
+// kernel) and major (read from disk).
+struct Faults {
+    long minor = 0;
+    long major = 0;
+};
+
+Faults ThreadFaults() {
+    struct rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_minflt, usage.ru_majflt};
+}
+
+// One measured piece of work: wall and processor milliseconds, and the page faults it took.
 struct Timing {
     double wall = 0;
     double cpu = 0;
+    Faults faults;
 };
 
 template <typename Work> Timing Measure(Work&& work) {
     const BenchClock::time_point start = BenchClock::now();
     const double cpuStart = ThreadCpuMs();
+    const Faults faultsStart = ThreadFaults();
     work();
-    return {MillisecondsSince(start), ThreadCpuMs() - cpuStart};
+    const double cpu = ThreadCpuMs() - cpuStart;
+    const Faults faults = ThreadFaults();
+    return {MillisecondsSince(start),
+            cpu,
+            {faults.minor - faultsStart.minor, faults.major - faultsStart.major}};
 }
 
 struct Summary {
@@ -76,11 +98,62 @@ struct Summary {
     }
 };
 
+// PageDown held from the top to the bottom of the file: the caret moves a page per frame and the
+// view scrolls after it, each frame advanced and rendered. Prints the median and slowest frame
+// (its processor time and page faults) beside the limit; with `frames` given, writes one line a
+// frame there: its index, the caret line it started on, processor ms, wall ms, minor and major
+// page faults.
+void PageDownFromTop(DocView& view, FILE* frames) {
+    g_frameTime = 1.0 / 60.0;
+    view.SetOffsets(0, 0);
+    view.SetTargets(0, 0);
+    view.GetDocument().Cursor() = DocumentCursor{};
+    const int lineCount = view.GetDocument().LineCount();
+    std::vector<Timing> timings;
+    std::vector<int> startLines;
+    while (view.GetDocument().Cursor().y < lineCount - 1) {
+        startLines.push_back(view.GetDocument().Cursor().y);
+        timings.push_back(Measure([&view] {
+            view.ReceiveCommand("bench", "PageDown", std::nullopt);
+            view.Advance();
+            view.Render();
+        }));
+    }
+    Summary summary;
+    for (const Timing& t : timings)
+        summary.Add(t);
+    const size_t slowest = static_cast<size_t>(
+        std::max_element(summary.cpu.begin(), summary.cpu.end()) - summary.cpu.begin());
+    std::printf("PageDown held top to bottom, %zu frames %8s %8s\n", timings.size(), "cpu ms",
+                "wall ms");
+    std::printf("  median                          %8.3f %8.3f\n", Median(summary.cpu),
+                Median(summary.wall));
+    std::printf("  slowest frame                   %8.3f %8.3f   (limit %.1f; from line %d, page "
+                "faults %ld minor, %ld major)\n",
+                summary.cpu[slowest], summary.wall[slowest], kFrameLimitMs, startLines[slowest] + 1,
+                timings[slowest].faults.minor, timings[slowest].faults.major);
+    std::vector<double> sorted = summary.cpu;
+    std::sort(sorted.begin(), sorted.end());
+    const auto over =
+        std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > kFrameLimitMs; });
+    std::printf("  99.9th percentile               %8.3f            frames over the limit: %zd\n",
+                sorted[sorted.size() * 999 / 1000], static_cast<ptrdiff_t>(over));
+    // A busy shared machine charges the time its other work holds the processor to the frames
+    // it interrupts now and then, clock and processor time alike; bench/run-views.sh sets runs
+    // side by side to tell those frames from the view's own work.
+    std::printf("scroll goal in this run (processor time) %s\n",
+                summary.cpu[slowest] <= kFrameLimitMs ? "met" : "NOT met");
+    if (frames)
+        for (size_t i = 0; i < timings.size(); ++i)
+            std::fprintf(frames, "%zu %d %.4f %.4f %ld %ld\n", i, startLines[i] + 1, timings[i].cpu,
+                         timings[i].wall, timings[i].faults.minor, timings[i].faults.major);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_docview FILE\n");
+        std::fprintf(stderr, "usage: bench_docview FILE [--open-only | --page-down FRAMES]\n");
         return 2;
     }
     static LanguageEnvironment environment;
@@ -123,6 +196,15 @@ int main(int argc, char** argv) {
                 firstFrameCpu.Total(), firstFrameCpu.user, firstFrameCpu.system);
     if (argc > 2 && std::string_view(argv[2]) == "--open-only")
         return 0;
+    if (argc > 3 && std::string_view(argv[2]) == "--page-down") {
+        FILE* frames = std::fopen(argv[3], "w");
+        if (!frames) {
+            std::fprintf(stderr, "bench_docview: cannot write %s\n", argv[3]);
+            return 1;
+        }
+        PageDownFromTop(view, frames);
+        return std::fclose(frames) == 0 ? 0 : 1;
+    }
     const int lineCount = view.GetDocument().LineCount();
     const int pageLines = 1080 / view.LineHeight();
 
@@ -152,7 +234,7 @@ int main(int argc, char** argv) {
             place.Add(t);
             all.Add(t);
         }
-        placeMedians.Add({Median(place.wall), Median(place.cpu)});
+        placeMedians.Add({Median(place.wall), Median(place.cpu), {}});
         if (placeMedians.cpu.back() > worstCpu) {
             worstCpu = placeMedians.cpu.back();
             worstLine = line;
@@ -177,67 +259,6 @@ int main(int argc, char** argv) {
     const bool renderMet = Median(all.cpu) <= kMedianLimitMs && worstCpu <= kWorstLimitMs;
     std::printf("render goal (processor time) %s\n", renderMet ? "met" : "NOT met");
 
-    // PageDown held from the top: the caret moves a page per frame and the view scrolls after it.
-    g_frameTime = 1.0 / 60.0;
-    view.SetOffsets(0, 0);
-    view.SetTargets(0, 0);
-    view.GetDocument().Cursor() = DocumentCursor{};
-    Summary frames;
-    // Where each frame started, so that the slowest can be run again from the same place.
-    struct Start {
-        DocumentCursor cursor;
-        double offset;
-        double target;
-    };
-    std::vector<Start> starts;
-    const auto pageDownFrame = [&view] {
-        view.ReceiveCommand("bench", "PageDown", std::nullopt);
-        view.Advance();
-        view.Render();
-    };
-    while (view.GetDocument().Cursor().y < lineCount - 1) {
-        starts.push_back(
-            {view.GetDocument().Cursor(), view.VerticalOffset(), view.VerticalTarget()});
-        frames.Add(Measure(pageDownFrame));
-    }
-    std::printf("PageDown held top to bottom, %zu frames %8s %8s\n", frames.cpu.size(), "cpu ms",
-                "wall ms");
-    std::printf("  median                          %8.3f %8.3f\n", Median(frames.cpu),
-                Median(frames.wall));
-    std::printf("  slowest frame                   %8.3f %8.3f   (limit %.1f)\n", maxOf(frames.cpu),
-                maxOf(frames.wall), kFrameLimitMs);
-    std::vector<double> sorted = frames.cpu;
-    std::sort(sorted.begin(), sorted.end());
-    const auto over =
-        std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > kFrameLimitMs; });
-    std::printf("  99.9th percentile               %8.3f            frames over the limit: %zd\n",
-                sorted[sorted.size() * 999 / 1000], static_cast<ptrdiff_t>(over));
-    std::printf("scroll goal (processor time) %s\n",
-                maxOf(frames.cpu) <= kFrameLimitMs ? "met" : "NOT met");
-
-    // The slowest frames again from the same places: a frame that is slow by its own work is
-    // slow again, one that the machine's other work slowed is not.
-    std::vector<size_t> order(frames.cpu.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&frames](size_t a, size_t b) { return frames.cpu[a] > frames.cpu[b]; });
-    std::printf("the 5 slowest PageDown frames run again 5 times each from the same place:\n");
-    double worstRerun = 0;
-    for (size_t k = 0; k < std::min<size_t>(5, order.size()); ++k) {
-        const Start& start = starts[order[k]];
-        std::vector<double> again;
-        for (int i = 0; i < 5; ++i) {
-            view.GetDocument().Cursor() = start.cursor;
-            view.SetOffsets(0, start.offset);
-            view.SetTargets(0, start.target);
-            again.push_back(Measure(pageDownFrame).cpu);
-        }
-        worstRerun = std::max(worstRerun, Median(again));
-        std::printf("  line %8d: first %8.3f ms, again median %6.3f ms\n", start.cursor.y + 1,
-                    frames.cpu[order[k]], Median(again));
-    }
-    std::printf("scroll goal by the frames' own work (slowest re-run median) %s\n",
-                worstRerun <= kFrameLimitMs ? "met" : "NOT met");
+    PageDownFromTop(view, nullptr);
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,8 +13,8 @@ enum class PrefsItemType { String = 0, Float = 1, Int = 2 };
 // to the settings file, FromString reads one back and says whether it was taken as it stood.
 class PrefsItem {
 public:
-    explicit PrefsItem(PrefsItemType type) : m_type(type) {}
-    virtual ~PrefsItem() = default;
+    explicit PrefsItem(PrefsItemType type) : m_type(type) { NoteChange(); }
+    virtual ~PrefsItem() { NoteChange(); }
     PrefsItem(const PrefsItem&) = delete;
     PrefsItem& operator=(const PrefsItem&) = delete;
 
@@ -39,7 +41,16 @@ public:
     bool IsWritten() const { return m_written; }
     void SetWritten(bool written) { m_written = written; }
 
+    // Counts every value given to any item and every item made or destroyed (so also every item
+    // added to or removed from a store): whoever shows settings keeps what it made from them
+    // until this moves.
+    static uint64_t ChangeCount() { return s_changeCount.load(std::memory_order_relaxed); }
+
+protected:
+    static void NoteChange() { s_changeCount.fetch_add(1, std::memory_order_relaxed); }
+
 private:
+    static inline std::atomic<uint64_t> s_changeCount{0};
     PrefsItemType m_type;
     bool m_written = false;
     bool m_defined = false;

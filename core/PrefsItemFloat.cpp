@@ -18,6 +18,7 @@ std::string PrefsItemFloat::ToString() const {
 }
 
 bool PrefsItemFloat::FromString(std::string_view text) {
+    NoteChange();
     const std::string copy(text);
     char* end = nullptr;
     const double parsed = std::strtod(copy.c_str(), &end);

@@ -15,7 +15,10 @@ public:
     bool GetIntValue(int& value) const override;
 
     double Value() const { return m_value; }
-    void SetValue(double value) { m_value = value; }
+    void SetValue(double value) {
+        m_value = value;
+        NoteChange();
+    }
 
 private:
     double m_value;

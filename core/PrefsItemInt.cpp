@@ -10,6 +10,7 @@ std::string PrefsItemInt::ToString() const {
 }
 
 bool PrefsItemInt::FromString(std::string_view text) {
+    NoteChange();
     const std::string copy(text);
     char* end = nullptr;
     errno = 0;

@@ -20,7 +20,10 @@ public:
 
     int Value() const { return m_value; }
     // Stores the value as given, without clamping.
-    void SetValue(int value) { m_value = value; }
+    void SetValue(int value) {
+        m_value = value;
+        NoteChange();
+    }
     int Minimum() const { return m_minimum; }
     int Maximum() const { return m_maximum; }
 

@@ -3,6 +3,7 @@
 #include "core/StringHelpers.h"
 
 bool PrefsItemString::FromString(std::string_view text) {
+    NoteChange();
     if (EqualsNoCase(text, "null"))
         m_value.reset();
     else

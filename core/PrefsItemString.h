@@ -18,7 +18,10 @@ public:
     bool GetIntValue(int&) const override { return false; }
 
     const std::optional<std::string>& Value() const { return m_value; }
-    void SetValue(std::optional<std::string> value) { m_value = std::move(value); }
+    void SetValue(std::optional<std::string> value) {
+        m_value = std::move(value);
+        NoteChange();
+    }
 
 private:
     std::optional<std::string> m_value;

@@ -60,9 +60,9 @@ void GuiServices::DrawChildFrame(int x, int y, int width, int height) const {
 
 void GuiServices::FillBackground(int x, int y, int width, int height, bool highlighted) const {
     ClipWithin clip(x, y, width, height);
-    DrawBox(x, y, width, height, GetColour(GuiColour::FrameShade3));
-    FillBox(x + 1, y + 1, width - 2, height - 2,
-            GetColour(highlighted ? GuiColour::AlternateBackground : GuiColour::WindowBackground));
+    FillFramedBox(
+        x, y, width, height, GetColour(GuiColour::FrameShade3),
+        GetColour(highlighted ? GuiColour::AlternateBackground : GuiColour::WindowBackground));
 }
 
 GuiServices& Gui() {

@@ -214,12 +214,23 @@ void ScrollBar::RenderVertical() {
     const GuiServices& gui = Gui();
     const int x = X(), y = Y(), w = Width(), h = Height(), b = m_button;
     ClipWithin clip(x, y, w, h);
-    DrawBox(x, y, w, h, gui.GetColour(GuiColour::FrameShade3));
-    FillBox(x + 1, y + 1, w - 2, h - 2, gui.GetColour(GuiColour::FrameShade2));
-    if (m_visible != -1) {
-        const int start = ThumbStart();
-        DrawGradientBoxH(x, start, w, std::min(y + h - b, ThumbEnd()) - start);
+    const int start = m_visible != -1 ? ThumbStart() : 0;
+    const int end = m_visible != -1 ? std::min(y + h - b, ThumbEnd()) : 0;
+    // The track and its border, but not in the rows where the thumb then covers them whole (a
+    // thumb more than 4 rows high: DrawGradientBox), so that a tall bar writes each pixel once.
+    const auto drawTrack = [&](int from, int to) {
+        const ClipWithin rows(x, from, w, to - from);
+        DrawBox(x, y, w, h, gui.GetColour(GuiColour::FrameShade3));
+        FillBox(x + 1, y + 1, w - 2, h - 2, gui.GetColour(GuiColour::FrameShade2));
+    };
+    if (m_visible != -1 && w > 2 && end - start > 4) {
+        drawTrack(y, start);
+        drawTrack(end, y + h);
+    } else {
+        drawTrack(y, y + h);
     }
+    if (m_visible != -1)
+        DrawGradientBoxH(x, start, w, end - start);
     DrawGradientBoxH(x, y, w, b + 1);
     DrawGradientBoxH(x, y + h - b - 1, w, b + 1);
     DrawArrow(kUpBlack, kUpShade, x, y);

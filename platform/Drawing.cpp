@@ -123,6 +123,43 @@ void FillBox(int x, int y, int w, int h, const Colour& colour) {
     FillSpan(x, y, static_cast<long long>(x) + w, static_cast<long long>(y) + h, ToPixel(colour));
 }
 
+void FillFramedBox(int x, int y, int w, int h, const Colour& frame, const Colour& inside) {
+    if (w < 3 || h < 3) {
+        DrawBox(x, y, w, h, frame);
+        FillBox(x + 1, y + 1, w - 2, h - 2, inside);
+        return;
+    }
+    Surface& surface = GetSurface();
+    const ClipRect& area = surface.DrawableArea();
+    const uint32_t edge = ToPixel(frame);
+    const uint32_t fill = ToPixel(inside);
+    const long long right = static_cast<long long>(x) + w; // one past the right edge
+    const long long bottom = static_cast<long long>(y) + h;
+    const long long left = std::max<long long>(x, area.x);
+    const long long top = std::max<long long>(y, area.y);
+    const long long clipRight =
+        std::min<long long>(right, static_cast<long long>(area.x) + area.width);
+    const long long clipBottom =
+        std::min<long long>(bottom, static_cast<long long>(area.y) + area.height);
+    if (left >= clipRight || top >= clipBottom)
+        return;
+    const long long innerLeft = std::max<long long>(left, static_cast<long long>(x) + 1);
+    const long long innerRight = std::min(clipRight, right - 1);
+    for (long long row = top; row < clipBottom; ++row) {
+        uint32_t* pixels = surface.Row(static_cast<int>(row));
+        if (row == y || row == bottom - 1) {
+            FillPixels(pixels + left, static_cast<size_t>(clipRight - left), edge);
+            continue;
+        }
+        if (left == x)
+            pixels[left] = edge;
+        if (innerLeft < innerRight)
+            FillPixels(pixels + innerLeft, static_cast<size_t>(innerRight - innerLeft), fill);
+        if (clipRight == right)
+            pixels[right - 1] = edge;
+    }
+}
+
 void FillBoxWithRow(int x, int y, int h, std::span<const Colour> colours) {
     Surface& surface = GetSurface();
     const ClipRect& area = surface.DrawableArea();

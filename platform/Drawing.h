@@ -22,6 +22,9 @@ void DrawRoundedBox(int x, int y, int w, int h, const Colour& colour);
 // A checkerboard: row i sets the pixels x + j for j = i mod 2, i mod 2 + 2, ... below w.
 void DrawStippleBox(int x, int y, int w, int h, const Colour& colour);
 void FillBox(int x, int y, int w, int h, const Colour& colour);
+// The pixels of DrawBox(x, y, w, h, frame) followed by FillBox(x + 1, y + 1, w - 2, h - 2,
+// inside), written row by row, each once: a tall panel costs one pass.
+void FillFramedBox(int x, int y, int w, int h, const Colour& frame, const Colour& inside);
 // Paints every row of the box (x, y, colours.size(), h) alike: pixel (x + i, y + j) takes
 // colours[i]. A gradient across a tall box is one row made once and copied, not a line a column.
 void FillBoxWithRow(int x, int y, int h, std::span<const Colour> colours);

@@ -88,10 +88,14 @@ const TextRunStrip& TextRunCache::Add(std::string_view run, TextRunStrip strip) 
     if (const auto found = m_runs.find(run); found != m_runs.end())
         return found->second;
     const size_t bytes = strip.Bytes() + run.size();
-    if (m_bytes + bytes > kBudgetBytes) {
-        m_runs.clear();
-        m_bytes = 0;
+    while (!m_order.empty() && m_bytes + bytes > kBudgetBytes) {
+        const auto oldest = m_runs.find(*m_order.front());
+        m_order.pop_front();
+        m_bytes -= oldest->second.Bytes() + oldest->first.size();
+        m_runs.erase(oldest);
     }
     m_bytes += bytes;
-    return m_runs.emplace(std::string(run), std::move(strip)).first->second;
+    const auto kept = m_runs.emplace(std::string(run), std::move(strip)).first;
+    m_order.push_back(&kept->first);
+    return kept->second;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -51,8 +52,10 @@ struct TextRunStrip {
 };
 
 // The strips of the runs a font drew lately, by their bytes. Text on screen is drawn again frame
-// after frame, so nearly every run is found here; when the strips outgrow their budget, all are
-// dropped and made again as they are drawn.
+// after frame, so nearly every run is found here; when the strips outgrow their budget, the
+// oldest are dropped, as many as the new one needs room, so that no frame pays for dropping
+// thousands of them at once (scrolling through text of many distinct runs, such as tables of
+// numbers, fills the budget every few dozen frames).
 class TextRunCache {
 public:
     // Longer runs (a whole document line) are not kept: they rarely repeat.
@@ -60,8 +63,8 @@ public:
     static constexpr size_t kBudgetBytes = size_t{8} << 20;
 
     const TextRunStrip* Find(std::string_view run) const;
-    // Keeps the strip (first dropping everything when the budget would be passed) and returns it;
-    // a run already kept keeps its strip.
+    // Keeps the strip (first dropping the oldest strips while the budget would be passed) and
+    // returns it; a run already kept keeps its strip.
     const TextRunStrip& Add(std::string_view run, TextRunStrip strip);
     size_t Size() const { return m_runs.size(); }
     size_t Bytes() const { return m_bytes; }
@@ -75,5 +78,7 @@ private:
     };
 
     std::unordered_map<std::string, TextRunStrip, Hash, std::equal_to<>> m_runs;
+    // The runs kept, oldest first (the map's keys, which stay where they are until erased).
+    std::deque<const std::string*> m_order;
     size_t m_bytes = 0;
 };

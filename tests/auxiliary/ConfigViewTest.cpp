@@ -151,6 +151,44 @@ TEST_F(ConfigViewTest, ValuesShownForGlobalAndLanguageRows) {
         EXPECT_EQ(Shown(c.name), c.shown) << c.name;
 }
 
+// The values drawn are kept between frames and made again after any change to the settings,
+// whichever way it is made.
+TEST_F(ConfigViewTest, KeptValuesFollowEveryKindOfChange) {
+    const auto drawn = [this](std::string_view name) {
+        return m_view->ValueTexts()[static_cast<size_t>(RowOf(name))];
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* row;
+        const char* shown;
+    } cases[] = {
+        {"a value set by name", [this] { m_prefs.SetValue("TabSize", "7"); }, "TabSize", "7"},
+        {"an item given a value as text",
+         [this] { m_prefs.FindItem("ScrollRate")->FromString("2.5"); }, "ScrollRate", "2.50"},
+        {"an integer set", [this] { m_prefs.SetInt("TabSize", 9); }, "TabSize", "9"},
+        {"a language value made", [this] { m_prefs.SetValue("TabSize.C", "3"); }, "TabSize.C", "3"},
+        {"the global value now the language's", [this] { m_prefs.SetValue("TabSize", "3"); },
+         "TabSize.C", "-"},
+        {"a language value removed",
+         [this] {
+             m_prefs.SetValue("TabSize", "5");
+             m_prefs.RemoveItem("TabSize.C");
+         },
+         "TabSize.C", "-"},
+        {"a syntax file's value", [this] { m_prefs.SetLanguageFileValue("TabSize", "C", "6"); },
+         "TabSize.C", "6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> before = m_view->ValueTexts();
+        EXPECT_EQ(m_view->ValueTexts(), before);
+        c.change();
+        EXPECT_EQ(drawn(c.row), c.shown);
+        EXPECT_EQ(drawn(c.row), Shown(c.row));
+    }
+}
+
 TEST_F(ConfigViewTest, TabSizeGlobalAndPerLanguageReachAnOpenDocument) {
     Document python;
     ASSERT_TRUE(python.SetLanguage("Python"));

@@ -308,6 +308,58 @@ TEST_F(ScrollBars, VerticalBarPicture) {
     EXPECT_EQ(PixelsChangedOutside(10, 10, 15, 60, 0xFF00FF), 0);
 }
 
+// The vertical bar leaves out the track where its thumb covers it; every pixel of the bar is
+// still its own: drawn over two different backgrounds, it gives the same pixels, and the track's
+// colours show around the thumb.
+TEST_F(ScrollBars, VerticalBarOwnsEveryPixelWhateverTheThumb) {
+    struct Case {
+        const char* name;
+        int height, total, visible, position;
+    };
+    const Case cases[] = {
+        {"thumb at the top", 120, 100, 10, 0},
+        {"thumb in the middle", 120, 100, 20, 40},
+        {"thumb at the bottom", 120, 100, 20, 80},
+        {"thumb filling the track", 120, 100, 100, 0},
+        {"thumb longer than the track", 120, 100, 400, 0},
+        {"no thumb", 120, 100, -1, 0},
+        {"bar too short for its buttons", 20, 100, 10, 0},
+        {"bar of a few rows", 35, 100, 10, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_vertical.SetRect(10, 10, 15, c.height);
+        m_vertical.SetTotal(c.total);
+        m_vertical.SetVisible(c.visible);
+        m_vertical.SetPosition(c.position);
+        std::vector<std::vector<uint32_t>> drawn;
+        for (const uint32_t background : {0xFF00FFu, 0x00FF00u}) {
+            GetSurface().Fill(background);
+            m_vertical.Render();
+            std::vector<uint32_t> pixels;
+            for (int y = 10; y < 10 + c.height; ++y)
+                for (int x = 10; x < 25; ++x)
+                    pixels.push_back(Pixel(x, y));
+            drawn.push_back(pixels);
+        }
+        EXPECT_EQ(drawn[0], drawn[1]);
+    }
+    // Around a thumb in the middle, the track in frame shade 2 inside its frame shade 3 edges.
+    m_vertical.SetRect(10, 10, 15, 120);
+    m_vertical.SetTotal(100);
+    m_vertical.SetVisible(20);
+    m_vertical.SetPosition(40);
+    GetSurface().Fill(0);
+    m_vertical.Render();
+    const uint32_t shade2 = ColourPixel(GuiColour::FrameShade2);
+    const uint32_t shade3 = ColourPixel(GuiColour::FrameShade3);
+    for (const int y : {10 + 17, 10 + 120 - 18}) {
+        EXPECT_EQ(Pixel(10, y), shade3) << y;
+        EXPECT_EQ(Pixel(17, y), shade2) << y;
+        EXPECT_EQ(Pixel(24, y), shade3) << y;
+    }
+}
+
 TEST_F(ScrollBars, HorizontalBarPicture) {
     m_horizontal.SetRect(10, 10, 100, 15);
     m_horizontal.SetTotal(140);

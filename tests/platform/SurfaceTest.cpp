@@ -113,6 +113,44 @@ TEST_F(SurfaceTest, BoxWithARowRepeatsTheRowInsideTheClip) {
     }
 }
 
+// A framed box sets exactly the pixels of its outline and then its inside drawn apart, inside
+// the clip only.
+TEST_F(SurfaceTest, FramedBoxIsAnOutlineThenItsInside) {
+    struct Case {
+        const char* name;
+        int x, y, w, h;
+        ClipRect clip;
+    };
+    const Case cases[] = {
+        {"inside", 2, 1, 6, 5, {0, 0, 12, 10}},
+        {"smallest with an inside", 4, 4, 3, 3, {0, 0, 12, 10}},
+        {"two rows", 1, 1, 5, 2, {0, 0, 12, 10}},
+        {"two columns", 1, 1, 2, 6, {0, 0, 12, 10}},
+        {"one pixel", 3, 3, 1, 1, {0, 0, 12, 10}},
+        {"past every edge", -3, -2, 20, 20, {0, 0, 12, 10}},
+        {"left and top edges cut", -1, -1, 6, 6, {0, 0, 12, 10}},
+        {"clipped inside", 1, 0, 10, 9, {3, 2, 4, 5}},
+        {"clip on the right edge", 1, 1, 8, 6, {8, 0, 4, 10}},
+        {"clip on the bottom edge", 1, 1, 8, 6, {0, 6, 12, 4}},
+        {"outside the clip", 0, 0, 3, 3, {5, 5, 4, 4}},
+    };
+    const Colour frame{200, 10, 30};
+    const Colour inside{20, 240, 60};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetSurface().Resize(12, 10);
+        SetClip(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+        DrawBox(c.x, c.y, c.w, c.h, frame);
+        FillBox(c.x + 1, c.y + 1, c.w - 2, c.h - 2, inside);
+        const std::vector<uint32_t> expected(GetSurface().Pixels(), GetSurface().Pixels() + 120);
+        GetSurface().Resize(12, 10);
+        SetClip(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+        FillFramedBox(c.x, c.y, c.w, c.h, frame, inside);
+        EXPECT_EQ(std::vector<uint32_t>(GetSurface().Pixels(), GetSurface().Pixels() + 120),
+                  expected);
+    }
+}
+
 TEST_F(SurfaceTest, BevelBoxIsLightTopLeftAndDarkBottomRight) {
     const Colour light{200, 200, 200};
     const Colour dark{50, 50, 50};

@@ -130,17 +130,31 @@ TEST(TextRunCacheTest, KeepsRunsWithinItsBudget) {
     EXPECT_EQ(&cache.Add("a", StripOfBytes(5)), &first);
     EXPECT_EQ(cache.Find("a")->coverage.size(), 100u);
 
-    // Strips of a tenth of the budget: the eleventh drops the ten before it.
+    // Strips of just under a tenth of the budget: ten fit, and each one after them drops the
+    // oldest kept, only as many as it needs room for.
     const size_t tenth = TextRunCache::kBudgetBytes / 10;
+    const auto runName = [](int i) { return "run" + std::to_string(i); };
     for (int i = 0; i < 30; ++i) {
-        const std::string run = "run" + std::to_string(i);
-        cache.Add(run, StripOfBytes(tenth - 200));
-        EXPECT_LE(cache.Bytes(), TextRunCache::kBudgetBytes) << run;
-        ASSERT_NE(cache.Find(run), nullptr) << run;
+        cache.Add(runName(i), StripOfBytes(tenth - 200));
+        EXPECT_LE(cache.Bytes(), TextRunCache::kBudgetBytes) << i;
+        ASSERT_NE(cache.Find(runName(i)), nullptr) << i;
     }
     EXPECT_EQ(cache.Find("a"), nullptr);
-    EXPECT_GE(cache.Size(), 5u);
-    EXPECT_LE(cache.Size(), 10u);
+    EXPECT_EQ(cache.Size(), 10u);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(cache.Find(runName(i)) != nullptr, i >= 20) << i;
+
+    // A small strip still fits beside them and drops nothing; a large one drops the oldest two.
+    cache.Add("small", StripOfBytes(100));
+    EXPECT_EQ(cache.Size(), 11u);
+    EXPECT_NE(cache.Find(runName(20)), nullptr);
+    cache.Add("large", StripOfBytes(tenth + tenth / 2));
+    EXPECT_LE(cache.Bytes(), TextRunCache::kBudgetBytes);
+    EXPECT_EQ(cache.Find(runName(20)), nullptr);
+    EXPECT_EQ(cache.Find(runName(21)), nullptr);
+    for (const std::string& run :
+         {runName(22), runName(29), std::string("small"), std::string("large")})
+        EXPECT_NE(cache.Find(run), nullptr) << run;
 }
 
 } // namespace
