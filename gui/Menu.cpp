@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kKeyUp = 38;
-constexpr int kKeyDown = 40;
 constexpr int kContextMenuKey = 93;
 constexpr std::string_view kSender = "MenuItem";
 

@@ -18,11 +18,6 @@
 
 namespace {
 
-constexpr int kKeyLeft = 37;
-constexpr int kKeyUp = 38;
-constexpr int kKeyRight = 39;
-constexpr int kKeyDown = 40;
-
 int FontHeight() {
     return g_app.propFont ? g_app.propFont->Height() : 13;
 }

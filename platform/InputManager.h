@@ -18,6 +18,14 @@ constexpr int kKeyShift = 16;
 constexpr int kKeyCtrl = 17;
 constexpr int kKeyAlt = 18;
 constexpr int kKeyEscape = 27;
+constexpr int kKeyPageUp = 33;
+constexpr int kKeyPageDown = 34;
+constexpr int kKeyEnd = 35;
+constexpr int kKeyHome = 36;
+constexpr int kKeyLeft = 37;
+constexpr int kKeyUp = 38;
+constexpr int kKeyRight = 39;
+constexpr int kKeyDown = 40;
 constexpr int kKeyDeletePlatform = 46; // Delete while Alt is held
 constexpr int kKeyDelete = 127;        // Delete otherwise, named "Del"
 

@@ -13,12 +13,6 @@
 
 namespace {
 
-constexpr int kKeyPageUp = 33;
-constexpr int kKeyPageDown = 34;
-constexpr int kKeyEnd = 35;
-constexpr int kKeyHome = 36;
-constexpr int kKeyUp = 38;
-constexpr int kKeyDown = 40;
 // Lines a wheel notch scrolls.
 constexpr int kWheelLines = 3;
 
