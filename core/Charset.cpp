@@ -1,5 +1,7 @@
 #include "core/Charset.h"
 
+#include "core/TextEncoding.h"
+
 #include <array>
 
 namespace {
@@ -124,21 +126,9 @@ std::optional<std::string> Utf8ToBytesExactly(std::string_view utf8) {
 }
 
 std::string AnyTextToUtf8(std::string_view text) {
-    for (std::string_view rest = text; !rest.empty();) {
-        const Utf8Char decoded = DecodeUtf8(rest);
-        if (!decoded.codePoint)
-            return BytesToUtf8(text);
-        rest.remove_prefix(decoded.length);
-    }
-    return std::string(text);
+    return IsValidUtf8(text) ? std::string(text) : BytesToUtf8(text);
 }
 
 std::string AnyTextToBytes(std::string_view text) {
-    for (std::string_view rest = text; !rest.empty();) {
-        const Utf8Char decoded = DecodeUtf8(rest);
-        if (!decoded.codePoint)
-            return std::string(text);
-        rest.remove_prefix(decoded.length);
-    }
-    return Utf8ToBytes(text);
+    return IsValidUtf8(text) ? Utf8ToBytes(text) : std::string(text);
 }
