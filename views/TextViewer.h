@@ -47,6 +47,7 @@ public:
         const char* profileSection = "TextViewer";
     };
 
+    // The horizontal bar reaches this many cells of the widest line at most.
     static constexpr int kMaxDrawnChars = 4096;
     static constexpr int kContextMenuKey = 93;
     // Presses in this many bottom rows of the text pass through (the horizontal bar's edge).
