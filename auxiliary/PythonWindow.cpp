@@ -34,10 +34,11 @@ void PythonWindow::EmptyLastLine() {
 }
 
 void PythonWindow::Insert(std::string_view utf8OrBytes) {
-    // The viewer shows 8-bit text; what scripts print and what is typed comes as UTF-8.
-    const std::string converted =
-        IsAscii(utf8OrBytes) ? std::string() : AnyTextToBytes(utf8OrBytes);
-    const std::string_view text = converted.empty() ? utf8OrBytes : std::string_view(converted);
+    // The viewer holds UTF-8, which is what scripts print and what is typed; a piece that is not
+    // UTF-8 (an 8-bit macro's) is read through the 8-bit set, as every command's text is.
+    const bool asIs = IsValidUtf8(utf8OrBytes);
+    const std::string converted = asIs ? std::string() : BytesToUtf8(utf8OrBytes);
+    const std::string_view text = asIs ? utf8OrBytes : std::string_view(converted);
     std::vector<std::string>& lines = Lines();
     size_t start = 0;
     if (m_pendingReturn && !text.empty()) {

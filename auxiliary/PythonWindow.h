@@ -31,9 +31,9 @@ public:
 
     // Appends text at the end of the output: a line feed starts a new line, a carriage return
     // empties the last line, except directly before a line feed, where it is dropped (also when
-    // the two arrive in separate pieces). Every other byte is kept. Text that is valid UTF-8 (what
-    // scripts print, what is typed) is shown through the 8-bit set, a character it lacks as '?'.
-    // The newest line is then scrolled to just above the input line.
+    // the two arrive in separate pieces). Text is UTF-8 (what scripts print, what is typed) and
+    // kept as it is; a piece that is not valid UTF-8 is read as 8-bit text and converted. The
+    // newest line is then scrolled to just above the input line.
     void Insert(std::string_view text);
     // Runs the input line (Return).
     void Execute();

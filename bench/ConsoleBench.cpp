@@ -2,8 +2,9 @@
 // reach the console as "InsertLine" commands through the router and the GUI manager's tree (and
 // are recorded by the command history, as in the editor). Measured from Return (the loop's line
 // and the empty line that ends it) to the first frame that shows the last line; then frames while
-// the output scrolls.
-//     bench_console
+// the output scrolls. With "wide", each line also holds CJK, an emoji and accented letters, drawn
+// character by character in their cells (plain ASCII lines are drawn in runs).
+//     bench_console [wide]
 // prints "statement_ms=<t> lines=<n> frame_median_ms=<t> frame_max_ms=<t>".
 #include "auxiliary/PythonWindow.h"
 #include "bench/BenchSupport.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -33,7 +35,8 @@ void Frame(GuiManager& gui) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool wide = argc > 1 && std::string_view(argv[1]) == "wide";
     BenchEnvironment environment;
     if (!SetUpViewBench(environment)) {
         std::fprintf(stderr, "the pinned fonts did not load\n");
@@ -64,7 +67,10 @@ int main() {
     console.SetInterpreter(python.get());
     Frame(gui);
 
-    const std::string statement = "for i in range(" + std::to_string(kLines) + "): print(i)";
+    // Typed in ASCII; the wide line is written with escapes.
+    const std::string wideText = " \\u4e2d\\u6587 \\U0001F600 caf\\xe9 \\u0436";
+    const std::string statement = "for i in range(" + std::to_string(kLines) + "): print(" +
+                                  (wide ? "str(i) + '" + wideText + "'" : std::string("i")) + ")";
     for (const char c : statement)
         console.ReceiveCommand("bench", "insert_text", std::string(1, c));
     g_frameTime = 0.016;
@@ -76,7 +82,9 @@ int main() {
     const double statementMs = MillisecondsSince(start);
 
     // The last printed number is the line above the prompt's empty line.
-    const std::string last = std::to_string(kLines - 1);
+    const std::string last =
+        std::to_string(kLines - 1) +
+        (wide ? " \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 caf\xC3\xA9 \xD0\xB6" : "");
     const bool shown = console.LineCount() > 3 && console.Line(console.LineCount() - 3) == last;
 
     // Frames while the whole output is paged up from the bottom, as a user scrolling back does.

@@ -49,7 +49,8 @@ def replace_selection(text):
 # the file. Every other text (what the user types on the command line, a file name, an argument of
 # a shortcut or a macro) arrives as the str of its UTF-8, or of its 8-bit bytes when it is not
 # UTF-8, and a str sent anywhere but to a document goes as UTF-8. Programs and file names take
-# UTF-8 too (system_bytes, from_system). to_bytes and from_bytes are the 8-bit table alone.
+# UTF-8 too (system_bytes, from_system); a document's "GetFilename" answers the str of its name's
+# UTF-8 whatever the document's encoding. to_bytes and from_bytes are the 8-bit table alone.
 
 _UNASSIGNED = (0x81, 0x8D, 0x8F, 0x90, 0x9D)
 
@@ -430,7 +431,7 @@ def Attach():
     if not program:
         show_error("Debugger: the current document has no file name")
         return
-    _session = _start_session(doc_bytes(program))
+    _session = _start_session(system_bytes(program))
     if _session is not None:
         _session.pump(wait=10.0)
 

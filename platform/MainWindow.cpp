@@ -392,7 +392,7 @@ void MainWindow::FlipAreas(const Surface& surface, const std::vector<ClipRect>& 
 
 void MainWindow::SetTitle(std::string_view title) {
     if (m_window->window)
-        SDL_SetWindowTitle(m_window->window, BytesToUtf8(title).c_str());
+        SDL_SetWindowTitle(m_window->window, AnyTextToUtf8(title).c_str());
 }
 
 void MainWindow::Maximise() {

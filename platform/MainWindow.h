@@ -40,7 +40,8 @@ public:
     // Copies only the rectangles given (surface pixels); the rest of the window is left as shown.
     void FlipAreas(const Surface& surface, const std::vector<ClipRect>& areas);
 
-    // The title is 8-bit text.
+    // The title is UTF-8 (file names in it are bytes, UTF-8 in practice); a title that is not
+    // valid UTF-8 is read as 8-bit text.
     void SetTitle(std::string_view title);
     void Maximise();
     bool IsMaximised() const;

@@ -48,8 +48,9 @@ MessageBoxAnswer ShowWithSdl(std::string_view title, std::string_view text, Mess
     std::vector<SDL_MessageBoxButtonData> data;
     for (size_t i = 0; i < buttons.size(); ++i)
         data.push_back({buttons[i].flags, static_cast<int>(i), buttons[i].label});
-    const std::string utf8Title = BytesToUtf8(title);
-    const std::string utf8Text = BytesToUtf8(text);
+    // Texts naming files hold the names' UTF-8; others are 8-bit.
+    const std::string utf8Title = AnyTextToUtf8(title);
+    const std::string utf8Text = AnyTextToUtf8(text);
     MainWindow* owner = GetMainWindowForDialogs();
     SDL_MessageBoxData box{};
     box.flags = kind == MessageBoxKind::Ok ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_WARNING;

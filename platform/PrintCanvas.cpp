@@ -158,7 +158,7 @@ bool PrintCanvas::Open(Sink sink, const PaperSize& paper, std::string_view title
     }
     const std::string titleText(title);
     g_cairo->pdf_surface_set_metadata(state->surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                      BytesToUtf8(titleText).c_str());
+                                      AnyTextToUtf8(titleText).c_str());
     g_cairo->pdf_surface_set_metadata(state->surface.get(), CAIRO_PDF_METADATA_CREATOR, "Scrivlet");
     state->context.reset(g_cairo->create(state->surface.get()));
     state->face.reset(g_cairo->ft_font_face_create_for_pattern(pattern.get()));

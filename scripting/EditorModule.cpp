@@ -100,6 +100,11 @@ PyObject* SendCommandFunction(PyObject*, PyObject* args) {
     }
     if (!result.HasValue())
         Py_RETURN_NONE;
+    // A file name is read as UTF-8 whatever the document's encoding: the same str as os.listdir,
+    // __file__ or a debugger's frame give for that name (bytes that are not UTF-8 as surrogate
+    // escapes, as Python writes them back).
+    if (EqualsNoCase(*command, "GetFilename"))
+        return PythonText::Utf8ToStr(result.Text());
     return AnswerToStr(encoding, result.Text());
 }
 

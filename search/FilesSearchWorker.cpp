@@ -16,6 +16,7 @@
 #include "core/AtomicFileWriter.h"
 #include "core/BackgroundThread.h"
 #include "core/BusErrorGuard.h"
+#include "core/Charset.h"
 #include "core/FileContents.h"
 #include "core/MappingArena.h"
 #include "search/FileReplacer.h"
@@ -127,6 +128,23 @@ bool FilesSearchEngine::Work(Job& job, const FilesPatterns& patterns, FileConten
     if (m_request.replace)
         return Replace(job, *pattern, patterns.Replacement(encoding), bytes, contents.IsMapped());
     Find(job, *pattern, bytes);
+    // The results view holds UTF-8: the lines of an 8-bit file are converted here, off the main
+    // thread. The file's encoding is looked for only when a found line goes beyond ASCII.
+    const auto beyondAscii = [](const FoundLine& found) { return !IsAscii(found.text); };
+    if (std::none_of(job.found.begin(), job.found.end(), beyondAscii))
+        return true;
+    if (!patterns.DependOnEncoding() &&
+        !BusErrorGuard::Run([&] { encoding = FilesPatterns::EncodingOf(bytes); })) {
+        job.found.clear();
+        job.outcome = Job::Outcome::ReadFailed;
+        job.reason = kCutShort;
+        return true;
+    }
+    if (encoding == TextEncoding::EightBit) {
+        for (FoundLine& found : job.found)
+            if (beyondAscii(found))
+                found.text = BytesToUtf8(found.text);
+    }
     return true;
 }
 

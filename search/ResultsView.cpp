@@ -6,6 +6,7 @@
 #include "core/MessageBox.h"
 #include "core/PrefsManager.h"
 #include "core/StringHelpers.h"
+#include "core/TextEncoding.h"
 #include "document/Document.h"
 #include "document/DocumentSelection.h"
 #include "document/DocumentServices.h"
@@ -75,8 +76,10 @@ void ResultsView::AddLine(std::string_view text, const std::string* path, int li
         record.file = static_cast<int>(m_files.size()) - 1;
     }
     m_records.push_back(record);
-    // The view shows 8-bit text: lines of UTF-8 files (and UTF-8 file names) are converted.
-    Lines().push_back(Collapse(AnyTextToBytes(text)));
+    // The view holds UTF-8: the engine has converted the lines of 8-bit files already; a text
+    // that is not UTF-8 (a file name of other bytes, an 8-bit macro's line) is read as 8-bit.
+    const std::string converted = IsValidUtf8(text) ? std::string() : BytesToUtf8(text);
+    Lines().push_back(Collapse(converted.empty() ? text : std::string_view(converted)));
     RequestRedraw();
 }
 

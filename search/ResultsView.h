@@ -20,9 +20,9 @@ public:
 
     // ResultsSink. AddLine stores the text with every run of spaces and tabs as one space and
     // without carriage returns and line feeds; lines of one file share one entry of the file
-    // table (paths compared without regard to case). The view shows 8-bit text: a text that is
-    // valid UTF-8 is shown through the 8-bit set ('?' for a character it lacks), any other as it
-    // is.
+    // table (paths compared without regard to case). The view holds UTF-8: a text that is valid
+    // UTF-8 is kept, any other (a file name of other bytes) is read as 8-bit and converted, so
+    // whoever writes the line of an 8-bit file converts it first.
     void Clear() override;
     void AddLine(std::string_view text, const std::string* path = nullptr, int line = -1) override;
     void CursorToTop() override;

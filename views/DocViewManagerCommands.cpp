@@ -3,6 +3,7 @@
 #include "views/DocViewManager.h"
 
 #include "core/Application.h"
+#include "core/Charset.h"
 #include "core/FilePath.h"
 #include "core/StringHelpers.h"
 #include "document/Document.h"
@@ -56,7 +57,8 @@ CommandResult DocViewManager::ReceiveCommand(std::string_view sender, std::strin
         std::string text = SelectedFilenames();
         if (EqualsNoCase(argument, "true"))
             std::replace(text.begin(), text.end(), '/', '\\');
-        GetDocumentServices().PutClipboardText(text);
+        // File names are bytes, UTF-8 in practice: they go to the clipboard as they are.
+        GetDocumentServices().PutClipboardUtf8(AnyTextToUtf8(text));
         return done;
     }
     if (is("GetAllSelectedFilenames"))

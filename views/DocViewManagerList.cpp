@@ -10,6 +10,7 @@
 #include "core/MessageBox.h"
 #include "core/PrefsManager.h"
 #include "core/RedrawAreas.h"
+#include "core/TextEncoding.h"
 #include "document/Document.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiServices.h"
@@ -244,8 +245,10 @@ void DocViewManager::UpdateWindowTitle() {
         }
         title += ']';
     }
+    // Cut at a character's start, so that a name's UTF-8 stays whole.
     if (title.size() > kMaxTitle)
-        title.resize(kMaxTitle);
+        title.resize(static_cast<size_t>(
+            CharacterStart(title, static_cast<int>(kMaxTitle), TextEncoding::Utf8)));
     if (title == m_windowTitle)
         return;
     m_windowTitle = title;

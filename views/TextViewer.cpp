@@ -9,6 +9,7 @@
 #include "core/PrefsManager.h"
 #include "core/Profiler.h"
 #include "core/StringHelpers.h"
+#include "core/TextEncoding.h"
 #include "document/DocumentServices.h"
 #include "gui/GuiServices.h"
 #include "gui/MenuBar.h"
@@ -22,19 +23,29 @@
 
 namespace {
 
+constexpr TextEncoding kUtf8 = TextEncoding::Utf8;
+
 int Truncate(double value) {
     return static_cast<int>(value);
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+// The cell after a character that starts at cell `cell`, and the character's length in bytes.
+// ASCII bytes are settled without decoding.
+int NextCell(std::string_view text, int at, int cell, int tabSize, int& length) {
+    const auto byte = static_cast<unsigned char>(text[static_cast<size_t>(at)]);
+    length = 1;
+    if (byte == '\t')
+        return (cell / tabSize + 1) * tabSize;
+    if (byte < 0x80)
+        return cell + 1;
+    const TextCharacter c = CharacterAt(text, at, kUtf8);
+    length = c.length;
+    return cell + c.cells;
 }
 
-// Word characters, blanks and everything else are the three kinds a word move walks across.
-int KindOf(char c) {
-    if (IsBlank(c))
-        return 0;
-    return IsWordChar(c) ? 1 : 2;
+// What a word move sees in the character that starts at `at`.
+CharacterKind KindAt(std::string_view text, int at) {
+    return KindOf(CharacterAt(text, at, kUtf8), kUtf8);
 }
 
 } // namespace
@@ -68,29 +79,49 @@ bool TextViewer::HorizontalBarNeeded() const {
     return m_options.horizontalScrolling && (m_widestLine > m_textWidth || m_hTarget > 0);
 }
 
-int TextViewer::PixelOffset(int line, int column) const {
+int TextViewer::CellsBefore(int line, int column) const {
     const std::string& text = Line(line);
     const int end = std::min(column, static_cast<int>(text.size()));
-    int visual = 0;
-    for (int i = 0; i < end; ++i)
-        visual = text[static_cast<size_t>(i)] == '\t'
-                     ? (visual / m_options.tabSize + 1) * m_options.tabSize
-                     : visual + 1;
-    return visual * m_charWidth;
+    int cells = 0;
+    for (int i = 0, length = 1; i < end; i += length)
+        cells = NextCell(text, i, cells, m_options.tabSize, length);
+    return cells;
+}
+
+int TextViewer::PixelOffset(int line, int column) const {
+    return CellsBefore(line, column) * m_charWidth;
 }
 
 int TextViewer::IndexAtVisualColumn(int line, int visualColumn) const {
     const std::string& text = Line(line);
-    int visual = 0;
-    for (int i = 0; i < static_cast<int>(text.size()); ++i) {
-        const int next = text[static_cast<size_t>(i)] == '\t'
-                             ? (visual / m_options.tabSize + 1) * m_options.tabSize
-                             : visual + 1;
+    const int size = static_cast<int>(text.size());
+    int cells = 0;
+    for (int i = 0, length = 1; i < size; i += length) {
+        const int next = NextCell(text, i, cells, m_options.tabSize, length);
         if (visualColumn < next)
             return i;
-        visual = next;
+        cells = next;
     }
-    return static_cast<int>(text.size());
+    return size;
+}
+
+int TextViewer::IndexNearHalfCell(int line, int halfCells) const {
+    const std::string& text = Line(line);
+    const int size = static_cast<int>(text.size());
+    int cells = 0;
+    for (int i = 0, length = 1; i < size; i += length) {
+        const int next = NextCell(text, i, cells, m_options.tabSize, length);
+        // Before the character when the place lies left of its middle.
+        if (halfCells < cells + next)
+            return i;
+        cells = next;
+    }
+    return size;
+}
+
+int TextViewer::ColumnBelowCursor(int line) const {
+    line = std::clamp(line, 0, LineCount() - 1);
+    return IndexAtVisualColumn(line, CellsBefore(m_cursorLine, m_cursorColumn));
 }
 
 void TextViewer::ResetLines() {
@@ -108,7 +139,8 @@ void TextViewer::ResetLines() {
 
 void TextViewer::SetCursor(int column, int line, bool extend) {
     line = std::clamp(line, 0, LineCount() - 1);
-    column = std::clamp(column, 0, static_cast<int>(Line(line).size()));
+    column = CharacterStart(Line(line), std::clamp(column, 0, static_cast<int>(Line(line).size())),
+                            kUtf8);
     if (extend && !m_selecting) {
         m_anchorColumn = m_cursorColumn;
         m_anchorLine = m_cursorLine;
@@ -150,12 +182,15 @@ void TextViewer::WordLeft(bool extend) {
         return;
     }
     const std::string& text = Line(line);
-    while (column > 0 && IsBlank(text[static_cast<size_t>(column - 1)]))
-        --column;
+    const auto kindBefore = [&text](int at) {
+        return KindAt(text, PreviousCharacterStart(text, at, kUtf8));
+    };
+    while (column > 0 && kindBefore(column) == CharacterKind::Blank)
+        column = PreviousCharacterStart(text, column, kUtf8);
     if (column > 0) {
-        const int kind = KindOf(text[static_cast<size_t>(column - 1)]);
-        while (column > 0 && KindOf(text[static_cast<size_t>(column - 1)]) == kind)
-            --column;
+        const CharacterKind kind = kindBefore(column);
+        while (column > 0 && kindBefore(column) == kind)
+            column = PreviousCharacterStart(text, column, kUtf8);
     }
     SetCursor(column, line, extend);
 }
@@ -170,30 +205,31 @@ void TextViewer::WordRight(bool extend) {
             SetCursor(0, line + 1, extend);
         return;
     }
-    const int kind = KindOf(text[static_cast<size_t>(column)]);
-    while (column < length && KindOf(text[static_cast<size_t>(column)]) == kind)
-        ++column;
-    while (column < length && IsBlank(text[static_cast<size_t>(column)]))
-        ++column;
+    const CharacterKind kind = KindAt(text, column);
+    while (column < length && KindAt(text, column) == kind)
+        column = NextCharacterStart(text, column, kUtf8);
+    while (column < length && KindAt(text, column) == CharacterKind::Blank)
+        column = NextCharacterStart(text, column, kUtf8);
     SetCursor(column, line, extend);
 }
 
 bool TextViewer::MoveCursor(std::string_view movement, bool extend) {
     const int column = m_cursorColumn;
     const int line = m_cursorLine;
-    const int length = static_cast<int>(Line(line).size());
+    const std::string& text = Line(line);
+    const int length = static_cast<int>(text.size());
     if (EqualsNoCase(movement, "Up")) {
-        SetCursor(column, line - 1, extend);
+        SetCursor(ColumnBelowCursor(line - 1), line - 1, extend);
     } else if (EqualsNoCase(movement, "Down")) {
-        SetCursor(column, line + 1, extend);
+        SetCursor(ColumnBelowCursor(line + 1), line + 1, extend);
     } else if (EqualsNoCase(movement, "Left")) {
         if (column > 0)
-            SetCursor(column - 1, line, extend);
+            SetCursor(PreviousCharacterStart(text, column, kUtf8), line, extend);
         else if (line > 0)
             SetCursor(static_cast<int>(Line(line - 1).size()), line - 1, extend);
     } else if (EqualsNoCase(movement, "Right")) {
         if (column < length)
-            SetCursor(column + 1, line, extend);
+            SetCursor(NextCharacterStart(text, column, kUtf8), line, extend);
         else if (line + 1 < LineCount())
             SetCursor(0, line + 1, extend);
     } else if (EqualsNoCase(movement, "WordLeft")) {
@@ -220,7 +256,8 @@ void TextViewer::PageMove(int direction, bool extend) {
     m_vTarget += static_cast<double>(direction * page) * m_lineHeight;
     // The view moves by exactly one page, so the cursor is not scrolled into view again.
     const double target = m_vTarget;
-    SetCursor(m_cursorColumn, m_cursorLine + direction * page, extend);
+    const int line = m_cursorLine + direction * page;
+    SetCursor(ColumnBelowCursor(line), line, extend);
     m_vTarget = target;
 }
 
@@ -254,7 +291,7 @@ std::string TextViewer::SelectedText() const {
 
 void TextViewer::Copy() const {
     if (HasSelection())
-        GetDocumentServices().PutClipboardText(SelectedText());
+        GetDocumentServices().PutClipboardUtf8(SelectedText());
 }
 
 // --- Commands ----------------------------------------------------------------------------------
@@ -393,8 +430,8 @@ TextViewer::MousePlace TextViewer::PlaceMouse() const {
     place.row = Truncate(std::ceil((my - Y() + m_vPosition) / m_lineHeight - 1.1));
     place.row = std::clamp(place.row, 0, LineCount() - 1);
     const double px = mx - TextLeft();
-    const int visual = px < 0 ? 0 : Truncate(px / m_charWidth + 0.5);
-    place.column = IndexAtVisualColumn(place.row, visual);
+    const int halfCells = px < 0 ? 0 : Truncate(2.0 * px / m_charWidth);
+    place.column = IndexNearHalfCell(place.row, halfCells);
     return place;
 }
 

@@ -3,6 +3,7 @@
 #include "gui/HScrollBar.h"
 #include "gui/VScrollBar.h"
 #include "gui/Widget.h"
+#include "views/DocLinePainter.h"
 
 #include <memory>
 #include <string>
@@ -17,9 +18,17 @@ class MenuBar;
 // towards targets, both scroll bars and a context menu with "Copy" shown by the menu bar. The
 // results of a search in files and the Python console's output are both shown by one.
 //
-// Cursor and anchor are character indices into their line and are always kept within it, so a
-// click beside a short line, a drag and a copy never reach past the line's end. Only the lines
-// on screen are expanded and drawn.
+// The lines hold UTF-8 text. Each character takes one cell of the fixed-pitch grid, or two for an
+// East Asian wide character, and a tab reaches the next multiple of the tab size; a byte that is
+// not part of a valid UTF-8 sequence is a character of its own, shown as the same box the document
+// view shows. The caret, selections, word moves and the mouse go over whole characters, and a copy
+// puts the selected bytes on the clipboard as UTF-8. Whoever writes into a viewer converts to
+// UTF-8 first.
+//
+// Cursor and anchor are byte offsets into their line, always at the start of a character and
+// kept within the line, so a click beside a short line, a drag and a copy never reach past the
+// line's end nor into a character. Only the lines on screen are drawn, and of those only the
+// cells inside the widget; a line of ASCII is drawn in runs, not character by character.
 //
 // TextViewer is spread over TextViewer.cpp (lines, cursor, commands, Advance) and
 // TextViewerRender.cpp (drawing).
@@ -38,6 +47,7 @@ public:
         const char* profileSection = "TextViewer";
     };
 
+    // The horizontal bar reaches this many cells of the widest line at most.
     static constexpr int kMaxDrawnChars = 4096;
     static constexpr int kContextMenuKey = 93;
     // Presses in this many bottom rows of the text pass through (the horizontal bar's edge).
@@ -56,11 +66,12 @@ public:
     bool IsSelecting() const { return m_selecting; }
     // A selection exists while selecting with the anchor away from the cursor.
     bool HasSelection() const;
-    // The selected text, lines joined with CR LF; empty without a selection.
+    // The selected text (UTF-8), lines joined with CR LF; empty without a selection.
     std::string SelectedText() const;
 
-    // Clamps the line and the column into the text; extend starts (or keeps) a selection from
-    // the old cursor. The caret is shown and the cursor scrolled into view.
+    // Clamps the line and the column into the text (a column inside a character goes to the
+    // character's start); extend starts (or keeps) a selection from the old cursor. The caret is
+    // shown and the cursor scrolled into view.
     void SetCursor(int column, int line, bool extend);
 
     // Scrolling, in pixels.
@@ -101,8 +112,10 @@ protected:
     virtual void OnDoubleClick(int) {}
     // The height of the text area (the widget less the bottom reserve).
     int ViewHeight() const { return Height() - m_options.bottomReserve; }
-    // The pixel x of a character index in a line, tabs expanded, from the text's left edge.
+    // The pixel x of a byte column in a line (its cells, tabs expanded) from the text's left edge.
     int PixelOffset(int line, int column) const;
+    // The cells before a byte column of a line, tabs expanded.
+    int CellsBefore(int line, int column) const;
 
 private:
     bool MoveCursor(std::string_view movement, bool extend);
@@ -112,14 +125,19 @@ private:
     void ScrollIntoView();
     void Copy() const;
 
-    // Mouse place: the row (clamped to the lines) and the character index (clamped to the row).
+    // Mouse place: the row (clamped to the lines) and the column (clamped to the row).
     struct MousePlace {
         int row = 0;
         int column = 0;
     };
     MousePlace PlaceMouse() const;
-    // The character index whose cell holds the visual column, or the line's length.
+    // The start of the character whose cells hold the visual column, or the line's length.
     int IndexAtVisualColumn(int line, int visualColumn) const;
+    // The column nearest a place given in half cells: the start of the first character whose
+    // middle lies beyond it, or the line's length.
+    int IndexNearHalfCell(int line, int halfCells) const;
+    // The column of another line at the same cell as the cursor (Up, Down, Page keys).
+    int ColumnBelowCursor(int line) const;
     bool IsMouseOverBar() const;
     bool IsMouseOverText() const;
     void AdvancePointer();
@@ -159,7 +177,7 @@ private:
     int m_textWidth = 0;
     HScrollBar m_hBar;
     VScrollBar m_vBar;
-    std::string m_drawBuffer;
+    DocLinePainter m_painter;
     MenuBar* m_menuBar = nullptr;
     std::unique_ptr<Menu> m_menu;
 };

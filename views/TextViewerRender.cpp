@@ -8,7 +8,6 @@
 #include "platform/ClipScope.h"
 #include "platform/Drawing.h"
 #include "platform/InputManager.h"
-#include "platform/TextDrawing.h"
 
 #include <algorithm>
 
@@ -76,28 +75,22 @@ void TextViewer::RenderSelection() const {
 
 void TextViewer::RenderText() {
     ProfileScope section("Text");
-    SetTextColour(C(GuiColour::TextNormal));
+    // The document view's painter: a line of ASCII goes in runs, any other character by
+    // character in its cells; only the cells inside the text area are drawn.
+    LinePaintSettings settings;
+    settings.charWidth = m_charWidth;
+    settings.lineHeight = m_lineHeight;
+    settings.tabSize = m_options.tabSize;
+    settings.leftEdge = X();
+    settings.rightEdge = X() + m_textWidth;
+    settings.textColours.fill(C(GuiColour::TextNormal));
+    settings.encoding = TextEncoding::Utf8;
+    m_painter.Begin(nullptr, settings);
+    HighlightState state;
     const int first = FirstVisibleLine();
     const int last = std::min(first + VisibleLineCount(), LineCount()) - 1;
-    const int tabSize = m_options.tabSize;
-    for (int line = first; line <= last; ++line) {
-        // Tabs expanded into the drawing buffer, cut at its size.
-        const std::string& text = Line(line);
-        m_drawBuffer.clear();
-        for (const char c : text) {
-            if (static_cast<int>(m_drawBuffer.size()) >= kMaxDrawnChars)
-                break;
-            if (c == '\t')
-                m_drawBuffer.append(
-                    static_cast<size_t>(tabSize - static_cast<int>(m_drawBuffer.size()) % tabSize),
-                    ' ');
-            else
-                m_drawBuffer += c;
-        }
-        const int length = std::min(static_cast<int>(m_drawBuffer.size()), kMaxDrawnChars);
-        DrawTextFixed(static_cast<float>(TextLeft()), static_cast<float>(LineTop(line)),
-                      m_drawBuffer, length);
-    }
+    for (int line = first; line <= last; ++line)
+        m_painter.DrawLine(Line(line), TextLeft(), LineTop(line), state);
 }
 
 void TextViewer::RenderCaret() const {

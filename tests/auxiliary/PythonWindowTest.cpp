@@ -100,8 +100,11 @@ TEST_F(PythonWindowTest, InsertSplitsAtLineFeedsAndCarriageReturnsEmptyTheLine) 
         {{"one\ntwo\n\nthree"}, {">>> one", "two", "", "three"}},
         {{"tab\there"}, {">>> tab\there"}},
         {{std::string("nul\0inside\n", 11)}, {std::string(">>> nul\0inside", 14), ""}},
-        {{"\xff\x80 bytes"}, {">>> \xff\x80 bytes"}},
-        {{"caf\xC3\xA9 \xE2\x82\xAC \xD0\xB6"}, {">>> caf\xE9 \x80 ?"}},
+        // UTF-8 is kept; a piece of other bytes (an 8-bit macro's) is read through the 8-bit set.
+        {{"\xff\x80 bytes"}, {">>> \xC3\xBF\xE2\x82\xAC bytes"}},
+        {{"caf\xC3\xA9 \xE2\x82\xAC \xD0\xB6 \xE4\xB8\xAD\xF0\x9F\x98\x80"},
+         {">>> caf\xC3\xA9 \xE2\x82\xAC \xD0\xB6 \xE4\xB8\xAD\xF0\x9F\x98\x80"}},
+        {{"\xE4\xB8\xAD\r\n", "\xF0\x9F\x98\x80"}, {">>> \xE4\xB8\xAD", "\xF0\x9F\x98\x80"}},
     };
     for (const Case& c : cases) {
         m_window = std::make_unique<PythonWindow>(nullptr);
@@ -147,7 +150,11 @@ TEST_F(PythonWindowTest, StatementsRunThroughTheInterpreter) {
          ">>> editor.send_command('PythonOutput', 'InsertLine', 'sent\\r\\n')\nsent\n\n>>> "},
         {"typed and printed characters beyond ASCII",
          {"print('caf\xC3\xA9', len('\xD0\xB6\xF0\x9F\x98\x80'))"},
-         ">>> print('caf\xE9', len('?\?'))\ncaf\xE9 2\n\n>>> "},
+         ">>> print('caf\xC3\xA9', len('\xD0\xB6\xF0\x9F\x98\x80'))\ncaf\xC3\xA9 2\n\n>>> "},
+        {"printed characters of any script",
+         {"print('\\u4e2d\\U0001F600', chr(0x436), '\\xff\\x80')"},
+         ">>> print('\\u4e2d\\U0001F600', chr(0x436), '\\xff\\x80')\n"
+         "\xE4\xB8\xAD\xF0\x9F\x98\x80 \xD0\xB6 \xC3\xBF\xC2\x80\n\n>>> "},
         {"carriage return before line feed",
          {"print('abc\\r')"},
          ">>> print('abc\\r')\nabc\n\n>>> "},
@@ -197,7 +204,27 @@ TEST_F(PythonWindowTest, OutputOfAnyLengthAndAnyBytesIsKept) {
     StartPython();
     Type("import sys; sys.stdout.write('a\\0b' + 'x' * 100000 + '\\xff\\n')");
     ASSERT_GE(m_window->LineCount(), 2);
-    EXPECT_EQ(m_window->Line(1), std::string("a\0b", 3) + std::string(100000, 'x') + "\xff");
+    EXPECT_EQ(m_window->Line(1), std::string("a\0b", 3) + std::string(100000, 'x') + "\xC3\xBF");
+}
+
+// What Python prints beyond ASCII is copied from the console as the same UTF-8.
+TEST_F(PythonWindowTest, PrintedCharactersAreCopiedAsUtf8) {
+    StartPython();
+    Type("print('\xE4\xB8\xAD\xF0\x9F\x98\x80')");
+    int row = -1;
+    for (int i = 0; i < m_window->LineCount(); ++i)
+        if (m_window->Line(i) == "\xE4\xB8\xAD\xF0\x9F\x98\x80")
+            row = i;
+    ASSERT_GE(row, 0) << Output();
+    m_window->SetCursor(0, row, false);
+    m_window->ReceiveCommand("test", "CursorEnd", "select=true");
+    services.clipboard.reset();
+    m_window->ReceiveCommand("test", "Copy", std::nullopt);
+    EXPECT_EQ(services.clipboard.value_or("(nothing)"), "\xE4\xB8\xAD\xF0\x9F\x98\x80");
+    // The caret ends after the emoji's four bytes; Left steps back over the whole emoji.
+    EXPECT_EQ(m_window->CursorColumn(), 7);
+    m_window->ReceiveCommand("test", "CursorLeft", std::nullopt);
+    EXPECT_EQ(m_window->CursorColumn(), 3);
 }
 
 TEST_F(PythonWindowTest, EnteredStatementsAreRecalledByHistoryCommandsThatAnswerNull) {

@@ -7,8 +7,12 @@
 # command line in Cyrillic (Tools > Filter Selection...) reaches the shell as typed. An 8-bit file of every byte from 128
 # to 255 opens as 8-bit, takes a typed "é" as its one byte, refuses a typed "ж" (it has no byte
 # there) and keeps every other byte. Find in files of a typed "é" lists the "é" of an 8-bit file
-# and the "é" and "É" of a UTF-8 file in the same folder, each at its line.
-# Usage: utf8.sh <scrivlet> <picture.bmp>   (the sample file on screen is written to the picture)
+# and the "é" and "É" of a UTF-8 file in the same folder, each at its line, and a line of CJK and
+# an emoji as it is in its file: the results view's copy read back with xclip is the same UTF-8.
+# The Python console takes a statement typed with CJK and an emoji and prints them; its copy reads
+# back as the same UTF-8.
+# Usage: utf8.sh <scrivlet> <picture.bmp>   (the sample file on screen is written to the picture;
+# the results tab and the console beside it, as utf8-results.bmp and utf8-console.bmp)
 set -u
 scrivlet=$1
 picture=$2
@@ -41,16 +45,23 @@ PY
 mkdir -p "$work/fif"
 printf 'x\ncaf\xe9\n' >"$work/fif/latin.txt"
 printf '\xc3\x89cole\nnothing\ncaf\xc3\xa9\n' >"$work/fif/utf8.txt"
-# Ctrl+Shift+F11 copies every line of the search results to the clipboard.
+printf 'first\n\xe4\xb8\xad\xe6\x96\x87 caf\xc3\xa9 \xf0\x9f\x98\x80 end\n' >"$work/fif/cjk.txt"
+# Ctrl+Shift+F11 copies every line of the search results to the clipboard, Ctrl+Shift+F12 every
+# line of the Python console, each through the viewer's own "Copy".
 cat >"$home/user_startup.py" <<PY
 import editor
 
 def CopyResults():
     editor.send_command("SearchResultsView", "SelectAll")
     editor.send_command("SearchResultsView", "Copy")
+
+def CopyConsole():
+    editor.send_command("PythonOutput", "SelectAll")
+    editor.send_command("PythonOutput", "Copy")
 PY
 cat >"$home/user_keys_config.txt" <<KEYS
 key=Ctrl+Shift+F11 object=Script command=CopyResults focus=global
+key=Ctrl+Shift+F12 object=Script command=CopyConsole focus=global
 KEYS
 
 window=""
@@ -188,15 +199,47 @@ keys Tab
 xdotool type --delay 40 "*.txt"
 keys Return
 sleep 1.5
+import -window "$window" "$work/results.png" || fail "no screenshot of the results"
+convert "$work/results.png" "BMP3:$(dirname "$picture")/utf8-results.bmp" ||
+    fail "could not write utf8-results.bmp"
 keys ctrl+shift+F11
 for _ in $(seq 50); do
     clipboard | tr -d '\r' >"$work/results"
     grep -q "Total of" "$work/results" && break
     sleep 0.1
 done
-for line in "latin.txt:" " 2: café" "utf8.txt:" " 1: École" " 3: café" \
-    "Total of 3 matches found"; do
+for line in "latin.txt:" " 2: café" "utf8.txt:" " 1: École" " 3: café" "cjk.txt:" \
+    " 2: 中文 café 😀 end" "Total of 4 matches found"; do
     grep -qxF -- "$line" "$work/results" || fail "the results lack '$line': $(cat "$work/results")"
+done
+
+# --- The Python console ---------------------------------------------------------------------
+# Escape gives the document the focus; a move down reaches the output window's front tab, a move
+# right the next tab: the console. The statement is typed with its characters as they are.
+keys Escape
+keys alt+Down
+keys alt+Right
+sleep 0.3
+xdotool type --delay 120 "print('"
+for character in 中 😀; do
+    sleep 0.5
+    xdotool type --delay 200 "$character"
+done
+sleep 0.5
+xdotool type --delay 120 "')"
+keys Return
+sleep 0.8
+import -window "$window" "$work/console.png" || fail "no screenshot of the console"
+convert "$work/console.png" "BMP3:$(dirname "$picture")/utf8-console.bmp" ||
+    fail "could not write utf8-console.bmp"
+keys ctrl+shift+F12
+for _ in $(seq 50); do
+    clipboard | tr -d '\r' >"$work/console"
+    grep -qxF -- "中😀" "$work/console" && break
+    sleep 0.1
+done
+for line in ">>> print('中😀')" "中😀"; do
+    grep -qxF -- "$line" "$work/console" || fail "the console lacks '$line': $(cat "$work/console")"
 done
 stop_editor
 echo "PASS"

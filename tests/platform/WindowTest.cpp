@@ -377,10 +377,23 @@ TEST_F(WindowTest, ClipboardRoundTripKeepsEveryByte) {
     EXPECT_EQ(GetClipboardText(), "snow ? caf\xE9");
 }
 
+// A title naming a file holds the name's bytes: UTF-8 is shown as it is, other text through the
+// 8-bit table.
 TEST_F(WindowTest, TitleIsShownAsUtf8) {
-    Window().SetTitle("caf\xE9 - Scrivlet");
-    EXPECT_STREQ(SDL_GetWindowTitle(static_cast<SDL_Window*>(Window().NativeHandle())),
-                 "caf\xC3\xA9 - Scrivlet");
+    struct Case {
+        std::string title;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"caf\xE9 - Scrivlet", "caf\xC3\xA9 - Scrivlet"},
+        {"Scrivlet - [/tmp/caf\xC3\xA9/\xE4\xB8\xAD\xF0\x9F\x98\x80.txt]",
+         "Scrivlet - [/tmp/caf\xC3\xA9/\xE4\xB8\xAD\xF0\x9F\x98\x80.txt]"},
+    };
+    for (const Case& c : cases) {
+        Window().SetTitle(c.title);
+        EXPECT_STREQ(SDL_GetWindowTitle(static_cast<SDL_Window*>(Window().NativeHandle())),
+                     c.shown.c_str());
+    }
 }
 
 TEST_F(WindowTest, HeadlessMessageBoxesAnswerTheSafeChoiceWithoutBlocking) {

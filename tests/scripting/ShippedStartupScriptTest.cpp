@@ -1,5 +1,6 @@
 #include "ScriptingHarness.h"
 #include "core/StringHelpers.h"
+#include "core/TextEncoding.h"
 #include "scripting/EditorModule.h"
 #include "support/TempFolder.h"
 
@@ -201,6 +202,60 @@ TEST_F(ShippedStartupScriptTest, DebuggerBackEndPausesStepsAndRunsAPythonProgram
     EXPECT_EQ(h.console.Text(), "middle\nsum 3\n[the program ended with status 0]\n");
     h.Call("Detach");
     EXPECT_EQ(h.Call("IsRunning"), CommandResult::Value("0"));
+}
+
+// A file name reaches a script as the str of its UTF-8 (a byte that is not UTF-8 as a surrogate
+// escape, as Python's file functions read it) whatever the document's encoding, so the name, the
+// debugger's breakpoints and its program's frames line up: a program in a folder of CJK and an
+// emoji pauses at its breakpoint.
+TEST_F(ShippedStartupScriptTest, FileNamesReachScriptsAsUtf8InEitherKindOfDocument) {
+    const TempFolder folder;
+    const std::string wide = folder / "pr\xC3\xB6g \xE4\xB8\xAD\xF0\x9F\x98\x80";
+    std::filesystem::create_directories(wide);
+    const std::string program = wide + "/program.py";
+    std::ofstream(program) << "a = 1\nb = 2\nc = 3\nprint('done')\n";
+    const struct {
+        const char* name;
+        TextEncoding encoding;
+        std::string path;
+        bool runs;
+    } cases[] = {
+        {"a UTF-8 name in an 8-bit document", TextEncoding::EightBit, program, true},
+        {"a UTF-8 name in a UTF-8 document", TextEncoding::Utf8, program, true},
+        {"an 8-bit name in an 8-bit document", TextEncoding::EightBit, folder / "caf\xE9.py",
+         false},
+        {"an 8-bit name in a UTF-8 document", TextEncoding::Utf8, folder / "caf\xE9.py", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextEncoding encoding = c.encoding;
+        SetTextEncodingLookup([encoding](std::string_view object) {
+            return EqualsNoCase(object, "CurrentDoc") ? std::optional(encoding) : std::nullopt;
+        });
+        h.document.answers["GetEncoding"] =
+            CommandResult::Value(std::string(EncodingName(c.encoding)));
+        h.document.answers["GetFilename"] = CommandResult::Value(c.path);
+        std::string literal;
+        for (const unsigned char byte : c.path)
+            literal += "\\x" + std::string(1, "0123456789abcdef"[byte >> 4]) +
+                       std::string(1, "0123456789abcdef"[byte & 15]);
+        EXPECT_TRUE(h.Run("name = doc('GetFilename')\n"
+                          "assert name == b'" +
+                          literal +
+                          "'.decode('utf-8', 'surrogateescape'), ascii(name)\n"
+                          "assert system_bytes(name) == b'" +
+                          literal + "'\n"))
+            << h.console.Text();
+        if (c.runs) {
+            h.Call("Attach");
+            h.Call("SetBreakpoint", program + ":2");
+            h.Call("Run");
+            EXPECT_TRUE(WaitUntilPaused(h)) << h.console.Text();
+            EXPECT_EQ(h.Call("GetPc"), CommandResult::Value(program + "@2"));
+            h.Call("Detach");
+        }
+        SetTextEncodingLookup(nullptr);
+    }
 }
 
 TEST_F(ShippedStartupScriptTest, DebuggerBackEndPausesARunningProgram) {

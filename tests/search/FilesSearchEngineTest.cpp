@@ -1,6 +1,8 @@
 #include "search/FilesSearchEngine.h"
 
+#include "core/Charset.h"
 #include "core/FileOperations.h"
+#include "core/TextEncoding.h"
 #include "document/DocumentServices.h"
 #include "gui/GuiServices.h"
 #include "search/RecordingSink.h"
@@ -535,7 +537,7 @@ TEST_F(FilesSearchEngineTest, AStoppedReplaceReportsEveryFileItChangedAndNoOther
 // A folder with an 8-bit (Windows-1252) file and UTF-8 files: a typed text (UTF-8) is looked for
 // in each file in the file's own encoding. A UTF-8 file matches letters of any script case-blind;
 // an 8-bit file as the find bar searches an 8-bit document (cases of ASCII letters only), and
-// never holds a text its character set lacks.
+// never holds a text its character set lacks. Found lines reach the results as UTF-8.
 TEST_F(FilesSearchEngineTest, EachFileIsSearchedInItsOwnEncoding) {
     m_folder.Write("latin.txt", "one\ncaf\xE9\n\xC9T\xC9\n");
     m_folder.Write("utf8.txt", "\xC3\x89"
@@ -550,19 +552,22 @@ TEST_F(FilesSearchEngineTest, EachFileIsSearchedInItsOwnEncoding) {
     } cases[] = {
         {"e acute",
          "\xC3\xA9",
-         {"latin.txt:", " 2: caf\xE9", "utf8.txt:",
+         {"latin.txt:", " 2: caf\xC3\xA9", "utf8.txt:",
           " 1: \xC3\x89"
           "cole",
           " 3: caf\xC3\xA9"},
          2},
         {"capital E acute",
          "\xC3\x89",
-         {"latin.txt:", " 3: \xC9T\xC9", " 3: \xC9T\xC9", "utf8.txt:",
+         {"latin.txt:", " 3: \xC3\x89T\xC3\x89", " 3: \xC3\x89T\xC3\x89", "utf8.txt:",
           " 1: \xC3\x89"
           "cole",
           " 3: caf\xC3\xA9"},
          2},
-        {"a word", "CAF\xC3\xA9", {"latin.txt:", " 2: caf\xE9", "utf8.txt:", " 3: caf\xC3\xA9"}, 2},
+        {"a word",
+         "CAF\xC3\xA9",
+         {"latin.txt:", " 2: caf\xC3\xA9", "utf8.txt:", " 3: caf\xC3\xA9"},
+         2},
         {"zhe, which the 8-bit set lacks",
          "\xD0\xB6",
          {"zhe.txt:", " 2: \xD0\x96\xD0\xB8\xD0\xB6", " 2: \xD0\x96\xD0\xB8\xD0\xB6"},
@@ -578,6 +583,41 @@ TEST_F(FilesSearchEngineTest, EachFileIsSearchedInItsOwnEncoding) {
                                            [](const std::string& line) { return line[0] == ' '; }));
         EXPECT_EQ(Run(request),
                   Join(Join({heading}, c.found), FindSummary(3, 3, c.withMatches, total)));
+    }
+}
+
+// The results hold UTF-8: a found line of an 8-bit file is converted through its character set,
+// one of a UTF-8 file is kept, whether the typed text is ASCII (the file's encoding is then looked
+// for only because the line goes beyond ASCII) or not.
+TEST_F(FilesSearchEngineTest, FoundLinesReachTheResultsAsUtf8) {
+    std::string high;
+    for (int byte = 128; byte < 256; ++byte)
+        high += static_cast<char>(byte);
+    const std::string wide = "\xE4\xB8\xAD\xF0\x9F\x98\x80 \xC3\xA9 \xD0\xB6";
+    m_folder.Write("a-latin.txt", "key " + high + "\nplain key\n");
+    m_folder.Write("b-utf8.txt", "key " + wide + "\n");
+    const std::string heading = "Searching in " + m_folder.Path() + "/...";
+    const struct {
+        const char* name;
+        std::string text;
+        Lines found;
+    } cases[] = {
+        {"an ASCII text",
+         "key",
+         {"a-latin.txt:", " 1: key " + BytesToUtf8(high), " 2: plain key",
+          "b-utf8.txt:", " 1: key " + wide}},
+        {"a text beyond ASCII",
+         "\xC3\xA9",
+         {"a-latin.txt:", " 1: key " + BytesToUtf8(high), "b-utf8.txt:", " 1: key " + wide}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Lines results = Run(Find(m_folder.Path(), c.text));
+        ASSERT_GE(results.size(), c.found.size() + 1);
+        EXPECT_EQ(Lines(results.begin(), results.begin() + 1 + static_cast<long>(c.found.size())),
+                  Join({heading}, c.found));
+        for (const std::string& line : results)
+            EXPECT_TRUE(IsValidUtf8(line)) << line;
     }
 }
 

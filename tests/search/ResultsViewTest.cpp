@@ -1,6 +1,10 @@
 #include "search/ResultsView.h"
 
+#include "core/Charset.h"
+#include "core/TextEncoding.h"
 #include "platform/BitmapWriter.h"
+#include "search/FilesSearchEngine.h"
+#include "search/RecordingSink.h"
 #include "views/DocManagerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,8 +76,10 @@ TEST_F(ResultsViewTest, AddedTextCollapsesBlanksAndDropsLineBreaks) {
         {"mid\rdle", "middle"},
         {std::string("nul\0byte", 8), "nul\0byte"},
         {"", ""},
-        {" 2: caf\xE9 \x80", " 2: caf\xE9 \x80"},                        // an 8-bit file's line
-        {" 3: caf\xC3\xA9 \xE2\x82\xAC \xD0\xB6", " 3: caf\xE9 \x80 ?"}, // a UTF-8 file's
+        // UTF-8 is kept; any other text is read through the 8-bit set (a file name of such bytes).
+        {" 2: caf\xC3\xA9 \xE2\x82\xAC \xD0\xB6 \xE4\xB8\xAD\xF0\x9F\x98\x80",
+         " 2: caf\xC3\xA9 \xE2\x82\xAC \xD0\xB6 \xE4\xB8\xAD\xF0\x9F\x98\x80"},
+        {"/tmp/caf\xE9\x80.txt:", "/tmp/caf\xC3\xA9\xE2\x82\xAC.txt:"},
     };
     for (const Case& c : cases) {
         m_view->Clear();
@@ -226,6 +232,58 @@ TEST_F(ResultsViewTest, ADoubleClickOpensTheResultUnderTheMouse) {
     }
     EXPECT_EQ(CurrentPath(), path);
     EXPECT_EQ(CurrentLine(), 7);
+}
+
+// A search in files writes into the view; each result line shows its file's line as UTF-8 (an
+// 8-bit file's converted through its set) and opens the file at that line, in either kind of
+// document, with the caret at the line's start.
+TEST_F(ResultsViewTest, ResultsOfBothKindsOfFileShowTheirLinesAndOpenAtThem) {
+    const std::string wide = "\xE4\xB8\xAD\xF0\x9F\x98\x80 \xC3\xA9 \xD0\xB6";
+    const std::string utf8 = m_files.Write("u.txt", "first\n\t" + wide + " key\nkey again\n");
+    const std::string latin = m_files.Write("v.txt", "x\ny\n\xE9\x80\xFF key\n");
+    FilesSearchEngine engine(m_view.get(), m_manager.get());
+    FilesSearchRequest request;
+    request.findText = "key";
+    request.folder = m_files.Path();
+    request.options.matchCase = true;
+    ASSERT_TRUE(engine.Start(request));
+    searchtest::RunToEnd(engine);
+    struct Case {
+        std::string path;
+        int line; // 0-based
+        std::string shown;
+        TextEncoding encoding;
+    };
+    const Case cases[] = {
+        {utf8, 1, " 2: " + wide + " key", TextEncoding::Utf8},
+        {utf8, 2, " 3: key again", TextEncoding::Utf8},
+        {latin, 2, " 3: \xC3\xA9\xE2\x82\xAC\xC3\xBF key", TextEncoding::EightBit},
+    };
+    for (const Case& c : cases) {
+        int row = -1;
+        for (int i = 0; i < m_view->LineCount(); ++i)
+            if (m_view->FileOf(i) == c.path && m_view->ResultLineOf(i) == c.line)
+                row = i;
+        ASSERT_GE(row, 0) << c.shown;
+        EXPECT_EQ(m_view->Line(row), c.shown);
+        m_view->SetCursor(0, row, false);
+        SendToView("ShowResult");
+        EXPECT_EQ(CurrentPath(), c.path);
+        ASSERT_NE(m_manager->CurrentView(), nullptr);
+        const Document& document = m_manager->CurrentView()->GetDocument();
+        EXPECT_EQ(document.GetEncoding(), c.encoding) << c.shown;
+        EXPECT_EQ(document.Cursor().y, c.line) << c.shown;
+        EXPECT_EQ(document.Cursor().x, 0) << c.shown;
+        // The shown line is the document's line as UTF-8, blanks collapsed.
+        std::string line(document.GetLine(c.line));
+        if (c.encoding == TextEncoding::EightBit)
+            line = BytesToUtf8(line);
+        if (line.front() == '\t')
+            line.front() = ' ';
+        else
+            line.insert(0, " ");
+        EXPECT_EQ(m_view->Line(row), " " + std::to_string(c.line + 1) + ":" + line);
+    }
 }
 
 // The view as a user sees it after a search, written to build/results-view.bmp: the heading,

@@ -27,11 +27,19 @@ public:
     void ShowError(std::string_view text) override { errors.emplace_back(text); }
     bool PutClipboardText(std::string_view text) override {
         clipboard = text;
+        clipboardIsUtf8 = false;
+        return true;
+    }
+    bool PutClipboardUtf8(std::string_view text) override {
+        clipboard = text;
+        clipboardIsUtf8 = true;
         return true;
     }
     std::vector<std::string> messages;
     std::vector<std::string> errors;
     std::string clipboard;
+    // Whether the last copy went as UTF-8 (else as 8-bit text, through the table).
+    bool clipboardIsUtf8 = false;
 };
 
 // A dialog answer the test runner gives, and the requests it saw.

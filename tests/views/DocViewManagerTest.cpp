@@ -3,6 +3,7 @@
 #include "DocManagerTestSupport.h"
 
 #include "core/CommandSender.h"
+#include "core/TextEncoding.h"
 
 #include <filesystem>
 #include <fstream>
@@ -215,9 +216,10 @@ TEST_F(DocViewManagerTest, CommandsOnTheCurrentDocumentDoNothingWithoutOne) {
 
 TEST_F(DocViewManagerTest, SelectedFileNamesGoToTheClipboardWithEitherSeparator) {
     Manager().OpenAndMakeCurrent(m_files.Write("a/y.txt", "y"));
-    Manager().OpenAndMakeCurrent(m_files.Write("b/z.txt", "z"));
+    // A name of CJK and an emoji goes to the clipboard as its own UTF-8.
+    Manager().OpenAndMakeCurrent(m_files.Write("b/z\xE4\xB8\xAD\xF0\x9F\x98\x80.txt", "z"));
     const std::string y = m_files / "a/y.txt";
-    const std::string z = m_files / "b/z.txt";
+    const std::string z = m_files / "b/z\xE4\xB8\xAD\xF0\x9F\x98\x80.txt";
     const auto windows = [](std::string text) {
         std::replace(text.begin(), text.end(), '/', '\\');
         return text;
@@ -239,6 +241,7 @@ TEST_F(DocViewManagerTest, SelectedFileNamesGoToTheClipboardWithEitherSeparator)
             Send("SelectAll");
         Send("CopyAllSelectedFilenamesToClipboard", c.argument);
         EXPECT_EQ(m_services.clipboard, c.expected) << c.argument;
+        EXPECT_TRUE(m_services.clipboardIsUtf8) << c.argument;
     }
     EXPECT_EQ(Send("GetAllSelectedFilenames").Text(), y + "\n" + z);
 }
@@ -303,6 +306,22 @@ TEST_F(DocViewManagerTest, TheWindowTitleNamesTheCurrentDocumentAndItsState) {
             ChangeOnDisk(path, "outside");
         Step();
         EXPECT_EQ(Manager().WindowTitle(), c.title) << c.what;
+    }
+}
+
+// A long name of three-byte characters is cut at a character's start, never inside one.
+TEST_F(DocViewManagerTest, ALongTitleIsCutBetweenCharacters) {
+    std::string name;
+    for (int i = 0; i < 60; ++i)
+        name += "\xE4\xB8\xAD";
+    for (const std::string& extra : {std::string(), std::string("a"), std::string("ab")}) {
+        const std::string path = m_files.Write(name + "/" + extra + name + ".txt", "t");
+        Manager().OpenAndMakeCurrent(path);
+        Step();
+        const std::string& title = Manager().WindowTitle();
+        EXPECT_TRUE(IsValidUtf8(title)) << extra;
+        EXPECT_GT(title.size(), 250u) << extra;
+        EXPECT_EQ(title.rfind("Scrivlet - [", 0), 0u) << extra;
     }
 }
 

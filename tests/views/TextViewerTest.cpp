@@ -4,10 +4,13 @@
 #include "document/DocumentServices.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/MenuBar.h"
+#include "platform/Drawing.h"
 #include "platform/Font.h"
+#include "platform/TextDrawing.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,19 +26,26 @@ public:
         Lines() = lines;
         SetCursor(0, 0, false);
     }
+    int CellsBeforeCursor() const { return CellsBefore(CursorLine(), CursorColumn()); }
     std::vector<int> doubleClicks;
 
 protected:
     void OnDoubleClick(int row) override { doubleClicks.push_back(row); }
 };
 
+// The viewer copies UTF-8; a copy through the 8-bit way is kept apart so that a test sees it.
 class ClipboardServices : public DocumentServices {
 public:
-    bool PutClipboardText(std::string_view text) override {
+    bool PutClipboardUtf8(std::string_view text) override {
         clipboard = std::string(text);
         return true;
     }
+    bool PutClipboardText(std::string_view text) override {
+        eightBitClipboard = std::string(text);
+        return true;
+    }
     std::optional<std::string> clipboard;
+    std::optional<std::string> eightBitClipboard;
 };
 
 // A viewer of 8 x 16 cells at (kX, kY), kWidth x kHeight, focused, on a headless stage.
@@ -86,6 +96,13 @@ protected:
     // The surface point of a character cell's middle (the text starts 3 pixels in).
     static int CellX(int column) { return kX + 3 + column * kCW + 1; }
     static int CellY(int row) { return kY + row * kLH + kLH / 2; }
+    std::vector<uint32_t> Pixels(int x, int y, int width, int height) const {
+        std::vector<uint32_t> pixels;
+        for (int row = y; row < y + height; ++row)
+            for (int column = x; column < x + width; ++column)
+                pixels.push_back(Pixel(column, row));
+        return pixels;
+    }
 
     std::unique_ptr<TestViewer> m_viewer;
     ClipboardServices m_services;
@@ -330,6 +347,181 @@ TEST_F(TextViewerTest, OnlyTheLinesOnScreenAreDrawnAndTheSelectionIsFilled) {
     EXPECT_NE(Pixel(kX + 3 + 4 * kCW, kY + 2), selection);
     // Nothing is drawn outside the widget.
     EXPECT_EQ(PixelsChangedOutside(kX, kY, kWidth, kHeight, 0), 0);
+}
+
+// A line of every kind of character: e acute (2 bytes), zhe (2), a space, a CJK ideograph (3 bytes,
+// two cells), an emoji (4 bytes, two cells), a byte that is not UTF-8 (a box of one cell), 'z'.
+const std::string kMixed = "\xC3\xA9\xD0\xB6 \xE4\xB8\xAD\xF0\x9F\x98\x80\xFFz";
+
+TEST_F(TextViewerTest, RightAndLeftStepOverWholeCharactersAndColumnsCountCells) {
+    struct Stop {
+        int column; // byte
+        int cells;  // before it
+    };
+    const Stop stops[] = {{0, 0}, {2, 1}, {4, 2}, {5, 3}, {8, 5}, {12, 7}, {13, 8}, {14, 9}};
+    m_viewer->SetLines({kMixed});
+    for (const Stop& stop : stops) {
+        EXPECT_EQ(m_viewer->CursorColumn(), stop.column);
+        EXPECT_EQ(m_viewer->CellsBeforeCursor(), stop.cells) << stop.column;
+        Send("CursorRight");
+    }
+    EXPECT_EQ(m_viewer->CursorColumn(), 14);
+    for (auto stop = std::rbegin(stops); stop != std::rend(stops); ++stop) {
+        EXPECT_EQ(m_viewer->CursorColumn(), stop->column);
+        Send("CursorLeft");
+    }
+    EXPECT_EQ(m_viewer->CursorColumn(), 0);
+}
+
+TEST_F(TextViewerTest, PlacesInsideACharacterGoToItsStartAndUpDownKeepTheCell) {
+    // Line 0: a, a CJK ideograph (bytes 1-3, cells 1-2), b. Line 1: two ideographs then x.
+    const std::vector<std::string> lines = {"a\xE4\xB8\xAD"
+                                            "b",
+                                            "\xE4\xB8\xAD\xE4\xB8\xAD"
+                                            "x",
+                                            "abcdef"};
+    struct Case {
+        int column, line;
+        const char* command; // none: only placed
+        int expectedColumn, expectedLine;
+    };
+    const Case cases[] = {
+        {2, 0, nullptr, 1, 0},      {3, 0, nullptr, 1, 0},      {4, 0, nullptr, 4, 0},
+        {5, 1, nullptr, 3, 1},      {4, 2, "CursorUp", 6, 1},   {3, 2, "CursorUp", 3, 1},
+        {1, 2, "CursorUp", 0, 1},   {3, 1, "CursorUp", 1, 0},   {3, 1, "CursorDown", 2, 2},
+        {4, 0, "CursorDown", 3, 1}, {7, 1, "CursorDown", 5, 2},
+    };
+    for (const Case& c : cases) {
+        m_viewer->SetLines(lines);
+        m_viewer->SetCursor(c.column, c.line, false);
+        if (c.command)
+            Send(c.command);
+        EXPECT_EQ(m_viewer->CursorColumn(), c.expectedColumn)
+            << (c.command ? c.command : "placed") << " from " << c.column << "," << c.line;
+        EXPECT_EQ(m_viewer->CursorLine(), c.expectedLine)
+            << (c.command ? c.command : "placed") << " from " << c.column << "," << c.line;
+    }
+}
+
+TEST_F(TextViewerTest, WordMovesTreatLettersOfAnyScriptAsWords) {
+    // a b zhe CJK | space | two emoji and an invalid byte | space | y z
+    const std::string line = "ab\xD0\xB6\xE4\xB8\xAD \xF0\x9F\x98\x80\xF0\x9F\x98\x80\xFF yz";
+    struct Case {
+        int column;
+        const char* command;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, "CursorWordRight", 8},  {8, "CursorWordRight", 18}, {18, "CursorWordRight", 20},
+        {20, "CursorWordLeft", 18}, {18, "CursorWordLeft", 8},  {8, "CursorWordLeft", 0},
+        {4, "CursorWordRight", 8},  {12, "CursorWordLeft", 8},
+    };
+    for (const Case& c : cases) {
+        m_viewer->SetLines({line});
+        m_viewer->SetCursor(c.column, 0, false);
+        Send(c.command);
+        EXPECT_EQ(m_viewer->CursorColumn(), c.expected) << c.command << " from " << c.column;
+    }
+}
+
+TEST_F(TextViewerTest, ACopyGivesTheSelectedBytesAsUtf8) {
+    struct Case {
+        int from, to;
+        std::string copied;
+    };
+    const Case cases[] = {
+        {0, 14, kMixed},
+        {0, 2, "\xC3\xA9"},
+        {2, 8, "\xD0\xB6 \xE4\xB8\xAD"},
+        {8, 12, "\xF0\x9F\x98\x80"},
+        {12, 13, "\xFF"},
+        // Backwards, from the end to the space.
+        {14, 4, " \xE4\xB8\xAD\xF0\x9F\x98\x80\xFFz"},
+    };
+    for (const Case& c : cases) {
+        m_viewer->SetLines({kMixed});
+        m_viewer->SetCursor(c.from, 0, false);
+        m_viewer->SetCursor(c.to, 0, true);
+        m_services.clipboard.reset();
+        Send("Copy");
+        EXPECT_EQ(m_services.clipboard.value_or("(nothing)"), c.copied) << c.from << "-" << c.to;
+    }
+    EXPECT_FALSE(m_services.eightBitClipboard.has_value());
+}
+
+TEST_F(TextViewerTest, AClickLeftOrRightOfAWideCharactersMiddle) {
+    // a, a CJK ideograph in cells 1 and 2 (bytes 1-3), b.
+    m_viewer->SetLines({"a\xE4\xB8\xAD"
+                        "b"});
+    struct Case {
+        int pixel; // from the text's left edge
+        int expected;
+    };
+    const Case cases[] = {
+        {kCW / 2 - 1, 0},           {kCW / 2 + 1, 1}, {kCW + 3, 1},
+        {2 * kCW - 1, 1},           {2 * kCW + 1, 4}, {3 * kCW - 1, 4},
+        {3 * kCW + kCW / 2 + 1, 5},
+    };
+    for (const Case& c : cases) {
+        Wait(1.0);
+        MoveMouse(kX + 3 + c.pixel, CellY(0));
+        PressLeft();
+        Step();
+        ReleaseLeft();
+        Step();
+        EXPECT_EQ(m_viewer->CursorColumn(), c.expected) << c.pixel;
+    }
+}
+
+// Each character is drawn exactly as the document view draws it: the same glyph in the same
+// cells, the box for a byte that is not UTF-8; the selection covers a wide character's two cells.
+TEST_F(TextViewerTest, CharactersAreDrawnInTheirCellsAsTheDocumentViewDrawsThem) {
+    const Colour ink = m_gui.GetColour(GuiColour::TextNormal);
+    struct Case {
+        const char* name;
+        std::string line;
+        int cells;
+        std::function<void(float, float)> reference;
+    };
+    const Case cases[] = {
+        {"ASCII", "Az", 2, [](float x, float y) { DrawTextFixed(x, y, "Az", 2); }},
+        {"e acute", "\xC3\xA9", 1, [](float x, float y) { DrawCharacterFixed(x, y, 0xE9, 1); }},
+        {"zhe", "\xD0\xB6", 1, [](float x, float y) { DrawCharacterFixed(x, y, 0x436, 1); }},
+        {"CJK", "\xE4\xB8\xAD", 2, [](float x, float y) { DrawCharacterFixed(x, y, 0x4E2D, 2); }},
+        {"emoji", "\xF0\x9F\x98\x80", 2,
+         [](float x, float y) { DrawCharacterFixed(x, y, 0x1F600, 2); }},
+        {"invalid byte", "\xFF", 1, [](float x, float y) { DrawInvalidByteFixed(x, y); }},
+        {"a lone continuation byte", "\x80", 1,
+         [](float x, float y) { DrawInvalidByteFixed(x, y); }},
+    };
+    TextViewer::Options options;
+    options.showCurrentLine = false;
+    Make(options);
+    const int left = kX + 3;
+    for (const Case& c : cases) {
+        m_viewer->SetLines({c.line, "x"});
+        Step();
+        GetSurface().Fill(0);
+        m_viewer->Render();
+        const std::vector<uint32_t> drawn = Pixels(left, kY, (c.cells + 1) * kCW, kLH);
+        GetSurface().Fill(0);
+        m_gui.FillBackground(kX, kY, kWidth - m_viewer->VerticalBar().Width(), kHeight, true);
+        SetTextColour(ink);
+        c.reference(static_cast<float>(left), static_cast<float>(kY));
+        EXPECT_EQ(drawn, Pixels(left, kY, (c.cells + 1) * kCW, kLH)) << c.name;
+        EXPECT_EQ(m_viewer->WidestLine(), c.cells * kCW) << c.name;
+    }
+    // A selection of one wide character fills its two cells and no more.
+    Make({});
+    m_viewer->SetLines({"\xE4\xB8\xAD"
+                        "b"});
+    m_viewer->SetCursor(0, 0, false);
+    m_viewer->SetCursor(3, 0, true);
+    Step();
+    m_viewer->Render();
+    const uint32_t selection = ColourPixel(GuiColour::Selection);
+    EXPECT_EQ(Pixel(left + 2 * kCW - 1, kY + kLH - 1), selection);
+    EXPECT_NE(Pixel(left + 2 * kCW + 1, kY + kLH - 1), selection);
 }
 
 } // namespace
