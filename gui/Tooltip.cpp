@@ -1,8 +1,10 @@
 #include "gui/Tooltip.h"
 
 #include "core/Application.h"
+#include "core/Charset.h"
 #include "core/Clock.h"
 #include "core/StringHelpers.h"
+#include "core/TextEncoding.h"
 #include "gui/GuiServices.h"
 #include "gui/Widget.h"
 #include "platform/Drawing.h"
@@ -25,7 +27,12 @@ void Tooltip::Set(int x, int y, int width, int height, const Colour& colour,
     const int my = g_inputManager->MouseY();
     if (mx < x || mx > x + width || my < y || my > y + height)
         return;
-    m_text.assign(text.substr(0, kMaxLength));
+    // Cut between characters, so that a long UTF-8 text stays UTF-8.
+    const size_t length = text.size() <= kMaxLength
+                              ? text.size()
+                              : static_cast<size_t>(CharacterStart(
+                                    text, static_cast<int>(kMaxLength), TextEncoding::Utf8));
+    m_text.assign(text.substr(0, length));
     m_anchorX = x;
     m_anchorY = y;
     m_colour = colour;
@@ -56,10 +63,12 @@ void Tooltip::Render() const {
     if (m_text.empty() || !g_app.propFont || GetTimeSeconds() <= m_showTime)
         return;
     Font& font = *g_app.propFont;
-    const int w = GetTextWidth(font, m_text);
+    // Tooltips show file names (UTF-8 in practice) beside texts of the 8-bit set.
+    const std::string text = AnyTextToUtf8(m_text);
+    const int w = GetUtf8TextWidth(font, text);
     const int h = font.Height();
     FillBox(m_anchorX, m_anchorY, w, h, Gui().GetColour(GuiColour::AlternateBackground));
     DrawBox(m_anchorX - 1, m_anchorY - 1, w + 2, h + 2, Gui().GetColour(GuiColour::FrameShade2));
     SetTextColour(m_colour);
-    DrawTextSimple(font, static_cast<float>(m_anchorX), static_cast<float>(m_anchorY), m_text);
+    DrawUtf8Text(font, static_cast<float>(m_anchorX), static_cast<float>(m_anchorY), text);
 }

@@ -4,6 +4,7 @@
 #include "views/DocViewManager.h"
 
 #include "core/Application.h"
+#include "core/Charset.h"
 #include "core/Clock.h"
 #include "core/ErrorReport.h"
 #include "core/FrameWake.h"
@@ -386,10 +387,12 @@ void DocViewManager::RunExitCheck() {
 
 void DocViewManager::RenderFolderLabel(int x, int y, const std::string& folder, int maxWidth) {
     Font& font = *g_app.propFont;
-    const FolderLabel label = AbbreviateFolder(
-        folder, maxWidth, [&font](std::string_view text) { return GetTextWidth(font, text); });
+    // Names are bytes; one that is not UTF-8 is read through the 8-bit table.
+    const FolderLabel label =
+        AbbreviateFolder(AnyTextToUtf8(folder), maxWidth,
+                         [&font](std::string_view text) { return GetUtf8TextWidth(font, text); });
     SetTextColour(kWhite);
-    DrawTextSimple(font, static_cast<float>(x), static_cast<float>(y), label.text);
+    DrawUtf8Text(font, static_cast<float>(x), static_cast<float>(y), label.text);
     if (label.shortened && y >= Y())
         SetTooltip(x, y, maxWidth, RowHeight(), kWhite, folder);
 }
@@ -448,7 +451,8 @@ void DocViewManager::Render() {
                         DrawTextSimple(font, static_cast<float>(px), static_cast<float>(rowY), "!");
                     px += GetTextWidth(font, "!") + 3;
                 }
-                DrawTextSimple(font, static_cast<float>(px), static_cast<float>(rowY), row.text);
+                DrawUtf8Text(font, static_cast<float>(px), static_cast<float>(rowY),
+                             AnyTextToUtf8(row.text));
             }
             if (rowY > Y() + Height() + 4)
                 break;

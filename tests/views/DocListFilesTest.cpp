@@ -118,6 +118,9 @@ TEST(FolderLabelTest, LongFoldersLoseLettersFromTheLeftUntilTheyFit) {
         {"/home", 2, "/home", false},                              // nothing to shorten
         {"/home/me", 3, "/home/me", false},                        // the last part stays whole
         {"*** Untitled ***", 3, "*** Untitled ***", false},
+        // A component is cut to its first character, not its first byte.
+        {"/home/\xC3\xA9t\xC3\xA9/\xE4\xB8\xAD\xE6\x96\x87/src", 14,
+         "/home/\xC3\xA9/\xE4\xB8\xAD/src", true},
     };
     for (const Case& c : cases) {
         const FolderLabel label = AbbreviateFolder(c.folder, c.width, measure);
