@@ -13,8 +13,10 @@
 #include "views/DocViewManager.h"
 #include "views/RecentFiles.h"
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,8 +55,41 @@ inline DialogScript& Dialogs() {
     return script;
 }
 
+// Holds the scripted dialogs' answers back until released, so that a test can look at the editor
+// while a dialog is still up: the dialogs run on threads of their own, and an answer taken in a
+// frame the test steps through would otherwise race with what it checks.
+class DialogGate {
+public:
+    void Hold() {
+        std::lock_guard lock(m_mutex);
+        m_held = true;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_held = false;
+        }
+        m_released.notify_all();
+    }
+    void Pass() {
+        std::unique_lock lock(m_mutex);
+        m_released.wait(lock, [this] { return !m_held; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_held = false;
+};
+
+inline DialogGate& Gate() {
+    static DialogGate gate;
+    return gate;
+}
+
 inline FileDialogResult ScriptedDialog(const FileDialogRequest& request) {
     Dialogs().requests.push_back(request);
+    Gate().Pass();
     return Dialogs().next;
 }
 
@@ -97,6 +132,7 @@ protected:
     }
 
     void TearDown() override {
+        Gate().Release();
         m_manager->Dialogs().WaitUntilAllAnswered();
         m_manager.reset();
         m_container.reset();
@@ -152,6 +188,7 @@ protected:
         return false;
     }
     void FinishDialogs() {
+        Gate().Release();
         m_manager->Dialogs().WaitUntilAllAnswered();
         m_manager->TakeDialogAnswers();
     }

@@ -109,6 +109,7 @@ TEST_F(DocViewManagerExit, AnUntitledDocumentHoldsTheExitUntilItsSaveDialogHasSa
         Manager().DocumentAt(0).InsertBlock(0, 0, "keep me");
         Dialogs().next = c.dialog;
         AnswerWith({Answer::Yes});
+        Gate().Hold();
         EXPECT_FALSE(RequestExit()) << c.what << ": the exit waits for the dialog";
         EXPECT_EQ(Manager().DocumentCount(), 1) << c.what;
         FinishDialogs();
