@@ -121,14 +121,11 @@ PY
 )
 read -r -a bands <<<"$header_and_rows"
 [ "${#bands[@]}" -ge 3 ] || fail "no result rows found on screen (bands: $header_and_rows)"
-# Each press and release a frame or two apart, so that the editor sees both of each click.
+# Each press and release a frame or two apart, so that the editor sees both of each click; one
+# xdotool run sends all four, since starting it four times on a busy machine can take longer than
+# a double click may.
 xdotool mousemove --window "$window" 120 "${bands[2]}"
-for _ in 1 2; do
-    xdotool mousedown 1
-    sleep 0.06
-    xdotool mouseup 1
-    sleep 0.06
-done
+xdotool mousedown 1 sleep 0.06 mouseup 1 sleep 0.06 mousedown 1 sleep 0.06 mouseup 1
 sleep 0.6
 title | grep -q "a.txt" || fail "the double click did not open a.txt (title: $(title))"
 [ "$(caret_report 3)" = 2 ] || fail "the double click put the caret on line $(caret_report 3), not 2"
