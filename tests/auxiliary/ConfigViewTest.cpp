@@ -9,6 +9,7 @@
 #include "gui/GuiManager.h"
 #include "platform/BitmapWriter.h"
 #include "platform/Font.h"
+#include "platform/PixelRows.h"
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/LanguageRegistry.h"
 
@@ -368,9 +369,10 @@ TEST_F(ConfigViewTest, ClicksSelectThenEditAndCommandsScroll) {
     EXPECT_EQ(m_view->GetWidgetByName("editbox"), &m_view->Box());
 }
 
-// The view drawn band by band gives the pixels of drawing it whole (one band the height of the
-// view), for bands cutting through rows anywhere, scrolled to part of a row, with the selection,
-// an open edit box, and the view placed off the surface's origin or cut by the surface's edge.
+// The view drawn band by band, or by any of the pixel loops, gives the pixels of drawing it whole
+// (one band the height of the view), for bands cutting through rows anywhere, scrolled to part of a
+// row, with the selection, an open edit box, and the view placed off the surface's origin or cut by
+// the surface's edge.
 TEST_F(ConfigViewTest, BandsOfAnyHeightDrawThePixelsOfTheWholeView) {
     struct State {
         const char* name;
@@ -461,6 +463,15 @@ TEST_F(ConfigViewTest, BandsOfAnyHeightDrawThePixelsOfTheWholeView) {
         paint();
         view.Render();
         EXPECT_TRUE(pixels() == whole);
+        // Every way the processor has of filling and blending gives the same pixels as well.
+        for (const PixelPath path : AvailablePixelPaths()) {
+            SCOPED_TRACE("pixel path " + std::to_string(static_cast<int>(path)));
+            const PixelPath before = UsePixelPath(path);
+            paint();
+            view.Render();
+            UsePixelPath(before);
+            EXPECT_TRUE(pixels() == whole);
+        }
         g_app.propFont = usual;
     }
     m_gui.SetFocus(nullptr);
