@@ -190,6 +190,49 @@ TEST_F(ConfigViewTest, KeptValuesFollowEveryKindOfChange) {
     }
 }
 
+// The rows drawn frame after frame follow a changed value and a changed font: the view draws
+// the pixels a view made afresh draws.
+TEST_F(ConfigViewTest, DrawnRowsFollowChangesOfValueAndFont) {
+    Font* const usual = g_app.propFont;
+    Font other;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a value set", [this] { m_prefs.SetValue("TabSize", "7"); }},
+        {"a language value made", [this] { m_prefs.SetValue("TabSize.C", "3"); }},
+        {"another font",
+         [&] {
+             ASSERT_TRUE(other.Create("Tahoma", 9, false));
+             g_app.propFont = &other;
+         }},
+        {"the font made again in another size",
+         [&] { ASSERT_TRUE(other.Create("Tahoma", 7, false)); }},
+    };
+    // Tall enough for every row in the largest font.
+    const int height = static_cast<int>(m_view->Rows().size()) * 20;
+    m_view->SetRect(0, 0, 500, height);
+    Surface& surface = GetSurface();
+    surface.Resize(500, height);
+    const auto drawn = [&](ConfigView& view) {
+        surface.Fill(0);
+        view.Render();
+        return std::vector<uint32_t>(surface.Pixels(),
+                                     surface.Pixels() + static_cast<size_t>(500) * height);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint32_t> before = drawn(*m_view);
+        c.change();
+        const std::vector<uint32_t> after = drawn(*m_view);
+        EXPECT_FALSE(after == before);
+        ConfigView fresh(nullptr, m_prefs, &m_languages);
+        fresh.SetRect(0, 0, 500, height);
+        EXPECT_TRUE(after == drawn(fresh));
+    }
+    g_app.propFont = usual;
+}
+
 TEST_F(ConfigViewTest, TabSizeGlobalAndPerLanguageReachAnOpenDocument) {
     Document python;
     ASSERT_TRUE(python.SetLanguage("Python"));
