@@ -73,6 +73,17 @@ bool IsColourSetting(std::string_view name) {
            EqualsNoCase(name.substr(name.size() - 6), "Colour");
 }
 
+// Draws a text with the pixels of DrawTextSimple, through the run the font keeps for it where
+// it has one (kept now if need be).
+void DrawKeptText(Font& font, int x, int y, std::string_view text, Font::KeptRun& kept) {
+    if (!font.IsKept(kept))
+        kept = font.KeepRun(text);
+    if (font.IsKept(kept))
+        font.DrawKeptRun(x, y, kept);
+    else
+        DrawTextSimple(font, static_cast<float>(x), static_cast<float>(y), text);
+}
+
 long ArgumentNumber(CommandArgs arguments) {
     const std::string text(arguments.value_or(std::string_view()));
     return std::strtol(text.c_str(), nullptr, 10);
@@ -397,6 +408,13 @@ void ConfigView::RenderBand(int top, int bottom) {
     const int last = std::min(
         {static_cast<int>(m_rows.size()) - 1, rowAt(Y() + Height()), rowAt(bottom + above - 1)});
     const std::vector<std::string>& values = ValueTexts();
+    if (m_kept.size() != m_rows.size())
+        m_kept.resize(m_rows.size());
+    if (m_keptValuesAt != m_valueTextsMadeAt) {
+        for (KeptTexts& kept : m_kept)
+            kept.value = {};
+        m_keptValuesAt = m_valueTextsMadeAt;
+    }
     for (int index = first; index <= last; ++index) {
         const int y = origin + index * lineHeight;
         const Row& row = m_rows[static_cast<size_t>(index)];
@@ -405,13 +423,13 @@ void ConfigView::RenderBand(int top, int bottom) {
             FillBox(X(), y, Width() - barWidth, lineHeight, selection);
         SetTextColour(text);
         const int nameX = X() + 4 + (row.language ? kLanguageIndent : 0);
-        DrawTextSimple(font, static_cast<float>(nameX), static_cast<float>(y), row.name);
+        KeptTexts& kept = m_kept[static_cast<size_t>(index)];
+        DrawKeptText(font, nameX, y, row.name, kept.name);
         if (selected && m_editing) {
             m_box.RenderBox(true);
         } else {
             SetTextColour(text);
-            DrawTextSimple(font, static_cast<float>(X() + kValueX), static_cast<float>(y),
-                           values[static_cast<size_t>(index)]);
+            DrawKeptText(font, X() + kValueX, y, values[static_cast<size_t>(index)], kept.value);
         }
     }
 }

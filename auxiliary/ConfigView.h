@@ -2,6 +2,7 @@
 
 #include "gui/VScrollBar.h"
 #include "gui/Widget.h"
+#include "platform/Font.h"
 #include "views/EditBox.h"
 
 #include <cstdint>
@@ -84,6 +85,15 @@ private:
     // ValueTexts and the settings' change count they were made at.
     mutable std::vector<std::string> m_valueTexts;
     mutable std::optional<uint64_t> m_valueTextsMadeAt;
+    // Each row's name and value as the font keeps them, so that drawing a row looks nothing up
+    // by its bytes; a row's are kept again when the font no longer holds them, and every
+    // value when the values are made again.
+    struct KeptTexts {
+        Font::KeptRun name;
+        Font::KeptRun value;
+    };
+    std::vector<KeptTexts> m_kept;
+    std::optional<uint64_t> m_keptValuesAt;
     int m_selected = 0;
     bool m_editing = false;
     // Set by a commit until the end of the next Advance.

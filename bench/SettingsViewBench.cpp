@@ -1,11 +1,14 @@
 // Draws the settings view with 300 rows on screen (the settings with one row each for 40
 // languages on the per-language ones) and prints the median time of one drawing beside the goal
-// of 0.5 ms and the time of merely clearing the same area.
+// of 0.5 ms, the time of merely clearing the same area, and the same drawing with the text blended
+// eight pixels a step instead of sixteen where the processor has both. The drawings of either
+// kind take turns, so that a busy machine slows both alike.
 #include "auxiliary/ConfigView.h"
 #include "bench/BenchSupport.h"
 #include "core/Application.h"
 #include "core/PrefsManager.h"
 #include "platform/Font.h"
+#include "platform/PixelRows.h"
 #include "platform/ResourceManager.h"
 #include "platform/Surface.h"
 #include "syntax/HighlighterLanguage.h"
@@ -55,24 +58,45 @@ int main() {
     for (int frame = 0; frame < 20; ++frame)
         view.Render();
 
-    std::vector<double> render;
-    std::vector<double> renderCpu;
+    struct Timings {
+        std::vector<double> wall;
+        std::vector<double> cpu;
+    };
+    Timings ours, eightAStep;
     std::vector<double> clear;
+    const bool compare = AvailablePixelPaths().back() == PixelPath::Widest;
+    const auto draw = [&](Timings& timings) {
+        surface.Fill(0);
+        const double cpuStart = ThreadCpuMilliseconds();
+        const BenchClock::time_point start = BenchClock::now();
+        view.Render();
+        timings.wall.push_back(MillisecondsSince(start));
+        timings.cpu.push_back(ThreadCpuMilliseconds() - cpuStart);
+    };
     for (int frame = 0; frame < 200; ++frame) {
-        BenchClock::time_point start = BenchClock::now();
+        const BenchClock::time_point start = BenchClock::now();
         surface.Fill(0);
         clear.push_back(MillisecondsSince(start));
-        const double cpuStart = ThreadCpuMilliseconds();
-        start = BenchClock::now();
-        view.Render();
-        render.push_back(MillisecondsSince(start));
-        renderCpu.push_back(ThreadCpuMilliseconds() - cpuStart);
+        draw(ours);
+        if (compare) {
+            const PixelPath previous = UsePixelPath(PixelPath::Wide);
+            draw(eightAStep);
+            UsePixelPath(previous);
+        }
     }
-    std::printf("settings view, %d rows on an 800 x %d surface, median of 200 drawings\n", rows,
-                height);
-    std::printf("  %-36s %7.3f ms   (goal: at most 0.5 ms)\n", "ours: the view drawn",
-                Median(render));
-    std::printf("  %-36s %7.3f ms\n", "ours: processor time of one drawing", Median(renderCpu));
-    std::printf("  %-36s %7.3f ms\n", "peer: clearing the same surface", Median(clear));
+    double load = 0.0;
+    if (getloadavg(&load, 1) != 1)
+        load = -1.0;
+    std::printf("settings view, %d rows on an 800 x %d surface, median of 200 drawings (load "
+                "average %.2f)\n",
+                rows, height, load);
+    std::printf("  %-44s %7.3f ms   (goal: at most 0.5 ms)\n", "ours: the view drawn",
+                Median(ours.wall));
+    std::printf("  %-44s %7.3f ms\n", "ours: processor time of one drawing", Median(ours.cpu));
+    std::printf("  %-44s %7.3f ms\n", "peer: clearing the same surface", Median(clear));
+    if (compare)
+        std::printf("  %-44s %7.3f ms   (processor time %.3f ms)\n",
+                    "peer: text blended eight pixels a step", Median(eightAStep.wall),
+                    Median(eightAStep.cpu));
     return 0;
 }

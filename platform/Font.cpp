@@ -110,6 +110,8 @@ struct Font::Face {
     std::unordered_map<std::string, FT_Face> fallbacks;
     TextRunCache runs;
     std::vector<PlacedGlyph> placed; // reused while a strip is made
+    // Tells this face from every other made before or after it (KeptRun).
+    uint64_t serial = 0;
 
     ~Face() {
         for (auto& [name, fallback] : fallbacks) {
@@ -225,6 +227,8 @@ bool Font::Create(std::string_view faceName, int pointSize, bool fixedPitch) {
     const int pixelSize = std::max(PixelSizeForPoints(pointSize), 1);
     const std::optional<FontMatch> match = FindFontFile(name, pixelSize, fixedPitch);
     auto face = std::make_unique<Face>();
+    static uint64_t faces = 0;
+    face->serial = ++faces;
     face->library = SharedLibrary();
     if (!match || !face->library ||
         FT_New_Face(face->library.get(), match->file.c_str(), match->index, &face->face) != 0 ||
@@ -298,6 +302,27 @@ int Font::DrawRun(int x, int y, std::string_view run) {
         pen += m_fixedPitch ? m_charWidth : glyph.advance;
     }
     return pen - x;
+}
+
+Font::KeptRun Font::KeepRun(std::string_view text) {
+    if (!m_face || text.empty() || text.size() > TextRunCache::kMaxRunLength ||
+        std::any_of(text.begin(), text.end(),
+                    [](char byte) { return static_cast<unsigned char>(byte) < 32; }))
+        return {};
+    const TextRunStrip* strip = m_face->Strip(text, m_ascent, m_fixedPitch ? m_charWidth : 0);
+    // Read after the strip is made: making it may have dropped older ones.
+    return {strip, m_face->serial, m_face->runs.Drops()};
+}
+
+bool Font::IsKept(const KeptRun& kept) const {
+    return kept.strip != nullptr && m_face && kept.face == m_face->serial &&
+           kept.drops == m_face->runs.Drops();
+}
+
+int Font::DrawKeptRun(int x, int y, const KeptRun& kept) {
+    Surface& surface = GetSurface();
+    BlitStrip(surface, *kept.strip, x, y, ToPixel(surface.TextColour()));
+    return kept.strip->advance;
 }
 
 bool Font::DrawCharacter(int x, int y, char32_t codePoint, int cells) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+struct TextRunStrip;
+
 // One of the editor's two faces with its metrics (g_mainFont and g_app.propFont,
 // core/Application.h). Text is 8-bit: each byte is one glyph, looked up through the editor's
 // character table. Every width is whole pixels and equals what drawing advances, so measured and
@@ -40,6 +42,23 @@ public:
     // Draws a run of printable bytes with the cell's top-left corner at (x, y) in the surface's
     // text colour, blending the glyphs' edges, inside the clip. Returns the advance.
     int DrawRun(int x, int y, std::string_view run);
+
+    // A text's run of glyphs looked up once, for a caller that draws the same texts frame after
+    // frame (the rows of a list) and need not look each one up by its bytes every time.
+    struct KeptRun {
+        const TextRunStrip* strip = nullptr;
+        uint64_t face = 0;  // the face that made it
+        uint64_t drops = 0; // how many strips that face had dropped then
+    };
+    // The kept run of a text that DrawTextSimple draws as one run the font keeps (no byte below
+    // 32, not too long, not empty); for any other text a KeptRun that is not kept.
+    KeptRun KeepRun(std::string_view text);
+    // Whether a kept run may still be drawn: this font's face made it and has dropped no strip
+    // since (a font created again, or strips dropped for room, end it).
+    bool IsKept(const KeptRun& kept) const;
+    // Draws a kept run (IsKept) with exactly the pixels of DrawTextSimple of its text at (x, y);
+    // returns the advance.
+    int DrawKeptRun(int x, int y, const KeptRun& kept);
 
     // Draws one character given by its code point in `cells` character cells of this font
     // (two for a wide character) with the first cell's top-left corner at (x, y). A character

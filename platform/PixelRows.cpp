@@ -21,10 +21,15 @@ void BlendNarrow(uint32_t* target, const uint8_t* coverage, size_t count, uint32
 
 #ifdef SCRIVLET_WIDE_PIXELS
 
-// Decided once: the build targets every x86-64, the wide loops need AVX2.
+// The build targets every x86-64: the wide loops need AVX2, the widest blend AVX-512 with byte
+// and word instructions.
 bool HasWidePixels() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return __builtin_cpu_supports("avx2");
+}
+
+bool HasWidestPixels() {
+    return HasWidePixels() && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
 }
 
 __attribute__((target("avx2"))) void FillWide(uint32_t* first, size_t count, uint32_t pixel) {
@@ -117,13 +122,120 @@ __attribute__((target("avx2"))) void BlendWide(uint32_t* target, const uint8_t* 
     _mm256_maskstore_epi32(pixels, mask, mixed);
 }
 
+// For the unpacks of BlendSixteen: within each 128-bit quarter (four pixels), the low unpack
+// takes the quarter's pixels 0-1 and the high one pixels 2-3; these give every channel lane of
+// those pixels the coverage byte of its pixel, from the 16 coverage bytes copied into every
+// quarter.
+struct Spread {
+    alignas(64) int8_t low[64];
+    alignas(64) int8_t high[64];
+};
+
+constexpr Spread MakeSpread() {
+    Spread spread{};
+    for (int quarter = 0; quarter < 4; ++quarter)
+        for (int pixel = 0; pixel < 2; ++pixel)
+            for (int channel = 0; channel < 4; ++channel) {
+                const int at = quarter * 16 + pixel * 8 + channel * 2;
+                spread.low[at] = static_cast<int8_t>(quarter * 4 + pixel);
+                spread.high[at] = static_cast<int8_t>(quarter * 4 + 2 + pixel);
+                spread.low[at + 1] = -1; // a zero high byte
+                spread.high[at + 1] = -1;
+            }
+    return spread;
+}
+
+constexpr Spread kSpread = MakeSpread();
+
+// BlendEight's arithmetic on sixteen pixels with their coverage bytes; the pixels inked (coverage
+// above 0) have their top byte cleared, the others come out as they went in.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline __m512i
+BlendSixteen(__m512i pixels, __m128i sixteen, __mmask16 inked, __m512i colour16, __m512i spreadLow,
+             __m512i spreadHigh, __m512i channels) {
+    const __m512i zero = _mm512_setzero_si512();
+    // (The zeroing form: the plain one trips a false uninitialised warning in GCC 12.)
+    const __m512i both = _mm512_maskz_broadcast_i32x4(0xFFFF, sixteen);
+    __m512i weightLow = _mm512_shuffle_epi8(both, spreadLow);
+    __m512i weightHigh = _mm512_shuffle_epi8(both, spreadHigh);
+    weightLow = _mm512_add_epi16(weightLow, _mm512_srli_epi16(weightLow, 7));
+    weightHigh = _mm512_add_epi16(weightHigh, _mm512_srli_epi16(weightHigh, 7));
+    const __m512i low = _mm512_unpacklo_epi8(pixels, zero);
+    const __m512i high = _mm512_unpackhi_epi8(pixels, zero);
+    const __m512i mixedLow = _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_slli_epi16(low, 8),
+                         _mm512_mullo_epi16(_mm512_sub_epi16(colour16, low), weightLow)),
+        8);
+    const __m512i mixedHigh = _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_slli_epi16(high, 8),
+                         _mm512_mullo_epi16(_mm512_sub_epi16(colour16, high), weightHigh)),
+        8);
+    const __m512i mixed = _mm512_packus_epi16(mixedLow, mixedHigh);
+    return _mm512_mask_and_epi32(mixed, inked, mixed, channels);
+}
+
+// BlendPixels sixteen pixels a step. The run's end is read and written under a mask (a masked
+// load does not fault on the pixels left out).
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void
+BlendWidest(uint32_t* target, const uint8_t* coverage, size_t count, uint32_t colour) {
+    const __m512i colour16 =
+        _mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int>(colour)), _mm512_setzero_si512());
+    const __m512i spreadLow = _mm512_load_si512(kSpread.low);
+    const __m512i spreadHigh = _mm512_load_si512(kSpread.high);
+    const __m512i channels = _mm512_set1_epi32(0x00FFFFFF);
+    // Whole steps of sixteen pixels are read and written plainly (a pixel of coverage 0 comes
+    // out of the arithmetic as it went in, all four bytes); only the run's end is masked.
+    for (; count >= 16; count -= 16, target += 16, coverage += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage));
+        const __mmask16 inked = _mm_test_epi8_mask(sixteen, sixteen);
+        if (inked == 0)
+            continue;
+        const __m512i pixels = _mm512_loadu_si512(target);
+        _mm512_storeu_si512(target, BlendSixteen(pixels, sixteen, inked, colour16, spreadLow,
+                                                 spreadHigh, channels));
+    }
+    if (count == 0)
+        return;
+    const __mmask16 run = static_cast<__mmask16>((1u << count) - 1);
+    const __m128i sixteen = _mm_maskz_loadu_epi8(run, coverage);
+    const __mmask16 inked = _mm_test_epi8_mask(sixteen, sixteen);
+    if (inked == 0)
+        return;
+    const __m512i pixels = _mm512_maskz_loadu_epi32(inked, target);
+    _mm512_mask_storeu_epi32(
+        target, inked,
+        BlendSixteen(pixels, sixteen, inked, colour16, spreadLow, spreadHigh, channels));
+}
+
 #endif
+
+// The path every call takes: the widest the processor has, until a test picks another.
+PixelPath& ActivePath() {
+    static PixelPath path = AvailablePixelPaths().back();
+    return path;
+}
 
 } // namespace
 
-void FillPixelsWide(uint32_t* first, size_t count, uint32_t pixel) {
+std::vector<PixelPath> AvailablePixelPaths() {
+    std::vector<PixelPath> paths{PixelPath::Narrow};
 #ifdef SCRIVLET_WIDE_PIXELS
     if (HasWidePixels())
+        paths.push_back(PixelPath::Wide);
+    if (HasWidestPixels())
+        paths.push_back(PixelPath::Widest);
+#endif
+    return paths;
+}
+
+PixelPath UsePixelPath(PixelPath path) {
+    const PixelPath before = ActivePath();
+    ActivePath() = std::min(path, AvailablePixelPaths().back());
+    return before;
+}
+
+void FillPixelsWide(uint32_t* first, size_t count, uint32_t pixel) {
+#ifdef SCRIVLET_WIDE_PIXELS
+    if (ActivePath() != PixelPath::Narrow)
         return FillWide(first, count, pixel);
 #endif
     FillNarrow(first, count, pixel);
@@ -132,8 +244,14 @@ void FillPixelsWide(uint32_t* first, size_t count, uint32_t pixel) {
 void BlendPixels(uint32_t* target, const uint8_t* coverage, size_t count, uint32_t colour) {
     colour &= 0xFFFFFF;
 #ifdef SCRIVLET_WIDE_PIXELS
-    if (HasWidePixels())
+    switch (ActivePath()) {
+    case PixelPath::Widest:
+        return BlendWidest(target, coverage, count, colour);
+    case PixelPath::Wide:
         return BlendWide(target, coverage, count, colour);
+    case PixelPath::Narrow:
+        break;
+    }
 #endif
     BlendNarrow(target, coverage, count, colour);
 }

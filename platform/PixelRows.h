@@ -2,10 +2,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The two inner loops of all drawing: filling a run of pixels with one value, and blending a
 // text colour into a run of pixels through a row of glyph coverage. Both use wide stores where
 // the processor has them; every way gives exactly the pixels of BlendPixel.
+
+// The ways the loops can run, narrowest first: plain code, eight pixels a step (AVX2), and for
+// the blend sixteen a step (AVX-512). The widest the processor has is used.
+enum class PixelPath { Narrow, Wide, Widest };
+// The paths this processor can run, narrowest first.
+std::vector<PixelPath> AvailablePixelPaths();
+// Makes the loops run the given path, so that tests can hold every path to the same pixels and
+// benchmarks compare them; a path the processor lacks gives the widest it has. Returns the path
+// used before.
+PixelPath UsePixelPath(PixelPath path);
 
 // Sets count pixels from first on to pixel (FillPixelsWide beyond a few pixels: a vertical line
 // is a column of one-pixel fills and must not pay for the wide loop's set-up).

@@ -93,6 +93,7 @@ const TextRunStrip& TextRunCache::Add(std::string_view run, TextRunStrip strip) 
         m_order.pop_front();
         m_bytes -= oldest->second.Bytes() + oldest->first.size();
         m_runs.erase(oldest);
+        ++m_drops;
     }
     m_bytes += bytes;
     const auto kept = m_runs.emplace(std::string(run), std::move(strip)).first;

@@ -67,6 +67,9 @@ public:
     // returns it; a run already kept keeps its strip.
     const TextRunStrip& Add(std::string_view run, TextRunStrip strip);
     size_t Size() const { return m_runs.size(); }
+    // How many strips have been dropped so far: a pointer to a kept strip stays good while this
+    // is unchanged.
+    uint64_t Drops() const { return m_drops; }
     size_t Bytes() const { return m_bytes; }
 
 private:
@@ -81,4 +84,5 @@ private:
     // The runs kept, oldest first (the map's keys, which stay where they are until erased).
     std::deque<const std::string*> m_order;
     size_t m_bytes = 0;
+    uint64_t m_drops = 0;
 };

@@ -9,6 +9,7 @@
 #include "gui/GuiManager.h"
 #include "platform/BitmapWriter.h"
 #include "platform/Font.h"
+#include "platform/PixelRows.h"
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/LanguageRegistry.h"
 
@@ -187,6 +188,49 @@ TEST_F(ConfigViewTest, KeptValuesFollowEveryKindOfChange) {
         EXPECT_EQ(drawn(c.row), c.shown);
         EXPECT_EQ(drawn(c.row), Shown(c.row));
     }
+}
+
+// The rows drawn frame after frame follow a changed value and a changed font: the view draws
+// the pixels a view made afresh draws.
+TEST_F(ConfigViewTest, DrawnRowsFollowChangesOfValueAndFont) {
+    Font* const usual = g_app.propFont;
+    Font other;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a value set", [this] { m_prefs.SetValue("TabSize", "7"); }},
+        {"a language value made", [this] { m_prefs.SetValue("TabSize.C", "3"); }},
+        {"another font",
+         [&] {
+             ASSERT_TRUE(other.Create("Tahoma", 9, false));
+             g_app.propFont = &other;
+         }},
+        {"the font made again in another size",
+         [&] { ASSERT_TRUE(other.Create("Tahoma", 7, false)); }},
+    };
+    // Tall enough for every row in the largest font.
+    const int height = static_cast<int>(m_view->Rows().size()) * 20;
+    m_view->SetRect(0, 0, 500, height);
+    Surface& surface = GetSurface();
+    surface.Resize(500, height);
+    const auto drawn = [&](ConfigView& view) {
+        surface.Fill(0);
+        view.Render();
+        return std::vector<uint32_t>(surface.Pixels(),
+                                     surface.Pixels() + static_cast<size_t>(500) * height);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint32_t> before = drawn(*m_view);
+        c.change();
+        const std::vector<uint32_t> after = drawn(*m_view);
+        EXPECT_FALSE(after == before);
+        ConfigView fresh(nullptr, m_prefs, &m_languages);
+        fresh.SetRect(0, 0, 500, height);
+        EXPECT_TRUE(after == drawn(fresh));
+    }
+    g_app.propFont = usual;
 }
 
 TEST_F(ConfigViewTest, TabSizeGlobalAndPerLanguageReachAnOpenDocument) {
@@ -368,9 +412,10 @@ TEST_F(ConfigViewTest, ClicksSelectThenEditAndCommandsScroll) {
     EXPECT_EQ(m_view->GetWidgetByName("editbox"), &m_view->Box());
 }
 
-// The view drawn band by band gives the pixels of drawing it whole (one band the height of the
-// view), for bands cutting through rows anywhere, scrolled to part of a row, with the selection,
-// an open edit box, and the view placed off the surface's origin or cut by the surface's edge.
+// The view drawn band by band, or by any of the pixel loops, gives the pixels of drawing it whole
+// (one band the height of the view), for bands cutting through rows anywhere, scrolled to part of a
+// row, with the selection, an open edit box, and the view placed off the surface's origin or cut by
+// the surface's edge.
 TEST_F(ConfigViewTest, BandsOfAnyHeightDrawThePixelsOfTheWholeView) {
     struct State {
         const char* name;
@@ -461,6 +506,15 @@ TEST_F(ConfigViewTest, BandsOfAnyHeightDrawThePixelsOfTheWholeView) {
         paint();
         view.Render();
         EXPECT_TRUE(pixels() == whole);
+        // Every way the processor has of filling and blending gives the same pixels as well.
+        for (const PixelPath path : AvailablePixelPaths()) {
+            SCOPED_TRACE("pixel path " + std::to_string(static_cast<int>(path)));
+            const PixelPath before = UsePixelPath(path);
+            paint();
+            view.Render();
+            UsePixelPath(before);
+            EXPECT_TRUE(pixels() == whole);
+        }
         g_app.propFont = usual;
     }
     m_gui.SetFocus(nullptr);

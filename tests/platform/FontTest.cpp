@@ -328,6 +328,98 @@ TEST_F(FontTest, RunsDrawLikeTheirCharactersOneByOne) {
                     }
 }
 
+// A text kept as a run draws, frame after frame, exactly what DrawTextSimple draws of it, in
+// either font, over any background, colour and clip; texts that are not one run the font keeps
+// are not kept.
+TEST_F(FontTest, KeptRunsDrawLikeTheirTexts) {
+    struct Text {
+        std::string text;
+        bool kept;
+    };
+    const Text texts[] = {
+        {"TabSize.Language12", true},
+        {"fjord, Wavy AVA", true},
+        {"\xe9t\xe9 \xc6ther", true},
+        {"-", true},
+        {"", false},
+        {"tab\there", false},
+        {std::string("nul\0after", 9), false},
+        {std::string(300, 'x'), false},
+    };
+    struct Place {
+        const char* name;
+        int x;
+        int y;
+        ClipRect clip;
+    };
+    const Place places[] = {
+        {"whole surface", 3, 2, {0, 0, 200, 40}},
+        {"clip cutting glyphs", 2, 3, {7, 5, 43, 7}},
+        {"left of the surface", -9, 4, {0, 0, 200, 40}},
+        {"above the surface", 5, -6, {0, 0, 200, 40}},
+    };
+    const Colour colours[] = {kWhite, {200, 30, 60}};
+    Surface& surface = GetSurface();
+    const auto paint = [&](const ClipRect& clip) {
+        surface.SetClip({0, 0, surface.Width(), surface.Height()});
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x)
+                surface.Row(y)[x] = (x / 3 + y) % 2 == 1 ? 0xC08010 : 0x203040;
+        surface.SetClip(clip);
+    };
+    for (Font* font : {&PropFont(), &MainFont()})
+        for (const Text& text : texts) {
+            SCOPED_TRACE(text.text.substr(0, 20));
+            Font::KeptRun kept = font->KeepRun(text.text);
+            EXPECT_EQ(font->IsKept(kept), text.kept);
+            if (!font->IsKept(kept))
+                continue;
+            for (const Place& place : places)
+                for (const Colour& colour : colours) {
+                    SCOPED_TRACE(place.name);
+                    SetTextColour(colour);
+                    paint(place.clip);
+                    const int advance = DrawTextSimple(*font, place.x, place.y, text.text);
+                    const std::vector<uint32_t> expected = Snapshot();
+                    for (int frame = 0; frame < 2; ++frame) {
+                        paint(place.clip);
+                        EXPECT_EQ(font->DrawKeptRun(place.x, place.y, kept), advance);
+                        EXPECT_TRUE(Snapshot() == expected);
+                    }
+                }
+        }
+}
+
+// A kept run ends when the font is made again or drops strips to make room for others, so that
+// nothing is drawn from a strip that is gone; kept again, it draws as before.
+TEST_F(FontTest, KeptRunsEndWithTheirStrips) {
+    Font font;
+    ASSERT_TRUE(font.Create("Tahoma", 8, false));
+    const std::string text = "TabSize.Python";
+    Font::KeptRun kept = font.KeepRun(text);
+    ASSERT_TRUE(font.IsKept(kept));
+    // Another font, even of the same face, never takes it for its own.
+    EXPECT_FALSE(PropFont().IsKept(kept));
+
+    // Runs enough to pass the strips' budget, all drawn so that their strips are kept.
+    for (int i = 0; font.IsKept(kept) && i < 20000; ++i)
+        DrawTextSimple(font, 0, 0,
+                       std::to_string(i) + " the quick brown fox jumps over " +
+                           std::to_string(i * 7919));
+    EXPECT_FALSE(font.IsKept(kept));
+    kept = font.KeepRun(text);
+    ASSERT_TRUE(font.IsKept(kept));
+    GetSurface().Fill(0);
+    const int advance = DrawTextSimple(font, 1, 1, text);
+    const std::vector<uint32_t> expected = Snapshot();
+    GetSurface().Fill(0);
+    EXPECT_EQ(font.DrawKeptRun(1, 1, kept), advance);
+    EXPECT_TRUE(Snapshot() == expected);
+
+    ASSERT_TRUE(font.Create("Tahoma", 8, false));
+    EXPECT_FALSE(font.IsKept(kept));
+}
+
 // A colour blended into itself stays that colour, also right after text of another colour.
 TEST_F(FontTest, TextOfTheBackgroundsOwnColourChangesNoPixel) {
     Surface& surface = GetSurface();

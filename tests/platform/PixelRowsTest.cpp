@@ -39,20 +39,58 @@ struct GuardedRow {
 };
 
 const size_t kOffsets[] = {0, 1, 3, 7, 8, 13};
-const size_t kCounts[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 31, 33, 64, 100, 781};
+const size_t kCounts[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 64, 100, 781};
+
+// Runs the loops on one path for the life of the scope.
+class PathScope {
+public:
+    explicit PathScope(PixelPath path) : m_before(UsePixelPath(path)) {}
+    ~PathScope() { UsePixelPath(m_before); }
+    PathScope(const PathScope&) = delete;
+    PathScope& operator=(const PathScope&) = delete;
+
+private:
+    PixelPath m_before;
+};
+
+std::string PathName(PixelPath path) {
+    switch (path) {
+    case PixelPath::Narrow:
+        return "narrow";
+    case PixelPath::Wide:
+        return "wide";
+    case PixelPath::Widest:
+        return "widest";
+    }
+    return "?";
+}
+
+TEST(PixelRowsTest, EveryProcessorHasTheNarrowPathAndTheWidestIsUsed) {
+    const std::vector<PixelPath> paths = AvailablePixelPaths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), PixelPath::Narrow);
+    const PixelPath used = UsePixelPath(PixelPath::Narrow);
+    EXPECT_EQ(used, paths.back());
+    // A path asked for beyond what the processor has gives its widest.
+    EXPECT_EQ(UsePixelPath(PixelPath::Widest), PixelPath::Narrow);
+    EXPECT_EQ(UsePixelPath(used), paths.back());
+}
 
 TEST(PixelRowsTest, FillSetsExactlyItsPixels) {
-    for (const size_t offset : kOffsets)
-        for (const size_t count : kCounts) {
-            SCOPED_TRACE("offset " + std::to_string(offset) + ", count " + std::to_string(count));
-            GuardedRow row(offset, count);
-            FillPixels(row.Run(), count, 0x00123456);
-            int wrong = 0;
-            for (size_t i = 0; i < count; ++i)
-                wrong += row.Run()[i] != 0x00123456;
-            EXPECT_EQ(wrong, 0);
-            EXPECT_EQ(row.GuardsTouched(), 0);
-        }
+    for (const PixelPath path : AvailablePixelPaths())
+        for (const size_t offset : kOffsets)
+            for (const size_t count : kCounts) {
+                const PathScope scope(path);
+                SCOPED_TRACE(PathName(path) + ", offset " + std::to_string(offset) + ", count " +
+                             std::to_string(count));
+                GuardedRow row(offset, count);
+                FillPixels(row.Run(), count, 0x00123456);
+                int wrong = 0;
+                for (size_t i = 0; i < count; ++i)
+                    wrong += row.Run()[i] != 0x00123456;
+                EXPECT_EQ(wrong, 0);
+                EXPECT_EQ(row.GuardsTouched(), 0);
+            }
 }
 
 // Each channel on its own: (colour * w + target * (256 - w)) / 256 with w = a + a / 128; a
@@ -96,30 +134,36 @@ TEST(PixelRowsTest, BlendMatchesBlendPixelForEveryLengthAndAlignment) {
         {"none", [](size_t) { return uint8_t{0}; }},
         {"mostly empty", [](size_t i) { return static_cast<uint8_t>(i % 11 == 4 ? 128 : 0); }},
         {"edges", [](size_t i) { return static_cast<uint8_t>(i % 3 == 0 ? 1 : 254); }},
+        {"inked in every other step of sixteen",
+         [](size_t i) { return static_cast<uint8_t>((i / 16) % 2 == 1 ? i * 5 + 1 : 0); }},
+        {"one pixel in each step of sixteen",
+         [](size_t i) { return static_cast<uint8_t>(i % 16 == 15 ? 200 : 0); }},
     };
     const uint32_t colours[] = {0x00FFFFFF, 0x00C81E3C, 0x00000000};
-    for (const Coverage& pattern : coverages)
-        for (const uint32_t colour : colours)
-            for (const size_t offset : kOffsets)
-                for (const size_t count : kCounts) {
-                    SCOPED_TRACE(std::string(pattern.name) + ", offset " + std::to_string(offset) +
-                                 ", count " + std::to_string(count));
-                    GuardedRow row(offset, count);
-                    std::vector<uint8_t> coverage(count);
-                    std::vector<uint32_t> expected(count);
-                    for (size_t i = 0; i < count; ++i) {
-                        coverage[i] = pattern.at(i);
-                        row.Run()[i] = static_cast<uint32_t>(i * 0x01030507u) ^
-                                       (i % 5 == 0 ? 0xFF000000u : 0u);
-                        expected[i] = BlendPixel(row.Run()[i], colour, coverage[i]);
+    for (const PixelPath path : AvailablePixelPaths())
+        for (const Coverage& pattern : coverages)
+            for (const uint32_t colour : colours)
+                for (const size_t offset : kOffsets)
+                    for (const size_t count : kCounts) {
+                        const PathScope scope(path);
+                        SCOPED_TRACE(PathName(path) + ", " + pattern.name + ", offset " +
+                                     std::to_string(offset) + ", count " + std::to_string(count));
+                        GuardedRow row(offset, count);
+                        std::vector<uint8_t> coverage(count);
+                        std::vector<uint32_t> expected(count);
+                        for (size_t i = 0; i < count; ++i) {
+                            coverage[i] = pattern.at(i);
+                            row.Run()[i] = static_cast<uint32_t>(i * 0x01030507u) ^
+                                           (i % 5 == 0 ? 0xFF000000u : 0u);
+                            expected[i] = BlendPixel(row.Run()[i], colour, coverage[i]);
+                        }
+                        BlendPixels(row.Run(), coverage.data(), count, colour);
+                        int wrong = 0;
+                        for (size_t i = 0; i < count; ++i)
+                            wrong += row.Run()[i] != expected[i];
+                        EXPECT_EQ(wrong, 0);
+                        EXPECT_EQ(row.GuardsTouched(), 0);
                     }
-                    BlendPixels(row.Run(), coverage.data(), count, colour);
-                    int wrong = 0;
-                    for (size_t i = 0; i < count; ++i)
-                        wrong += row.Run()[i] != expected[i];
-                    EXPECT_EQ(wrong, 0);
-                    EXPECT_EQ(row.GuardsTouched(), 0);
-                }
 }
 
 } // namespace
