@@ -162,7 +162,9 @@ private:
     // FilesSearchWorker.cpp
     void WorkerLoop();
     // These three answer false when the job went to the committer.
-    bool Work(Job& job, const FilesPatterns& patterns, FileContents& contents, MappingArena& arena);
+    // `read` holds the file's bytes when a batch has read them already.
+    bool Work(Job& job, const FilesPatterns& patterns, FileContents& contents, MappingArena& arena,
+              std::optional<std::string_view> read);
     void Find(Job& job, const RegexPattern& pattern, std::string_view bytes) const;
     bool Replace(Job& job, const RegexPattern& pattern,
                  const std::optional<std::string>& replacement, std::string_view bytes,
@@ -174,6 +176,7 @@ private:
     ResultsSink* m_sink;
     DocViewManager* m_documents;
     int m_workerCount;
+    int m_workersStarted = 1; // the workers of the running search
     double m_stepBudget = 0.01;
     std::function<void(const std::string&)> m_openedHook;
     size_t m_readLimit = FileContents::kDefaultReadLimit;
