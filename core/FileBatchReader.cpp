@@ -1,5 +1,6 @@
 #include "core/FileBatchReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -20,7 +21,8 @@ uint64_t Tag(size_t file, Step step) {
 
 } // namespace
 
-FileBatchReader::FileBatchReader() : m_ring(kMaxFiles * kStepsPerFile) {
+FileBatchReader::FileBatchReader(size_t largest)
+    : m_largest(std::min(largest, kSliceSize - 1)), m_ring(kMaxFiles * kStepsPerFile) {
     if (!m_ring.Ok() || m_ring.Capacity() < kMaxFiles * kStepsPerFile ||
         !m_ring.RegisterFileSlots(kMaxFiles)) {
         m_ring.Close();
@@ -69,7 +71,8 @@ void FileBatchReader::Read() {
         read->fd = static_cast<int>(i);
         read->flags = IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
         read->addr = reinterpret_cast<uint64_t>(m_slices + i * kSliceSize);
-        read->len = static_cast<uint32_t>(kSliceSize);
+        // One byte more than the largest file taken tells a larger file.
+        read->len = static_cast<uint32_t>(m_largest + 1);
         read->off = 0;
         read->user_data = Tag(i, kRead);
 
@@ -89,9 +92,10 @@ void FileBatchReader::Read() {
         const uint64_t step = done->user_data % kStepsPerFile;
         if (step == kOpen && done->res == -EPERM)
             m_noAccessTime = false;
-        // A read that filled the slice may have left bytes behind; one that found nothing may
-        // have met a pipe or a device (the one-file reader tells them from an empty file).
-        if (step == kRead && done->res > 0 && static_cast<size_t>(done->res) < kSliceSize)
+        // A read that filled what it asked for may have left bytes behind; one that found
+        // nothing may have met a pipe or a device (the one-file reader tells them from an empty
+        // file).
+        if (step == kRead && done->res > 0 && static_cast<size_t>(done->res) <= m_largest)
             m_files[file].read = done->res;
         m_ring.PopCompletion();
     }

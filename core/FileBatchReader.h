@@ -30,10 +30,11 @@
 class FileBatchReader {
 public:
     static constexpr size_t kMaxFiles = 32;
-    // A file of this many bytes or more is left to the caller.
+    // A file of this many bytes or more is always left to the caller.
     static constexpr size_t kSliceSize = size_t{128} << 10;
 
-    FileBatchReader();
+    // Files of more than `largest` bytes (at most a slice less one) are left to the caller.
+    explicit FileBatchReader(size_t largest = kSliceSize - 1);
     FileBatchReader(const FileBatchReader&) = delete;
     FileBatchReader& operator=(const FileBatchReader&) = delete;
 
@@ -58,6 +59,7 @@ private:
         long read = -1; // the bytes read, or -1 when the file was not read whole
     };
 
+    size_t m_largest;
     IoRing m_ring;
     std::unique_ptr<char[]> m_buffer;
     char* m_slices = nullptr; // the first slice, inside m_buffer

@@ -69,6 +69,8 @@ public:
     }
     // Files up to this size are read, larger ones mapped (FileContents; a test may lower it).
     void SetReadLimit(size_t bytes) { m_readLimit = bytes; }
+    // For tests: false reads every file on its own, never a batch at a time (FileBatchReader).
+    void SetBatchReads(bool on) { m_batchReads = on; }
 
 private:
     // The walk waits while this many files are walked and not yet reported, so a slow file
@@ -180,6 +182,7 @@ private:
     double m_stepBudget = 0.01;
     std::function<void(const std::string&)> m_openedHook;
     size_t m_readLimit = FileContents::kDefaultReadLimit;
+    bool m_batchReads = true;
 
     // Set at Start, then read by every thread.
     FilesSearchRequest m_request;

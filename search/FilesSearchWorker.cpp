@@ -64,8 +64,9 @@ void FilesSearchEngine::WorkerLoop() {
     // The walk's files are read a batch at a time; the open documents' files, and every file
     // while a test watches each one open, one by one.
     std::optional<FileBatchReader> batch;
-    if (!m_request.options.openFilesOnly && !m_openedHook) {
-        batch.emplace();
+    if (m_batchReads && !m_request.options.openFilesOnly && !m_openedHook) {
+        // A batch takes only files a worker would read rather than map.
+        batch.emplace(m_readLimit);
         if (!batch->Ok())
             batch.reset();
     }
@@ -78,11 +79,13 @@ void FilesSearchEngine::WorkerLoop() {
             m_workWake.wait(lock, [this] { return m_closing || !m_pending.empty(); });
             if (m_closing)
                 return;
-            // An even share of what waits, so that no worker sits idle while another holds a
-            // full batch at the end of the walk.
-            const size_t share = batch ? std::clamp<size_t>(m_pending.size() / workers, 1,
-                                                            FileBatchReader::kMaxFiles)
-                                       : 1;
+            // A full batch while the walk goes on; once it is over, an even share of what is
+            // left, so that no worker sits idle while another holds a full batch.
+            size_t share = 1;
+            if (batch) {
+                share = m_walkDone ? m_pending.size() / workers : m_pending.size();
+                share = std::clamp<size_t>(share, 1, FileBatchReader::kMaxFiles);
+            }
             while (taken.size() < share && !m_pending.empty()) {
                 taken.push_back(m_pending.front());
                 m_pending.pop_front();

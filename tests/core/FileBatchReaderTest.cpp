@@ -131,4 +131,37 @@ TEST(FileBatchReaderTest, EachBatchGivesItsOwnFiles) {
     }
 }
 
+// A batch made for smaller files leaves every larger one to the caller.
+TEST(FileBatchReaderTest, TakesNoFileLargerThanItWasMadeFor) {
+    constexpr size_t kLargest = 100;
+    FileBatchReader batch(kLargest);
+    if (!batch.Ok())
+        GTEST_SKIP() << "the kernel offers no ring here";
+    TempFolder folder;
+    const struct {
+        size_t size;
+        bool read;
+    } cases[] = {{1, true},
+                 {kLargest - 1, true},
+                 {kLargest, true},
+                 {kLargest + 1, false},
+                 {10 * kLargest, false}};
+    std::vector<std::string> paths;
+    std::vector<std::string> bytes;
+    for (const auto& c : cases) {
+        bytes.push_back(Pattern(c.size, static_cast<char>(c.size)));
+        paths.push_back(folder.Write("f" + std::to_string(c.size), bytes.back()));
+        ASSERT_TRUE(batch.Add(AT_FDCWD, paths.back().c_str()));
+    }
+    batch.Read();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("size " + std::to_string(cases[i].size));
+        const std::optional<std::string_view> read = batch.Bytes(i);
+        ASSERT_EQ(read.has_value(), cases[i].read);
+        if (read) {
+            EXPECT_TRUE(*read == bytes[i]);
+        }
+    }
+}
+
 } // namespace
