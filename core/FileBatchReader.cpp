@@ -4,14 +4,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
-#include <sys/mman.h>
 
 namespace {
 
 // Each file takes three entries: open, read, close.
 constexpr unsigned kStepsPerFile = 3;
-
-constexpr size_t kHugePage = size_t{2} << 20;
 
 enum Step : uint64_t { kOpen = 0, kRead = 1, kClose = 2 };
 
@@ -28,13 +25,7 @@ FileBatchReader::FileBatchReader(size_t largest)
         m_ring.Close();
         return;
     }
-    // The slices start on a huge page and ask to be backed by huge pages: on a virtual machine a
-    // fault on a small page costs several times the copy of its bytes, and the kernel would
-    // otherwise fault in a thousand of them as the slices fill up.
-    m_buffer = std::make_unique_for_overwrite<char[]>(kMaxFiles * kSliceSize + kHugePage);
-    const auto address = reinterpret_cast<uintptr_t>(m_buffer.get());
-    m_slices = m_buffer.get() + (((address + kHugePage - 1) & ~(kHugePage - 1)) - address);
-    madvise(m_slices, kMaxFiles * kSliceSize, MADV_HUGEPAGE);
+    m_buffer = std::make_unique_for_overwrite<char[]>(kMaxFiles * kSliceSize);
     m_files.reserve(kMaxFiles);
 }
 
@@ -70,7 +61,7 @@ void FileBatchReader::Read() {
         read->opcode = IORING_OP_READ;
         read->fd = static_cast<int>(i);
         read->flags = IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
-        read->addr = reinterpret_cast<uint64_t>(m_slices + i * kSliceSize);
+        read->addr = reinterpret_cast<uint64_t>(m_buffer.get() + i * kSliceSize);
         // One byte more than the largest file taken tells a larger file.
         read->len = static_cast<uint32_t>(m_largest + 1);
         read->off = 0;
@@ -105,5 +96,5 @@ std::optional<std::string_view> FileBatchReader::Bytes(size_t index) const {
     const File& file = m_files[index];
     if (file.read < 0)
         return std::nullopt;
-    return std::string_view(m_slices + index * kSliceSize, static_cast<size_t>(file.read));
+    return std::string_view(m_buffer.get() + index * kSliceSize, static_cast<size_t>(file.read));
 }

@@ -62,7 +62,6 @@ private:
     size_t m_largest;
     IoRing m_ring;
     std::unique_ptr<char[]> m_buffer;
-    char* m_slices = nullptr; // the first slice, inside m_buffer
     std::vector<File> m_files;
     // Some files may not be opened without their access time changing (another user's): once one
     // refuses, the others are opened plainly.
