@@ -5,7 +5,7 @@
 // the number of steps and the summary's counts.
 //
 //     bench_find_in_files find|replace <folder> <text> [regex] [caseless] [workers=N]
-//                         [nosync] [replacement]
+//                         [nosync] [readlimit=BYTES] [replacement]
 #include "bench/BenchSupport.h"
 #include "core/Clock.h"
 #include "core/FileOperations.h"
@@ -81,12 +81,15 @@ int main(int argc, char** argv) {
     request.filters = "*";
     request.options.matchCase = true;
     int workers = 0;
+    long readLimit = 0;
     NoSync noSync;
     for (int i = 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "nosync") == 0)
             SetFileOperations(&noSync);
         else if (std::strncmp(argv[i], "workers=", 8) == 0)
             workers = std::atoi(argv[i] + 8);
+        else if (std::strncmp(argv[i], "readlimit=", 10) == 0)
+            readLimit = std::atol(argv[i] + 10);
         else if (std::strcmp(argv[i], "regex") == 0)
             request.options.regex = true;
         else if (std::strcmp(argv[i], "caseless") == 0)
@@ -98,6 +101,8 @@ int main(int argc, char** argv) {
     SetFrameLoopWaker(&Wake);
     PlainSink sink;
     FilesSearchEngine engine(&sink, nullptr, workers);
+    if (readLimit > 0)
+        engine.SetReadLimit(static_cast<size_t>(readLimit));
     const double cpuStart = CpuSeconds().Total();
     const double start = Seconds();
     if (!engine.Start(request)) {

@@ -357,6 +357,7 @@ void FilesSearchEngine::StartThreads() {
     int count = m_workerCount;
     if (count <= 0)
         count = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    m_workersStarted = count;
     for (int i = 0; i < count; ++i)
         m_workers.emplace_back([this] { WorkerLoop(); });
     if (m_finder)

@@ -69,6 +69,8 @@ public:
     }
     // Files up to this size are read, larger ones mapped (FileContents; a test may lower it).
     void SetReadLimit(size_t bytes) { m_readLimit = bytes; }
+    // For tests: false reads every file on its own, never a batch at a time (FileBatchReader).
+    void SetBatchReads(bool on) { m_batchReads = on; }
 
 private:
     // The walk waits while this many files are walked and not yet reported, so a slow file
@@ -162,7 +164,9 @@ private:
     // FilesSearchWorker.cpp
     void WorkerLoop();
     // These three answer false when the job went to the committer.
-    bool Work(Job& job, const FilesPatterns& patterns, FileContents& contents, MappingArena& arena);
+    // `read` holds the file's bytes when a batch has read them already.
+    bool Work(Job& job, const FilesPatterns& patterns, FileContents& contents, MappingArena& arena,
+              std::optional<std::string_view> read);
     void Find(Job& job, const RegexPattern& pattern, std::string_view bytes) const;
     bool Replace(Job& job, const RegexPattern& pattern,
                  const std::optional<std::string>& replacement, std::string_view bytes,
@@ -174,9 +178,11 @@ private:
     ResultsSink* m_sink;
     DocViewManager* m_documents;
     int m_workerCount;
+    int m_workersStarted = 1; // the workers of the running search
     double m_stepBudget = 0.01;
     std::function<void(const std::string&)> m_openedHook;
     size_t m_readLimit = FileContents::kDefaultReadLimit;
+    bool m_batchReads = true;
 
     // Set at Start, then read by every thread.
     FilesSearchRequest m_request;

@@ -1,22 +1,24 @@
 // FilesSearchEngine, the workers' side: each worker compiles the patterns for itself (a compiled
 // pattern keeps its match data, so it cannot be shared), then reads (or, when large, maps) and
 // searches files, or rewrites them beside the originals for the committer, until the engine
-// closes. The main
-// thread's side is in FilesSearchEngine.cpp, the walker's and committer's in
+// closes. The main thread's side is in FilesSearchEngine.cpp, the walker's and committer's in
 // FilesSearchWalker.cpp.
 //
-// Most files are read whole into the worker's own buffer (FileContents): a search of a tree of
-// small files spent most of its time mapping and releasing them, the workers waiting for each
-// other's changes to the address space. Only files past the read limit are mapped, so a worker
-// holds a bounded amount of memory. Every read of the bytes runs under BusErrorGuard, as a mapped
-// file may be cut short by another program meanwhile: what runs there only reads the bytes and
-// fills storage made ready outside it.
+// Most files are read whole into the worker's own buffer: a search of a tree of small files spent
+// most of its time mapping and releasing them, the workers waiting for each other's changes to the
+// address space. A worker takes the walk's files a few dozen at a time and has the kernel open,
+// read and close the lot with one system call (FileBatchReader); a file the batch could not read
+// whole is read alone (FileContents), which also says why one cannot be read. Only files past the
+// read limit are mapped, so a worker holds a bounded amount of memory. Every read of the bytes runs
+// under BusErrorGuard, as a mapped file may be cut short by another program meanwhile: what runs
+// there only reads the bytes and fills storage made ready outside it.
 #include "search/FilesSearchEngine.h"
 
 #include "core/AtomicFileWriter.h"
 #include "core/BackgroundThread.h"
 #include "core/BusErrorGuard.h"
 #include "core/Charset.h"
+#include "core/FileBatchReader.h"
 #include "core/FileContents.h"
 #include "core/MappingArena.h"
 #include "search/FileReplacer.h"
@@ -25,6 +27,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
 
 namespace {
 
@@ -58,52 +62,93 @@ void FilesSearchEngine::WorkerLoop() {
     // what is left is mapped on its own.
     MappingArena arena(kArenaSize);
     FileContents contents(m_readLimit, &arena);
+    // The walk's files are read a batch at a time; the open documents' files, and every file
+    // while a test watches each one open, one by one.
+    std::optional<FileBatchReader> batch;
+    if (m_batchReads && !m_request.options.openFilesOnly && !m_openedHook) {
+        // A batch takes only files a worker would read rather than map.
+        batch.emplace(m_readLimit);
+        if (!batch->Ok())
+            batch.reset();
+    }
+    const size_t workers = static_cast<size_t>(m_workersStarted);
+    std::vector<Job*> taken;
     for (;;) {
-        Job* job = nullptr;
+        taken.clear();
         {
             std::unique_lock lock(m_mutex);
             m_workWake.wait(lock, [this] { return m_closing || !m_pending.empty(); });
             if (m_closing)
                 return;
-            job = m_pending.front();
-            m_pending.pop_front();
+            // A full batch while the walk goes on; once it is over, an even share of what is
+            // left, so that no worker sits idle while another holds a full batch.
+            size_t share = 1;
+            if (batch) {
+                share = m_walkDone ? m_pending.size() / workers : m_pending.size();
+                share = std::clamp<size_t>(share, 1, FileBatchReader::kMaxFiles);
+            }
+            while (taken.size() < share && !m_pending.empty()) {
+                taken.push_back(m_pending.front());
+                m_pending.pop_front();
+            }
         }
-        bool mine = true;
-        if (patterns.Compiled()) {
-            mine = Work(*job, patterns, contents, arena);
-        } else {
-            job->outcome = Job::Outcome::MatchError;
-            job->reason = "the pattern does not compile";
+        if (taken.size() > 1 && patterns.Compiled()) {
+            batch->Clear();
+            for (const Job* job : taken) {
+                const bool inFolder = job->folder != nullptr;
+                batch->Add(inFolder ? job->folder->fd : AT_FDCWD,
+                           job->path.c_str() + (inFolder ? job->nameStart : 0));
+            }
+            batch->Read();
         }
-        // A rewritten file handed to the committer is the committer's to finish (and may be
-        // gone once it is done): the worker no longer touches it.
-        if (mine)
-            job->done.store(true, std::memory_order_release);
+        for (size_t i = 0; i < taken.size(); ++i) {
+            Job& job = *taken[i];
+            bool mine = true;
+            if (m_stop.load(std::memory_order_relaxed)) {
+                job.outcome = Job::Outcome::Stopped;
+            } else if (patterns.Compiled()) {
+                const std::optional<std::string_view> read =
+                    taken.size() > 1 ? batch->Bytes(i) : std::nullopt;
+                mine = Work(job, patterns, contents, arena, read);
+            } else {
+                job.outcome = Job::Outcome::MatchError;
+                job.reason = "the pattern does not compile";
+            }
+            // A rewritten file handed to the committer is the committer's to finish (and may
+            // be gone once it is done): the worker no longer touches it.
+            if (mine)
+                job.done.store(true, std::memory_order_release);
+        }
     }
 }
 
 bool FilesSearchEngine::Work(Job& job, const FilesPatterns& patterns, FileContents& contents,
-                             MappingArena& arena) {
+                             MappingArena& arena, std::optional<std::string_view> read) {
     // The arena's earlier files are all done with: it may be emptied before this one.
     contents.Close();
     if (arena.Used() > arena.Capacity() - kArenaFile)
         arena.Reset();
-    const bool opened = job.folder ? contents.Open(job.folder->fd, job.path.c_str() + job.nameStart)
-                                   : contents.Open(job.path);
+    if (!read) {
+        const bool opened = job.folder
+                                ? contents.Open(job.folder->fd, job.path.c_str() + job.nameStart)
+                                : contents.Open(job.path);
+        job.folder.reset();
+        if (!opened) {
+            job.outcome = Job::Outcome::OpenFailed;
+            job.reason = contents.Error();
+            return true;
+        }
+        if (m_openedHook)
+            m_openedHook(job.path);
+        if (!contents.Read()) {
+            job.outcome = Job::Outcome::ReadFailed;
+            job.reason = contents.Error();
+            return true;
+        }
+    }
     job.folder.reset();
-    if (!opened) {
-        job.outcome = Job::Outcome::OpenFailed;
-        job.reason = contents.Error();
-        return true;
-    }
-    if (m_openedHook)
-        m_openedHook(job.path);
-    if (!contents.Read()) {
-        job.outcome = Job::Outcome::ReadFailed;
-        job.reason = contents.Error();
-        return true;
-    }
-    const std::string_view bytes = contents.Bytes();
+    const std::string_view bytes = read ? *read : contents.Bytes();
+    const bool isMapped = !read && contents.IsMapped();
     bool binary = false;
     TextEncoding encoding = TextEncoding::EightBit;
     if (!BusErrorGuard::Run([&] {
@@ -126,7 +171,7 @@ bool FilesSearchEngine::Work(Job& job, const FilesPatterns& patterns, FileConten
         return true;
     }
     if (m_request.replace)
-        return Replace(job, *pattern, patterns.Replacement(encoding), bytes, contents.IsMapped());
+        return Replace(job, *pattern, patterns.Replacement(encoding), bytes, isMapped);
     Find(job, *pattern, bytes);
     // The results view holds UTF-8: the lines of an 8-bit file are converted here, off the main
     // thread. The file's encoding is looked for only when a found line goes beyond ASCII.

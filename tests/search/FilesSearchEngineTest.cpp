@@ -1,6 +1,7 @@
 #include "search/FilesSearchEngine.h"
 
 #include "core/Charset.h"
+#include "core/FileBatchReader.h"
 #include "core/FileOperations.h"
 #include "core/TextEncoding.h"
 #include "document/DocumentServices.h"
@@ -275,6 +276,54 @@ TEST_F(FilesSearchEngineTest, ReadAndMappedFilesAreSearchedAlike) {
         RecordingSink sink;
         FilesSearchEngine engine(&sink, nullptr);
         engine.SetReadLimit(limit);
+        ASSERT_TRUE(engine.Start(Find(m_folder.Path(), "key")));
+        RunToEnd(engine);
+        EXPECT_EQ(sink.Texts(), expected);
+    }
+}
+
+// Files read a batch at a time give the same results as files read one by one: more files than
+// a batch holds, with files just under, at and over the size a batch reads whole, an empty one and
+// binary ones among them, each with the key on its last line.
+TEST_F(FilesSearchEngineTest, FilesReadInBatchesAreSearchedAlike) {
+    constexpr size_t kSlice = FileBatchReader::kSliceSize;
+    const auto withKeyLast = [](size_t size) {
+        std::string bytes(size - 4, 'x');
+        for (size_t i = 80; i < bytes.size(); i += 81)
+            bytes[i] = '\n';
+        return bytes + "\nkey";
+    };
+    Lines expected = {"Searching in " + m_folder.Path() + "/..."};
+    const size_t sizes[] = {kSlice - 1, kSlice, kSlice + 1, 3 * kSlice};
+    int withMatches = 0;
+    for (const size_t size : sizes) {
+        const std::string name = "big-" + std::to_string(size) + ".txt";
+        const std::string bytes = withKeyLast(size);
+        m_folder.Write(name, bytes);
+        ASSERT_EQ(ReadTestFile(m_folder / name).size(), size);
+        expected.push_back(name + ":");
+        expected.push_back(" " + std::to_string(std::count(bytes.begin(), bytes.end(), '\n') + 1) +
+                           ": key");
+        ++withMatches;
+    }
+    m_folder.Write("empty.txt", "");
+    m_folder.Write("zz-binary.bin", "key\0"s);
+    for (int i = 0; i < 2 * static_cast<int>(FileBatchReader::kMaxFiles) + 5; ++i) {
+        const std::string name = "small-" + std::to_string(100 + i) + ".txt";
+        m_folder.Write(name,
+                       std::string(static_cast<size_t>(i), '.') + "\nkey " + std::to_string(i));
+        expected.push_back(name + ":");
+        expected.push_back(" 2: key " + std::to_string(i));
+        ++withMatches;
+    }
+    const int files = withMatches + 2;
+    expected = Join(expected, Join(FindSummary(files, files, withMatches, withMatches),
+                                   {"Skipped 1 binary files"}));
+    for (const bool batches : {true, false}) {
+        SCOPED_TRACE(batches ? "in batches" : "one by one");
+        RecordingSink sink;
+        FilesSearchEngine engine(&sink, nullptr, 2);
+        engine.SetBatchReads(batches);
         ASSERT_TRUE(engine.Start(Find(m_folder.Path(), "key")));
         RunToEnd(engine);
         EXPECT_EQ(sink.Texts(), expected);
