@@ -21,9 +21,11 @@ source "$(dirname "$0")/../scripts/xvfb.sh"
 xvfb_pid=""
 editor=""
 work=$(mktemp -d /tmp/scrivlet-bench-gui-XXXXXX)
+bus_pid=""
 cleanup() {
     [ -n "$editor" ] && kill -9 "$editor" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,6 +36,16 @@ home="$XDG_CONFIG_HOME/Scrivlet"
 mkdir -p "$home" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 cd "$work"
+# A desktop session always has a session bus, which the window system's input-method probe
+# talks to; without one, that probe would launch a bus of its own at every start.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-daemon >/dev/null; then
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" \
+        4>"$work/bus-pid"
+    bus_pid=$(cat "$work/bus-pid")
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
+    export DBUS_SESSION_BUS_ADDRESS
+    echo "(no session bus in this environment: started one as a desktop session has, $DBUS_SESSION_BUS_ADDRESS)"
+fi
 
 # start_editor WIDTH HEIGHT [FILE]: starts the editor with the latency trace and waits for its
 # first frame.
