@@ -162,17 +162,22 @@ fi
 echo "== start to first frame: 10 starts, main layout and Python"
 : >"$work/starts"
 : >"$work/start-cpu"
+: >"$work/start-main-cpu"
+: >"$work/start-main-wait"
 for _ in $(seq 10); do
     begin=$(date +%s.%N)
     start_editor 1280 800
     # The editor writes the processor time it used up to its first frame (all threads), a figure
     # that a busy machine inflates far less than the wall-clock one.
     awk '/^first-frame/ { print $3; exit }' "$work/trace" >>"$work/start-cpu"
+    awk '/^first-frame/ { print $4; exit }' "$work/trace" >>"$work/start-main-cpu"
+    awk '/^first-frame/ { print $5; exit }' "$work/trace" >>"$work/start-main-wait"
     first=$(awk '/^first-frame/ { print $2; exit }' "$work/trace")
     awk -v a="$begin" -v b="$first" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }' >>"$work/starts"
     stop_editor
 done
 echo "start to first frame: median $(percentile 50 <"$work/starts") ms, slowest $(percentile 100 <"$work/starts") ms (goal: median <= 150 ms; vim -u NONE starts in about 8 ms, for scale)"
-echo "CPU time to the first frame: median $(percentile 50 <"$work/start-cpu") ms"
+echo "CPU time to the first frame: median $(percentile 50 <"$work/start-cpu") ms (all threads), $(percentile 50 <"$work/start-main-cpu") ms (the main thread)"
+echo "the main thread's wait for a core (ready to run, the machine busy) before the first frame: median $(percentile 50 <"$work/start-main-wait") ms"
 echo "shared libraries loaded at start (ldd): $(ldd "$scrivlet" | wc -l)"
 echo "machine load while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"
