@@ -10,7 +10,13 @@ struct KeptScript {
     PyRef code;
 };
 
-KeptScript g_kept;
+// Never destroyed: the process may end without this thread holding the interpreter's lock (when
+// start-up stops before the scripts run), and letting go of the code then would touch the
+// interpreter without it.
+KeptScript& Kept() {
+    static auto* const kept = new KeptScript;
+    return *kept;
+}
 
 // The file's bytes; false when it cannot be read whole.
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
@@ -41,15 +47,17 @@ PyRef CompileScriptFile(const std::string& path) {
 }
 
 void KeepCompiledScript(const std::string& path, PyRef code) {
-    g_kept.path = code ? path : std::string();
-    g_kept.code = std::move(code);
+    KeptScript& kept = Kept();
+    kept.path = code ? path : std::string();
+    kept.code = std::move(code);
 }
 
 PyRef TakeCompiledScript(const std::string& path) {
-    if (!g_kept.code || g_kept.path != path)
+    KeptScript& kept = Kept();
+    if (!kept.code || kept.path != path)
         return nullptr;
-    g_kept.path.clear();
-    return std::move(g_kept.code);
+    kept.path.clear();
+    return std::move(kept.code);
 }
 
 bool RunCompiledScript(PyObject* code, const std::string& path) {
