@@ -173,6 +173,11 @@ private:
     void SplitChunkUntilSmall(int chunk);
     void CloseLastChunk();
     void AddChunk(Chunk chunk);
+    // Which pages of the store's own blocks chunks use (see LineStore.cpp).
+    class PageUsers;
+    PageUsers CountPageUsers() const;
+    // Lets go of the loading block and the line tables that no chunk uses any more.
+    void DropUnusedBlocks(const PageUsers& users);
 
     std::vector<Chunk> m_chunks;
     // The block a file was read into, and how much of it is used while reading goes on.
@@ -180,9 +185,16 @@ private:
     size_t m_blockSize = 0;
     size_t m_blockUsed = 0;
     bool m_appendingToBlock = false;
+    // Whether the file is still being read into m_block (parts of it no chunk uses yet may
+    // still be filled).
+    bool m_blockFilling = false;
     std::vector<uint32_t> m_spareStarts;
     // Blocks of line tables that chunks borrow, and the free part of the last one.
-    std::vector<std::shared_ptr<char[]>> m_lineTables;
+    struct LineTable {
+        std::shared_ptr<char[]> block;
+        size_t bytes = 0;
+    };
+    std::vector<LineTable> m_lineTables;
     uint32_t* m_lineTableNext = nullptr;
     size_t m_lineTableFree = 0;
     int m_lineCount = 0;
