@@ -334,6 +334,71 @@ void LineStore::EraseLines(int first, int count) {
     m_validThrough = std::min({m_validThrough, place.chunk, SpanCount() - 1});
 }
 
+LineStore::Chunk LineStore::CopyOfLines(const Chunk& chunk, int line, int count) {
+    Chunk copy;
+    const size_t from = chunk.Start(line);
+    copy.owned.assign(chunk.Text().substr(from, chunk.LineEnd(line + count - 1) - from));
+    std::vector<uint32_t>& starts = copy.Starts();
+    starts.reserve(static_cast<size_t>(count));
+    for (int i = line; i < line + count; ++i)
+        starts.push_back(static_cast<uint32_t>(chunk.Start(i) - from));
+    return copy;
+}
+
+void LineStore::AppendChunk(Chunk chunk) {
+    chunk.LeaveStoreBlocks();
+    m_firstLine.push_back(m_lineCount);
+    m_lineCount += chunk.LineCount();
+    m_chunks.push_back(std::move(chunk));
+    m_validThrough = SpanCount() - 1;
+}
+
+LineStore LineStore::TakeLines(int first, int count) {
+    LineStore taken;
+    const Place place = Locate(first);
+    count = std::min(count, m_lineCount - first);
+    if (place.chunk < 0 || count <= 0 || count >= m_lineCount)
+        return taken;
+    // Copies of the chunks share their bytes until one side changes them; the erasing below then
+    // leaves the taken store the only holder of the whole chunks.
+    int line = place.line;
+    for (size_t index = static_cast<size_t>(place.chunk); taken.m_lineCount < count; ++index) {
+        const Chunk& chunk = m_chunks[index];
+        const int here = std::min(count - taken.m_lineCount, chunk.LineCount() - line);
+        taken.AppendChunk(here == chunk.LineCount() ? chunk : CopyOfLines(chunk, line, here));
+        line = 0;
+    }
+    EraseLines(first, count);
+    return taken;
+}
+
+void LineStore::PutLinesAfter(int y, LineStore lines) {
+    ++m_changeCount;
+    const Place place = Locate(y);
+    if (place.chunk < 0 || lines.m_lineCount == 0)
+        return;
+    const size_t index = static_cast<size_t>(place.chunk);
+    std::vector<Chunk> added;
+    added.reserve(lines.m_chunks.size() + 1);
+    for (Chunk& chunk : lines.m_chunks) {
+        chunk.LeaveStoreBlocks();
+        added.push_back(std::move(chunk));
+    }
+    // The lines after y in its chunk follow the new ones in a chunk of their own.
+    Chunk& chunk = m_chunks[index];
+    const int after = chunk.LineCount() - place.line - 1;
+    if (after > 0) {
+        added.push_back(CopyOfLines(chunk, place.line + 1, after));
+        EraseLinesOfChunk(chunk, place.line + 1, after);
+    }
+    const auto at = static_cast<std::ptrdiff_t>(index) + 1;
+    m_chunks.insert(m_chunks.begin() + at, std::make_move_iterator(added.begin()),
+                    std::make_move_iterator(added.end()));
+    m_firstLine.insert(m_firstLine.begin() + at, added.size(), 0);
+    m_lineCount += lines.m_lineCount;
+    LineCountChanged(place.chunk);
+}
+
 size_t LineStore::FindLineBreak(std::string_view text, size_t from) {
     // A plain scan: find_first_of looks each byte up in the set of two with a call of its own.
     for (size_t i = from; i < text.size(); ++i) {

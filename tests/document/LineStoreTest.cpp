@@ -123,7 +123,7 @@ TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
         std::string& line = lines[static_cast<size_t>(y)];
         const int x = static_cast<int>(random() % (line.size() + 1));
         const std::string context = "step " + std::to_string(step);
-        switch (random() % 9) {
+        switch (random() % 10) {
         case 0: {
             const char c = static_cast<char>(random() % 256);
             store.InsertChar(x, y, c);
@@ -210,6 +210,23 @@ TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
                 lines[static_cast<size_t>(i)] = text;
             }
             store.ReplaceLines(texts);
+            break;
+        }
+        case 9: {
+            // Lines moved elsewhere, now and then more than a chunk holds: taken out whole and
+            // put back after another line.
+            const unsigned limit = random() % 8 == 0 ? 3000 : 5;
+            const int count = std::min(static_cast<int>(lines.size()) - y - 1,
+                                       1 + static_cast<int>(random() % limit));
+            if (count <= 0)
+                break;
+            LineStore taken = store.TakeLines(y + 1, count);
+            ASSERT_EQ(taken.LineCount(), count) << context;
+            Lines moved(lines.begin() + y + 1, lines.begin() + y + 1 + count);
+            lines.erase(lines.begin() + y + 1, lines.begin() + y + 1 + count);
+            const int to = static_cast<int>(random() % lines.size());
+            store.PutLinesAfter(to, std::move(taken));
+            lines.insert(lines.begin() + to + 1, moved.begin(), moved.end());
             break;
         }
         }
