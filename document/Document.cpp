@@ -7,6 +7,7 @@
 #include "document/LineNumberListener.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -113,7 +114,7 @@ TextPosition Document::PositionAfter(int x, int y, long long count) const {
     return {x, y};
 }
 
-void Document::EraseRange(int x1, int y1, int x2, int y2, std::string* deleted) {
+void Document::EraseRange(int x1, int y1, int x2, int y2, std::string* deleted, LineStore* inner) {
     if (y1 == y2) {
         if (deleted != nullptr)
             *deleted = GetLine(y1).substr(static_cast<size_t>(x1), static_cast<size_t>(x2 - x1));
@@ -129,7 +130,12 @@ void Document::EraseRange(int x1, int y1, int x2, int y2, std::string* deleted) 
     }
     const std::string tail(GetLine(y2).substr(static_cast<size_t>(x2)));
     m_lines.EraseText(x1, y1, LineLength(y1) - x1);
-    m_lines.EraseLines(y1 + 1, y2 - y1);
+    if (inner != nullptr && y2 - y1 > 1) {
+        *inner = m_lines.TakeLines(y1 + 1, y2 - y1 - 1);
+        m_lines.EraseLines(y1 + 1, 1);
+    } else {
+        m_lines.EraseLines(y1 + 1, y2 - y1);
+    }
     m_lines.InsertText(x1, y1, tail);
     // Each join of the next line onto y1, announced as Delete announces it.
     NotifyLinesDeleted(m_path, y1, y2 - y1);
@@ -158,7 +164,26 @@ void Document::DeleteTextForUndo(int x1, int y1, int x2, int y2) {
         EraseRange(x1, y1, x2, y2, nullptr);
 }
 
-TextPosition Document::PutText(int x, int y, std::string_view text, bool lineFeedOnly) {
+LineStore Document::DeleteBlockForUndo(int x1, int y1, int x2, int y2) {
+    LineStore inner;
+    if (!CheckLine(y1, "Document::DeleteBlockForUndo") ||
+        !CheckLine(y2, "Document::DeleteBlockForUndo"))
+        return inner;
+    x1 = std::clamp(x1, 0, LineLength(y1));
+    x2 = std::clamp(x2, 0, LineLength(y2));
+    if (y2 > y1 || (y1 == y2 && x2 > x1))
+        EraseRange(x1, y1, x2, y2, nullptr, &inner);
+    return inner;
+}
+
+TextPosition Document::InsertBlockForUndo(int x, int y, std::string_view text, LineStore inner) {
+    if (!CheckLine(y, "Document::InsertBlockForUndo"))
+        return {x, y};
+    return PutText(std::clamp(x, 0, LineLength(y)), y, text, true, &inner);
+}
+
+TextPosition Document::PutText(int x, int y, std::string_view text, bool lineFeedOnly,
+                               LineStore* inner) {
     const size_t end = lineFeedOnly ? text.find('\n') : LineStore::FindLineBreak(text, 0);
     if (end == std::string_view::npos) {
         m_lines.InsertText(x, y, text);
@@ -169,7 +194,11 @@ TextPosition Document::PutText(int x, int y, std::string_view text, bool lineFee
     m_lines.EraseText(x, y, static_cast<int>(tail.size()));
     m_lines.InsertText(x, y, text.substr(0, end));
     const int before = LineCount();
-    m_lines.InsertLinesAfter(y, text.substr(lineFeedOnly ? end + 1 : AfterLineBreak(text, end)),
+    const int innerLines = inner != nullptr ? inner->LineCount() : 0;
+    if (innerLines > 0)
+        m_lines.PutLinesAfter(y, std::exchange(*inner, LineStore()));
+    m_lines.InsertLinesAfter(y + innerLines,
+                             text.substr(lineFeedOnly ? end + 1 : AfterLineBreak(text, end)),
                              lineFeedOnly);
     const int lastLine = y + LineCount() - before;
     const int endColumn = LineLength(lastLine);

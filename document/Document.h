@@ -188,15 +188,21 @@ private:
     bool IsWordCharacterAt(std::string_view line, int x) const;
 
     // Deletes the range (columns within their lines) without recording; *deleted, when given,
-    // gets the text with '\n' for each line joined.
-    void EraseRange(int x1, int y1, int x2, int y2, std::string* deleted);
+    // gets the text with '\n' for each line joined; *inner, when given, gets the whole lines
+    // between y1 and y2.
+    void EraseRange(int x1, int y1, int x2, int y2, std::string* deleted,
+                    LineStore* inner = nullptr);
     // Inserts the text at (x, a column within line y) without recording: the line is split at
     // each line break (only at line feeds with lineFeedOnly, a carriage return then being a
-    // character). Returns where the text ends.
-    TextPosition PutText(int x, int y, std::string_view text, bool lineFeedOnly);
+    // character); the lines of `inner`, when given, come after the text's first line. Returns
+    // where the text ends.
+    TextPosition PutText(int x, int y, std::string_view text, bool lineFeedOnly,
+                         LineStore* inner = nullptr);
 
     TextPosition InsertTextForUndo(int x, int y, std::string_view text) override;
     void DeleteTextForUndo(int x1, int y1, int x2, int y2) override;
+    LineStore DeleteBlockForUndo(int x1, int y1, int x2, int y2) override;
+    TextPosition InsertBlockForUndo(int x, int y, std::string_view text, LineStore inner) override;
     void ReplaceLinesForUndo(const LineTexts& texts) override { m_lines.ReplaceLines(texts); }
     void SetLineEndingForUndo(int mode) override { m_lineEnding = static_cast<LineEnding>(mode); }
 

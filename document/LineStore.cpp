@@ -89,6 +89,106 @@ private:
 
 LineStore::LineStore() = default;
 
+// Counts, for each huge page of the blocks the store alone holds (the loading block, the line
+// tables), the chunks whose bytes or line offsets lie in it, so that chunks rebuilt elsewhere can
+// give a page back to the system as soon as the last of them has left it. The blocks the rebuilt
+// chunks then take get those pages straight back, which costs far less than memory the process
+// has never touched (on a virtual machine the host may have taken that back, and gives it again
+// page by page).
+class LineStore::PageUsers {
+public:
+    // A block no copy of the store shares; those it shares are never given back.
+    void AddBlock(const char* data, size_t bytes) {
+        const auto begin = reinterpret_cast<uintptr_t>(data);
+        Block block{begin, begin + bytes, {}, 0};
+        block.users.resize(bytes == 0 ? 0 : PageOf(block.end - 1) - PageOf(begin) + 1);
+        m_blocks.push_back(std::move(block));
+    }
+    // A chunk's bytes or offsets: counted as a user of their pages (delta 1), or no longer
+    // (delta -1), when the pages no one uses any more are given back.
+    void Use(const void* data, size_t bytes, int delta) {
+        if (data == nullptr || bytes == 0)
+            return;
+        const auto begin = reinterpret_cast<uintptr_t>(data);
+        Block* block = Find(begin);
+        if (block == nullptr)
+            return;
+        block->chunkUses += delta;
+        const uintptr_t first = PageOf(block->begin);
+        for (uintptr_t page = PageOf(begin); page <= PageOf(begin + bytes - 1); ++page) {
+            uint32_t& users = block->users[page - first];
+            users += delta;
+            if (users == 0)
+                Release(*block, page);
+        }
+    }
+    // Whether no chunk uses the block that holds `data`.
+    bool Unused(const void* data) const {
+        for (const Block& block : m_blocks) {
+            if (block.begin == reinterpret_cast<uintptr_t>(data))
+                return block.chunkUses == 0;
+        }
+        return false;
+    }
+
+private:
+    struct Block {
+        uintptr_t begin;
+        uintptr_t end;
+        std::vector<uint32_t> users;
+        int64_t chunkUses;
+    };
+    static uintptr_t PageOf(uintptr_t address) { return address / kHugePage; }
+    Block* Find(uintptr_t address) {
+        for (Block& block : m_blocks) {
+            if (address >= block.begin && address < block.end)
+                return &block;
+        }
+        return nullptr;
+    }
+    // Only pages wholly inside the block: the ends may be shared with other allocations.
+    static void Release(const Block& block, uintptr_t page) {
+        const uintptr_t start = page * kHugePage;
+        if (start < block.begin || start + kHugePage > block.end)
+            return;
+        madvise(reinterpret_cast<void*>(start), kHugePage, MADV_DONTNEED);
+    }
+
+    std::vector<Block> m_blocks;
+};
+
+LineStore::PageUsers LineStore::CountPageUsers() const {
+    PageUsers users;
+    // While the file is read, parts of the block no chunk uses yet are still to be filled.
+    if (m_block && m_block.use_count() == 1 && !m_blockFilling && !m_appendingToBlock)
+        users.AddBlock(m_block.get(), m_blockSize);
+    for (const LineTable& table : m_lineTables) {
+        if (table.block.use_count() == 1)
+            users.AddBlock(table.block.get(), table.bytes);
+    }
+    for (const Chunk& chunk : m_chunks) {
+        if (chunk.block != nullptr)
+            continue;
+        users.Use(chunk.borrowed, chunk.borrowedSize, 1);
+        users.Use(chunk.borrowedStarts, chunk.borrowedLines * sizeof(uint32_t), 1);
+    }
+    return users;
+}
+
+void LineStore::DropUnusedBlocks(const PageUsers& users) {
+    if (m_block && users.Unused(m_block.get())) {
+        m_block.reset();
+        m_blockSize = 0;
+        m_blockUsed = 0;
+    }
+    const auto unused = [&](const LineTable& table) { return users.Unused(table.block.get()); };
+    if (!m_lineTables.empty() && unused(m_lineTables.back())) {
+        m_lineTableNext = nullptr;
+        m_lineTableFree = 0;
+    }
+    std::erase_if(m_lineTables, unused);
+}
+
 LineStore::Place LineStore::Locate(int y) const {
     if (y < 0 || y >= m_lineCount)
         return {-1, -1};
@@ -234,6 +334,71 @@ void LineStore::EraseLines(int first, int count) {
     m_validThrough = std::min({m_validThrough, place.chunk, SpanCount() - 1});
 }
 
+LineStore::Chunk LineStore::CopyOfLines(const Chunk& chunk, int line, int count) {
+    Chunk copy;
+    const size_t from = chunk.Start(line);
+    copy.owned.assign(chunk.Text().substr(from, chunk.LineEnd(line + count - 1) - from));
+    std::vector<uint32_t>& starts = copy.Starts();
+    starts.reserve(static_cast<size_t>(count));
+    for (int i = line; i < line + count; ++i)
+        starts.push_back(static_cast<uint32_t>(chunk.Start(i) - from));
+    return copy;
+}
+
+void LineStore::AppendChunk(Chunk chunk) {
+    chunk.LeaveStoreBlocks();
+    m_firstLine.push_back(m_lineCount);
+    m_lineCount += chunk.LineCount();
+    m_chunks.push_back(std::move(chunk));
+    m_validThrough = SpanCount() - 1;
+}
+
+LineStore LineStore::TakeLines(int first, int count) {
+    LineStore taken;
+    const Place place = Locate(first);
+    count = std::min(count, m_lineCount - first);
+    if (place.chunk < 0 || count <= 0 || count >= m_lineCount)
+        return taken;
+    // Copies of the chunks share their bytes until one side changes them; the erasing below then
+    // leaves the taken store the only holder of the whole chunks.
+    int line = place.line;
+    for (size_t index = static_cast<size_t>(place.chunk); taken.m_lineCount < count; ++index) {
+        const Chunk& chunk = m_chunks[index];
+        const int here = std::min(count - taken.m_lineCount, chunk.LineCount() - line);
+        taken.AppendChunk(here == chunk.LineCount() ? chunk : CopyOfLines(chunk, line, here));
+        line = 0;
+    }
+    EraseLines(first, count);
+    return taken;
+}
+
+void LineStore::PutLinesAfter(int y, LineStore lines) {
+    ++m_changeCount;
+    const Place place = Locate(y);
+    if (place.chunk < 0 || lines.m_lineCount == 0)
+        return;
+    const size_t index = static_cast<size_t>(place.chunk);
+    std::vector<Chunk> added;
+    added.reserve(lines.m_chunks.size() + 1);
+    for (Chunk& chunk : lines.m_chunks) {
+        chunk.LeaveStoreBlocks();
+        added.push_back(std::move(chunk));
+    }
+    // The lines after y in its chunk follow the new ones in a chunk of their own.
+    Chunk& chunk = m_chunks[index];
+    const int after = chunk.LineCount() - place.line - 1;
+    if (after > 0) {
+        added.push_back(CopyOfLines(chunk, place.line + 1, after));
+        EraseLinesOfChunk(chunk, place.line + 1, after);
+    }
+    const auto at = static_cast<std::ptrdiff_t>(index) + 1;
+    m_chunks.insert(m_chunks.begin() + at, std::make_move_iterator(added.begin()),
+                    std::make_move_iterator(added.end()));
+    m_firstLine.insert(m_firstLine.begin() + at, added.size(), 0);
+    m_lineCount += lines.m_lineCount;
+    LineCountChanged(place.chunk);
+}
+
 size_t LineStore::FindLineBreak(std::string_view text, size_t from) {
     // A plain scan: find_first_of looks each byte up in the set of two with a call of its own.
     for (size_t i = from; i < text.size(); ++i) {
@@ -345,6 +510,7 @@ void LineStore::ReplaceLines(const LineTexts& texts) {
     // megabytes (huge pages, so that a replacement all over a large file does not fault on every
     // small page of its new text); a chunk lets go of its block once it changes again, and the
     // block goes with the last chunk that uses it.
+    PageUsers pageUsers = CountPageUsers();
     std::shared_ptr<char[]> block;
     size_t blockFree = 0;
     char* at = nullptr;
@@ -391,6 +557,10 @@ void LineStore::ReplaceLines(const LineTexts& texts) {
             ++line;
         }
         copyUnchanged(lines);
+        if (chunk.block == nullptr) {
+            pageUsers.Use(chunk.borrowed, chunk.borrowedSize, -1);
+            pageUsers.Use(chunk.borrowedStarts, chunk.borrowedLines * sizeof(uint32_t), -1);
+        }
         chunk.owned = CopyOnWrite<std::string>();
         chunk.ownedStarts = CopyOnWrite<std::vector<uint32_t>>();
         chunk.borrowed = bytes;
@@ -401,6 +571,7 @@ void LineStore::ReplaceLines(const LineTexts& texts) {
         if (chunk.Size() > kSplitBytes)
             grown.push_back(rebuild.chunk);
     }
+    DropUnusedBlocks(pageUsers);
     // From the last, so that splitting one does not move those still to come.
     for (auto grownAt = grown.rbegin(); grownAt != grown.rend(); ++grownAt)
         SplitChunkUntilSmall(*grownAt);
@@ -491,6 +662,7 @@ void LineStore::Clear() {
     ++m_changeCount;
     m_chunks.clear();
     m_lineTables.clear();
+    m_blockFilling = false;
     m_lineTableNext = nullptr;
     m_lineTableFree = 0;
     m_block.reset();
@@ -541,6 +713,7 @@ char* LineStore::ReserveBlock(size_t bytes) {
     m_blockSize = bytes;
     m_blockUsed = bytes;
     m_appendingToBlock = false;
+    m_blockFilling = true;
     return m_block.get();
 }
 
@@ -553,8 +726,8 @@ void LineStore::AppendLinesInBlock(const char* text, size_t size, const uint32_t
         // Line tables are kept in blocks of huge pages too: one small allocation a chunk would
         // cost a page fault every thousand lines.
         const size_t entries = std::max(count, kLineTableEntries);
-        m_lineTables.push_back(MakeBlock(entries * sizeof(uint32_t)));
-        m_lineTableNext = reinterpret_cast<uint32_t*>(m_lineTables.back().get());
+        m_lineTables.push_back({MakeBlock(entries * sizeof(uint32_t)), entries * sizeof(uint32_t)});
+        m_lineTableNext = reinterpret_cast<uint32_t*>(m_lineTables.back().block.get());
         m_lineTableFree = entries;
     }
     uint32_t* const table = m_lineTableNext;
@@ -646,6 +819,7 @@ int LineStore::LastByteOfLastLine() const {
 
 void LineStore::FinishAppending() {
     m_appendingToBlock = false;
+    m_blockFilling = false;
     CloseLastChunk();
     m_spareStarts = {};
     if (!m_chunks.empty() && m_chunks.back().owned.capacity() > 2 * m_chunks.back().owned.size())

@@ -48,6 +48,11 @@ public:
     // so a text with n breaks adds n + 1 lines, the last being what follows the last break
     // (possibly nothing).
     void InsertLinesAfter(int y, std::string_view text, bool lineFeedOnly = false);
+    // Takes lines first to first + count - 1 out into a store of their own, as EraseLines removes
+    // them: their chunks move over whole, where the lines cover them, and are copied otherwise.
+    LineStore TakeLines(int first, int count);
+    // Puts the lines of another store after line y, moving its chunks over whole.
+    void PutLinesAfter(int y, LineStore lines);
     // Gives lines new texts (without line breaks), the lines in ascending order: each chunk that
     // holds some of them is built again once, however many of its lines change.
     void ReplaceLines(const LineTexts& texts);
@@ -145,6 +150,16 @@ private:
             }
             return ownedStarts.Edit();
         }
+        // Before the chunk moves to another store: a copy of what it borrows from its store's
+        // loading block or line tables (those it holds no block for), which that store keeps.
+        void LeaveStoreBlocks() {
+            if (block != nullptr)
+                return;
+            if (borrowed != nullptr)
+                Own();
+            if (borrowedStarts != nullptr)
+                Starts();
+        }
         void ReleaseBlockWhenUnused() {
             if (borrowed == nullptr && borrowedStarts == nullptr)
                 block.reset();
@@ -173,6 +188,15 @@ private:
     void SplitChunkUntilSmall(int chunk);
     void CloseLastChunk();
     void AddChunk(Chunk chunk);
+    // Adds a chunk of lines at the end as it is (but see Chunk::LeaveStoreBlocks).
+    void AppendChunk(Chunk chunk);
+    // Lines `line` to `line + count - 1` of a chunk as a chunk of their own.
+    static Chunk CopyOfLines(const Chunk& chunk, int line, int count);
+    // Which pages of the store's own blocks chunks use (see LineStore.cpp).
+    class PageUsers;
+    PageUsers CountPageUsers() const;
+    // Lets go of the loading block and the line tables that no chunk uses any more.
+    void DropUnusedBlocks(const PageUsers& users);
 
     std::vector<Chunk> m_chunks;
     // The block a file was read into, and how much of it is used while reading goes on.
@@ -180,9 +204,16 @@ private:
     size_t m_blockSize = 0;
     size_t m_blockUsed = 0;
     bool m_appendingToBlock = false;
+    // Whether the file is still being read into m_block (parts of it no chunk uses yet may
+    // still be filled).
+    bool m_blockFilling = false;
     std::vector<uint32_t> m_spareStarts;
     // Blocks of line tables that chunks borrow, and the free part of the last one.
-    std::vector<std::shared_ptr<char[]>> m_lineTables;
+    struct LineTable {
+        std::shared_ptr<char[]> block;
+        size_t bytes = 0;
+    };
+    std::vector<LineTable> m_lineTables;
     uint32_t* m_lineTableNext = nullptr;
     size_t m_lineTableFree = 0;
     int m_lineCount = 0;

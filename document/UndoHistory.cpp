@@ -113,12 +113,14 @@ void UndoHistory::MarkSaved() {
 namespace {
 
 // Where a text inserted at `from` ends: after its last line break, the length of what follows.
-TextPosition EndOfText(TextPosition from, std::string_view text) {
+// `innerLines` more lines than the text holds come between its first and last.
+TextPosition EndOfText(TextPosition from, std::string_view text, int innerLines = 0) {
     const size_t lastBreak = text.rfind('\n');
     if (lastBreak == std::string_view::npos)
         return {from.x + static_cast<int>(text.size()), from.y};
     const auto breaks = std::count(text.begin(), text.end(), '\n');
-    return {static_cast<int>(text.size() - lastBreak - 1), from.y + static_cast<int>(breaks)};
+    return {static_cast<int>(text.size() - lastBreak - 1),
+            from.y + static_cast<int>(breaks) + innerLines};
 }
 
 } // namespace
@@ -152,8 +154,10 @@ bool UndoHistory::Undo(UndoTarget& target, TextPosition* show) {
             caret = {record.x, record.y};
             break;
         case UndoKind::Block: {
-            const TextPosition end = EndOfText(caret, record.BlockText());
-            target.DeleteTextForUndo(record.x, record.y, end.x, end.y);
+            // The lines between the first and the last stay as they are, for a Redo to put back.
+            const TextPosition end = EndOfText(caret, record.BlockText(), record.InnerLines());
+            record.KeepLines(target.DeleteBlockForUndo(record.x, record.y, end.x, end.y),
+                             end.y - record.y - 1);
             break;
         }
         case UndoKind::LinesReplaced:
@@ -197,7 +201,8 @@ bool UndoHistory::Redo(UndoTarget& target, TextPosition* show) {
             record.x += static_cast<int>(count) - 1;
             break;
         case UndoKind::Block:
-            caret = target.InsertTextForUndo(record.x, record.y, record.BlockText());
+            caret = target.InsertBlockForUndo(record.x, record.y, record.BlockText(),
+                                              record.TakeKeptLines());
             break;
         case UndoKind::LinesReplaced:
             target.ReplaceLinesForUndo(record.GetReplacedLines()->after);

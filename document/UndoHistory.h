@@ -16,6 +16,13 @@ public:
     virtual TextPosition InsertTextForUndo(int x, int y, std::string_view text) = 0;
     // Deletes from (x1, y1) up to (x2, y2), joining the lines in between.
     virtual void DeleteTextForUndo(int x1, int y1, int x2, int y2) = 0;
+    // Deletes a block's text from (x1, y1) up to (x2, y2) as DeleteTextForUndo does, and hands
+    // over the whole lines between y1 and y2 instead of dropping them.
+    virtual LineStore DeleteBlockForUndo(int x1, int y1, int x2, int y2) = 0;
+    // Inserts a block's text at (x, y) as InsertTextForUndo does, the lines of `inner` coming
+    // after the text's first line (the text then has one line break, after them).
+    virtual TextPosition InsertBlockForUndo(int x, int y, std::string_view text,
+                                            LineStore inner) = 0;
     // The position `count` characters on from (x, y), a line break counting as one.
     virtual TextPosition PositionAfter(int x, int y, long long count) const = 0;
     // Gives the lines the texts.

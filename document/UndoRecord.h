@@ -1,10 +1,12 @@
 #pragma once
 
+#include "document/LineStore.h"
 #include "document/LineTexts.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // A position in a document: x is the column (a byte index into the line), y the line, both from 0.
 struct TextPosition {
@@ -58,9 +60,33 @@ public:
     std::string InOrder() const { return std::string(m_front.rbegin(), m_front.rend()) + m_back; }
     std::string Reversed() const { return std::string(m_back.rbegin(), m_back.rend()) + m_front; }
 
-    // A block's text, '\n' for each line break.
-    void SetBlockText(std::string text) { m_back = std::move(text); }
+    // A block's text, '\n' for each line break. Once the block was undone, the lines between its
+    // first and last are kept as the document's lines were (KeepLines) rather than as text, and
+    // the text holds only its first line, a break, and its last line.
+    void SetBlockText(std::string text) {
+        m_back = std::move(text);
+        m_innerLines = 0;
+    }
     std::string_view BlockText() const { return m_back; }
+    // How many lines between its first and last the text leaves out.
+    int InnerLines() const { return m_innerLines; }
+    // The block's inner lines, taken out of the document as it was undone, `innerLines` of them
+    // by the count of its line breaks: from now on the text leaves them out. Lines that are not
+    // all the text's inner lines are not kept.
+    void KeepLines(LineStore lines, int innerLines) {
+        if (lines.LineCount() == 0 || lines.LineCount() != innerLines)
+            return;
+        if (m_innerLines == 0) {
+            const size_t firstBreak = m_back.find('\n');
+            m_back.erase(firstBreak, m_back.rfind('\n') - firstBreak);
+            m_back.shrink_to_fit();
+            m_innerLines = innerLines;
+        }
+        m_keptLines = std::move(lines);
+    }
+    // The kept lines, handed over as the block is done again (the text then goes on leaving them
+    // out, as the document holds them).
+    LineStore TakeKeptLines() { return std::exchange(m_keptLines, LineStore()); }
 
     void SetReplacedLines(std::unique_ptr<ReplacedLines> lines) { m_lines = std::move(lines); }
     const ReplacedLines* GetReplacedLines() const { return m_lines.get(); }
@@ -71,4 +97,6 @@ private:
     std::string m_front;
     std::string m_back;
     std::unique_ptr<ReplacedLines> m_lines;
+    int m_innerLines = 0;
+    LineStore m_keptLines;
 };

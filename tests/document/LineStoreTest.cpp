@@ -74,6 +74,7 @@ void BuildFromBlock(LineStore& store, const Lines& lines, int runLines) {
         store.AppendLinesInBlock(block == nullptr ? nullptr : block + runStart, used - runStart,
                                  starts.data(), starts.size());
     }
+    store.FinishAppending();
 }
 
 struct BuildCase {
@@ -122,7 +123,7 @@ TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
         std::string& line = lines[static_cast<size_t>(y)];
         const int x = static_cast<int>(random() % (line.size() + 1));
         const std::string context = "step " + std::to_string(step);
-        switch (random() % 9) {
+        switch (random() % 10) {
         case 0: {
             const char c = static_cast<char>(random() % 256);
             store.InsertChar(x, y, c);
@@ -211,6 +212,23 @@ TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
             store.ReplaceLines(texts);
             break;
         }
+        case 9: {
+            // Lines moved elsewhere, now and then more than a chunk holds: taken out whole and
+            // put back after another line.
+            const unsigned limit = random() % 8 == 0 ? 3000 : 5;
+            const int count = std::min(static_cast<int>(lines.size()) - y - 1,
+                                       1 + static_cast<int>(random() % limit));
+            if (count <= 0)
+                break;
+            LineStore taken = store.TakeLines(y + 1, count);
+            ASSERT_EQ(taken.LineCount(), count) << context;
+            Lines moved(lines.begin() + y + 1, lines.begin() + y + 1 + count);
+            lines.erase(lines.begin() + y + 1, lines.begin() + y + 1 + count);
+            const int to = static_cast<int>(random() % lines.size());
+            store.PutLinesAfter(to, std::move(taken));
+            lines.insert(lines.begin() + to + 1, moved.begin(), moved.end());
+            break;
+        }
         }
         if (step % 400 == 399)
             ExpectSame(copy, copyLines, context + " (shared copy)");
@@ -260,5 +278,79 @@ TEST(LineStore, ALineLongerThanAChunkStaysOneLine) {
         ExpectSame(store, lines, "reserve " + std::to_string(reserve));
     }
 }
+
+struct ReplaceCase {
+    const char* name;
+    // Lines from `first` to `last` (a share of the line count, in percent), one in `every`, get
+    // new texts, first once and then again.
+    int first;
+    int last;
+    int every;
+    // Whether a shared copy is held over the replacements.
+    bool sharedCopy;
+    // Whether an edit of the lines around each replaced line comes between the two.
+    bool editBetween;
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LineStoreReplacing : public ::testing::TestWithParam<ReplaceCase> {};
+
+// A text of several megabytes read as a file is: chunks rebuilt elsewhere give back the pages of
+// the loading block and of the line tables they leave, and every other chunk, and every copy,
+// must still read its own bytes.
+TEST_P(LineStoreReplacing, RebuiltChunksLeaveTheRestOfTheTextIntact) {
+    const ReplaceCase& param = GetParam();
+    std::mt19937 random(31);
+    Lines lines;
+    for (int i = 0; i < 250000; ++i)
+        lines.push_back(RandomLine(random));
+    LineStore store;
+    BuildFromBlock(store, lines, 1 + static_cast<int>(random() % 300));
+    LineStore copy;
+    if (param.sharedCopy)
+        copy = store.SharedCopy();
+    const Lines original = lines;
+    const int count = static_cast<int>(lines.size());
+    for (int round = 0; round < 2; ++round) {
+        LineTexts texts;
+        for (int y = count * param.first / 100; y < count * param.last / 100; y += param.every) {
+            std::string text = RandomLine(random);
+            std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+            texts.Add(y, text);
+            lines[static_cast<size_t>(y)] = text;
+        }
+        store.ReplaceLines(texts);
+        ExpectSame(store, lines, "round " + std::to_string(round));
+        if (param.sharedCopy)
+            ExpectSame(copy, original, "shared copy, round " + std::to_string(round));
+        if (!param.editBetween)
+            continue;
+        // A line typed into, joined to the one before and split off again where it began.
+        for (int y = 1; y + 1 < count; y += count / 50) {
+            store.InsertText(0, y, "typed");
+            lines[static_cast<size_t>(y)].insert(0, "typed");
+            store.JoinWithNext(y - 1);
+            store.SplitLine(static_cast<int>(lines[static_cast<size_t>(y) - 1].size()), y - 1);
+        }
+        ExpectSame(store, lines, "edited, round " + std::to_string(round));
+    }
+    // A copy taken after the replacements reads the same as the store.
+    const LineStore later = store.SharedCopy();
+    ExpectSame(later, lines, "copy taken at the end");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacements, LineStoreReplacing,
+    ::testing::Values(ReplaceCase{"EveryLine", 0, 100, 1, false, false},
+                      ReplaceCase{"EveryThirtiethLine", 0, 100, 30, false, true},
+                      ReplaceCase{"FirstHalf", 0, 50, 7, false, true},
+                      ReplaceCase{"MiddleThird", 33, 66, 11, false, false},
+                      ReplaceCase{"FewLinesFarApart", 0, 100, 4999, false, true},
+                      ReplaceCase{"EveryLineWhileACopyIsHeld", 0, 100, 1, true, false},
+                      ReplaceCase{"SomeLinesWhileACopyIsHeld", 10, 90, 13, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

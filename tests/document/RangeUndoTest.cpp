@@ -95,6 +95,90 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 40000}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- A paste undone and redone again and again, typed into and saved ---------------------------
+
+struct RoundsCase {
+    const char* name;
+    // 'U' Undo, 'R' Redo, 't' typing in a pasted line, 'S' a save compared with the text.
+    const char* steps;
+};
+
+// The byte offset of (x, y) in a text of '\n'-separated lines.
+size_t OffsetOf(const std::string& text, TextPosition at) {
+    size_t offset = 0;
+    for (int y = 0; y < at.y; ++y)
+        offset = text.find('\n', offset) + 1;
+    return offset + static_cast<size_t>(at.x);
+}
+
+class PasteRoundsTest : public ::testing::TestWithParam<RoundsCase> {};
+
+// The pasted lines span many chunks of a file read into one block; Undo keeps them as they were
+// and Redo puts them back, so every round and every save must give the same bytes again.
+TEST_P(PasteRoundsTest, EveryStepAndEverySaveHoldsTheExpectedBytes) {
+    const RoundsCase& c = GetParam();
+    TempFolder folder;
+    const std::string original = NumberedLines(30000, "\n") + "last";
+    doctest::WriteBytes(folder / "text.txt", original);
+    Document document;
+    ASSERT_TRUE(document.Load(folder / "text.txt"));
+    const TextPosition pasteAt{3, 15000};
+    const std::string pasted = NumberedLines(20000, "\n") + "end";
+    std::string afterPaste = original;
+    afterPaste.insert(OffsetOf(original, pasteAt), pasted);
+    // The texts the undo history leads through, and the one the document holds now.
+    std::vector<std::string> states = {original, afterPaste};
+    size_t current = 1;
+    document.StartUndoGroup();
+    document.InsertBlock(pasteAt.x, pasteAt.y, pasted);
+    document.EndUndoGroup();
+    ASSERT_EQ(Text(document), afterPaste);
+    int saves = 0;
+    for (const char* step = c.steps; *step != 0; ++step) {
+        const std::string context =
+            std::string("step ") + *step + " at " + std::to_string(step - c.steps);
+        switch (*step) {
+        case 'U':
+            ASSERT_EQ(document.Undo(), current > 0) << context;
+            current -= current > 0 ? 1 : 0;
+            break;
+        case 'R':
+            ASSERT_EQ(document.Redo(), current + 1 < states.size()) << context;
+            current += current + 1 < states.size() ? 1 : 0;
+            break;
+        case 't': {
+            // Into a line in the middle of the paste while it is there, else into the file's.
+            const TextPosition at{2, 20000};
+            const std::string typed = "typed";
+            for (size_t i = 0; i < typed.size(); ++i)
+                document.Insert(at.x + static_cast<int>(i), at.y, typed[i]);
+            std::string next = states[current];
+            next.insert(OffsetOf(next, at), typed);
+            states.resize(current + 1);
+            states.push_back(next);
+            ++current;
+            break;
+        }
+        case 'S': {
+            const std::filesystem::path saved = folder / ("saved" + std::to_string(++saves));
+            ASSERT_TRUE(document.WriteFile(saved)) << context;
+            ASSERT_EQ(doctest::ReadBytes(saved), states[current]) << context;
+            break;
+        }
+        }
+        ASSERT_EQ(Text(document), states[current]) << context;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PasteRoundsTest,
+                         ::testing::Values(RoundsCase{"UndoRedoUndo", "URUS"},
+                                           RoundsCase{"ManyRounds", "URURURURS"},
+                                           RoundsCase{"SavedAtEachStep", "SUSRSUSRS"},
+                                           RoundsCase{"TypedAfterARedo", "URtUURRSUUUS"},
+                                           RoundsCase{"TypedIntoTheFileAfterAnUndo", "UtURRS"},
+                                           RoundsCase{"RedoneTwiceOverTyping", "tUURRUURRS"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- Undo steps of mixed edits
 // ---------------------------------------------------------------------
 
