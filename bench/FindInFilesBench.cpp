@@ -5,7 +5,8 @@
 // the number of steps and the summary's counts.
 //
 //     bench_find_in_files find|replace <folder> <text> [regex] [caseless] [workers=N]
-//                         [nosync] [readlimit=BYTES] [replacement]
+//                         [nosync] [readlimit=BYTES] [onebyone] [replacement]
+// ("onebyone" reads every file with its own system calls instead of in batches.)
 #include "bench/BenchSupport.h"
 #include "core/Clock.h"
 #include "core/FileOperations.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     request.options.matchCase = true;
     int workers = 0;
     long readLimit = 0;
+    bool oneByOne = false;
     NoSync noSync;
     for (int i = 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "nosync") == 0)
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
             workers = std::atoi(argv[i] + 8);
         else if (std::strncmp(argv[i], "readlimit=", 10) == 0)
             readLimit = std::atol(argv[i] + 10);
+        else if (std::strcmp(argv[i], "onebyone") == 0)
+            oneByOne = true;
         else if (std::strcmp(argv[i], "regex") == 0)
             request.options.regex = true;
         else if (std::strcmp(argv[i], "caseless") == 0)
@@ -103,6 +107,8 @@ int main(int argc, char** argv) {
     FilesSearchEngine engine(&sink, nullptr, workers);
     if (readLimit > 0)
         engine.SetReadLimit(static_cast<size_t>(readLimit));
+    if (oneByOne)
+        engine.SetBatchReads(false);
     const double cpuStart = CpuSeconds().Total();
     const double start = Seconds();
     if (!engine.Start(request)) {
