@@ -272,6 +272,22 @@ TEST_F(FontTest, TextBlendsIntoEachPixelsOwnBackground) {
 // A run is drawn exactly as its characters drawn one by one at their pens would be, where
 // neighbouring glyphs ink the same pixels too (the edges of "Ta", "fj", "AV"), whatever the
 // background, the colour, the clip and the place (also partly off the surface).
+// Where the drawing tests put a text: inside, cut by a clip, over each edge of the surface.
+struct Place {
+    const char* name;
+    int x;
+    int y;
+    ClipRect clip;
+};
+const Place kPlaces[] = {
+    {"whole surface", 3, 2, {0, 0, 200, 40}},
+    {"clip cutting glyphs", 2, 3, {7, 5, 43, 7}},
+    {"left of the surface", -9, 4, {0, 0, 200, 40}},
+    {"over the right edge", 150, 1, {0, 0, 200, 40}},
+    {"above the surface", 5, -6, {0, 0, 200, 40}},
+    {"odd clip", 1, 8, {3, 9, 101, 30}},
+};
+
 TEST_F(FontTest, RunsDrawLikeTheirCharactersOneByOne) {
     std::string longRun; // beyond what the run cache keeps
     while (longRun.size() < 300)
@@ -280,20 +296,6 @@ TEST_F(FontTest, RunsDrawLikeTheirCharactersOneByOne) {
                                  "Wgy@ab \xe9t\xe9 \xc6"
                                  "ther",
                                  longRun};
-    struct Place {
-        const char* name;
-        int x;
-        int y;
-        ClipRect clip;
-    };
-    const Place places[] = {
-        {"whole surface", 3, 2, {0, 0, 200, 40}},
-        {"clip cutting glyphs", 2, 3, {7, 5, 43, 7}},
-        {"left of the surface", -9, 4, {0, 0, 200, 40}},
-        {"over the right edge", 150, 1, {0, 0, 200, 40}},
-        {"above the surface", 5, -6, {0, 0, 200, 40}},
-        {"odd clip", 1, 8, {3, 9, 101, 30}},
-    };
     const Colour colours[] = {kWhite, {200, 30, 60}};
     Surface& surface = GetSurface();
     const auto paint = [&](bool chequer) {
@@ -304,7 +306,7 @@ TEST_F(FontTest, RunsDrawLikeTheirCharactersOneByOne) {
     };
     for (Font* font : {&PropFont(), &MainFont()})
         for (const std::string& text : texts)
-            for (const Place& place : places)
+            for (const Place& place : kPlaces)
                 for (const Colour& colour : colours)
                     for (const bool chequer : {false, true}) {
                         SCOPED_TRACE(text.substr(0, 20) + ", " + place.name +
@@ -346,18 +348,6 @@ TEST_F(FontTest, KeptRunsDrawLikeTheirTexts) {
         {std::string("nul\0after", 9), false},
         {std::string(300, 'x'), false},
     };
-    struct Place {
-        const char* name;
-        int x;
-        int y;
-        ClipRect clip;
-    };
-    const Place places[] = {
-        {"whole surface", 3, 2, {0, 0, 200, 40}},
-        {"clip cutting glyphs", 2, 3, {7, 5, 43, 7}},
-        {"left of the surface", -9, 4, {0, 0, 200, 40}},
-        {"above the surface", 5, -6, {0, 0, 200, 40}},
-    };
     const Colour colours[] = {kWhite, {200, 30, 60}};
     Surface& surface = GetSurface();
     const auto paint = [&](const ClipRect& clip) {
@@ -374,7 +364,7 @@ TEST_F(FontTest, KeptRunsDrawLikeTheirTexts) {
             EXPECT_EQ(font->IsKept(kept), text.kept);
             if (!font->IsKept(kept))
                 continue;
-            for (const Place& place : places)
+            for (const Place& place : kPlaces)
                 for (const Colour& colour : colours) {
                     SCOPED_TRACE(place.name);
                     SetTextColour(colour);
