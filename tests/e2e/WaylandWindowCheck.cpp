@@ -1,6 +1,6 @@
 // The main window on a Wayland compositor: it opens, shows a picture through SDL's own window
 // surface (filled with 0x336699 here, for the script to find on the screen), and reports the
-// characters typed into it ("typed <code>") until Escape arrives or 20 seconds pass. Run by
+// characters typed into it ("typed <code>") until Escape arrives or 40 seconds pass. Run by
 // wayland-weston.sh with SDL_VIDEODRIVER=wayland and no X display.
 #include "platform/InputManager.h"
 #include "platform/MainWindow.h"
@@ -20,7 +20,7 @@ int main() {
     }
     InputManager input;
     Surface& surface = GetSurface();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     bool announced = false;
     while (std::chrono::steady_clock::now() < end) {
         input.Advance();
@@ -40,6 +40,6 @@ int main() {
             return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::printf("no Escape within 20 s\n");
+    std::printf("no Escape within 40 s\n");
     return 2;
 }

@@ -94,8 +94,19 @@ awk -v s="$share" 'BEGIN { exit !(s > 0.1) }' ||
     fail "the window's picture is not on the screen (share of its colour: $share)"
 convert "$work/screen.png" "$(dirname "$check")/wayland-window.png" 2>/dev/null
 
+# Keyboard focus: the compositor's window takes it from the X server, and a click on the window's
+# picture makes weston give it to the window (a window mapped on a busy machine may not have it
+# yet). The character is sent again until it arrives, then Escape.
+read -r width height left top < <(convert "$work/screen.png" -fill black +opaque '#336699' \
+    -trim -format '%w %h %X %Y' info:)
 DISPLAY="$xvfb_display" xdotool windowfocus --sync "$compositor"
-DISPLAY="$xvfb_display" xdotool key --delay 100 a Escape
+DISPLAY="$xvfb_display" xdotool mousemove $((left + width / 2)) $((top + height / 2)) click 1
+for _ in $(seq 20); do
+    DISPLAY="$xvfb_display" xdotool key a
+    sleep 0.5
+    grep -q "^typed 97" "$work/check.out" && break
+done
+DISPLAY="$xvfb_display" xdotool key Escape
 wait "$check_pid"
 code=$?
 grep -q "^typed 97" "$work/check.out" || fail "the character a did not arrive"
