@@ -43,6 +43,7 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -161,36 +162,77 @@ void CreateInputManager() {
     g_inputManager = g_input.get();
 }
 
-// Makes the font from a name setting and a size setting; the defaults when there are no
-// settings. A null name (cleared in the settings view) means the default face.
-void ApplyFontSettings(Font& font, const char* nameSetting, const char* defaultName,
-                       const char* sizeSetting, int defaultSize, bool fixedPitch) {
-    std::string name = defaultName;
-    int size = defaultSize;
+// The face name and point size of a font from its name setting and size setting; the defaults
+// when there are no settings. A null name (cleared in the settings view) means the default face.
+struct FontRequest {
+    std::string name;
+    int size = 0;
+    bool fixedPitch = false;
+};
+
+FontRequest RequestedFont(const char* nameSetting, const char* defaultName, const char* sizeSetting,
+                          int defaultSize, bool fixedPitch) {
+    FontRequest request{defaultName, defaultSize, fixedPitch};
     if (const PrefsManager* prefs = g_app.prefsManager) {
-        name = prefs->GetStringValue(nameSetting).value_or(defaultName);
-        size = prefs->GetInt(sizeSetting);
+        request.name = prefs->GetStringValue(nameSetting).value_or(defaultName);
+        request.size = prefs->GetInt(sizeSetting);
     }
-    font.Create(name, size, fixedPitch);
+    return request;
+}
+
+FontRequest RequestedPropFont() {
+    return RequestedFont("PropFontName", "Tahoma", "PropFontSize", 8, false);
+}
+
+FontRequest RequestedMainFont() {
+    return RequestedFont("MainFontName", "Courier", "MainFontSize", 10, true);
 }
 
 void ApplyPropFont() {
-    ApplyFontSettings(*g_propFontObject, "PropFontName", "Tahoma", "PropFontSize", 8, false);
+    const FontRequest request = RequestedPropFont();
+    g_propFontObject->Create(request.name, request.size, request.fixedPitch);
 }
 
 void ApplyMainFont() {
-    ApplyFontSettings(*g_mainFontObject, "MainFontName", "Courier", "MainFontSize", 10, true);
+    const FontRequest request = RequestedMainFont();
+    g_mainFontObject->Create(request.name, request.size, request.fixedPitch);
+}
+
+// Both fonts load on a thread of their own (finding and opening the faces and measuring their
+// glyphs is a good part of start-up) while this one opens the window; CreateFonts waits for it.
+// Joined as the process ends when start-up stops before that.
+std::jthread g_fontLoader;
+bool g_fontsLoadedAhead = false;
+
+void BeginFontLoading() {
+    g_propFontObject = std::make_unique<Font>();
+    g_mainFontObject = std::make_unique<Font>();
+    try {
+        g_fontLoader = std::jthread([prop = RequestedPropFont(), main = RequestedMainFont()] {
+            g_propFontObject->Load(prop.name, prop.size, prop.fixedPitch);
+            g_mainFontObject->Load(main.name, main.size, main.fixedPitch);
+        });
+        g_fontsLoadedAhead = true;
+    } catch (const std::system_error&) {
+        // Without a thread CreateFonts loads them.
+    }
 }
 
 // The proportional interface font from "PropFontName" and "PropFontSize", then the fixed-pitch
-// main font from "MainFontName" and "MainFontSize". A change to one of them in the settings
-// view remakes that font at once.
+// main font from "MainFontName" and "MainFontSize", each with its messages on this thread. A
+// change to one of them in the settings view remakes that font at once.
 void CreateFonts() {
-    g_propFontObject = std::make_unique<Font>();
-    ApplyPropFont();
+    if (g_fontLoader.joinable())
+        g_fontLoader.join();
+    if (g_fontsLoadedAhead)
+        g_propFontObject->ReportLoad();
+    else
+        ApplyPropFont();
     g_app.propFont = g_propFontObject.get();
-    g_mainFontObject = std::make_unique<Font>();
-    ApplyMainFont();
+    if (g_fontsLoadedAhead)
+        g_mainFontObject->ReportLoad();
+    else
+        ApplyMainFont();
     g_mainFont = g_mainFontObject.get();
     ConfigView::SetChangeHandler([](std::string_view name) {
         if (StartsWithNoCase(name, "PropFont"))
@@ -311,20 +353,37 @@ void StartPython(bool runUserStartup) {
         console->SetInterpreter(g_python.get());
 }
 
+// SDL forks dbus-launch while it opens the window when the session has no bus. glibc's allocator
+// resets its locks in the forked child, but the address sanitizer's (in this compiler's runtime)
+// does not: a child forked while another thread allocates can wait forever for a lock, and the
+// window never opens. Under that sanitizer start-up's threads start after the window, and the
+// fork, instead of before.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kThreadsBeforeWindow = false;
+#else
+constexpr bool kThreadsBeforeWindow = true;
+#endif
+
 bool StartUp(const std::vector<std::string>& fileNames, bool runUserStartup) {
     const double startTime = GetTimeSeconds();
+    // The interpreter starts on a thread of its own, and compiles the shipped start-up script,
+    // while this one opens the window and builds the widgets (and the fonts load on another); the
+    // scripts run here once it is up (StartPython).
+    if (kThreadsBeforeWindow)
+        BeginInterpreterStart(ShippedStartupScriptPath(g_dataDir));
     CreateKeyboardShortcuts();
     g_renderCounter = 0;
     CreatePreferences();
     CreateWidgetHistory();
+    if (kThreadsBeforeWindow)
+        BeginFontLoading();
     CreateResourceManager();
     if (!CreateMainWindow())
         return false;
-    // The interpreter starts on a thread of its own while this one makes the fonts and the
-    // widgets; the scripts run here once it is up (StartPython). Not before the window: SDL
-    // changes the process's locale for a moment while it opens its input method, and the
-    // interpreter's start reads it.
-    BeginInterpreterStart();
+    if (!kThreadsBeforeWindow) {
+        BeginInterpreterStart(ShippedStartupScriptPath(g_dataDir));
+        BeginFontLoading();
+    }
     CreateInputManager();
     CreateFonts();
     StartProfilerPeriod();

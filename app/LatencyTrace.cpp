@@ -26,6 +26,19 @@ double ThreadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// How long this thread has waited for a core while ready to run, in milliseconds; -1 when the
+// kernel keeps no scheduler statistics.
+double ThreadRunQueueWaitMs() {
+    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!file)
+        return -1.0;
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    const bool read = std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
+    std::fclose(file);
+    return read ? static_cast<double>(waiting) * 1e-6 : -1.0;
+}
+
 TraceState& State() {
     static TraceState state = [] {
         TraceState made;
@@ -59,10 +72,11 @@ void LatencyTrace::NoteFrameShown() {
         const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
         timespec cpu{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-        std::fprintf(state.file, "first-frame %.6f %.3f\n",
+        std::fprintf(state.file, "first-frame %.6f %.3f %.3f %.3f\n",
                      std::chrono::duration<double>(sinceEpoch).count(),
                      static_cast<double>(cpu.tv_sec) * 1000.0 +
-                         static_cast<double>(cpu.tv_nsec) * 1e-6);
+                         static_cast<double>(cpu.tv_nsec) * 1e-6,
+                     ThreadCpuSeconds() * 1000.0, ThreadRunQueueWaitMs());
     }
     if (state.pendingKeyTime >= 0.0) {
         std::fprintf(state.file, "key %.3f %.3f\n",

@@ -2,9 +2,12 @@
 
 // An opt-in trace for measuring how quickly the editor reacts. With SCRIVLET_TRACE_LATENCY
 // naming a file, the editor appends to it:
-//   "first-frame <seconds> <cpu ms>"  when the first frame has been shown (wall clock, seconds
-//                            since the epoch), then the processor time of every thread of the
-//                            process until then, for start-up measurements;
+//   "first-frame <seconds> <cpu ms> <main cpu ms> <main wait ms>"  when the first frame has
+//                            been shown (wall clock, seconds since the epoch), then the processor
+//                            time of every thread of the process until then, the main thread's
+//                            own, and how long the main thread was ready to run but waited for a
+//                            core (the kernel's scheduler statistics; -1 without them), for
+//                            start-up measurements on a busy machine;
 //   "loading-frame <percent> <seconds>"  for each frame shown while a file loads with its first
 //                            lines on screen: how much of it had been read, and when (wall
 //                            clock, seconds since the epoch);

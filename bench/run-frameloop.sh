@@ -21,9 +21,11 @@ source "$(dirname "$0")/../scripts/xvfb.sh"
 xvfb_pid=""
 editor=""
 work=$(mktemp -d /tmp/scrivlet-bench-gui-XXXXXX)
+bus_pid=""
 cleanup() {
     [ -n "$editor" ] && kill -9 "$editor" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,6 +36,16 @@ home="$XDG_CONFIG_HOME/Scrivlet"
 mkdir -p "$home" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 cd "$work"
+# A desktop session always has a session bus, which the window system's input-method probe
+# talks to; without one, that probe would launch a bus of its own at every start.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-daemon >/dev/null; then
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" \
+        4>"$work/bus-pid"
+    bus_pid=$(cat "$work/bus-pid")
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
+    export DBUS_SESSION_BUS_ADDRESS
+    echo "(no session bus in this environment: started one as a desktop session has, $DBUS_SESSION_BUS_ADDRESS)"
+fi
 
 # start_editor WIDTH HEIGHT [FILE]: starts the editor with the latency trace and waits for its
 # first frame.
@@ -150,17 +162,22 @@ fi
 echo "== start to first frame: 10 starts, main layout and Python"
 : >"$work/starts"
 : >"$work/start-cpu"
+: >"$work/start-main-cpu"
+: >"$work/start-main-wait"
 for _ in $(seq 10); do
     begin=$(date +%s.%N)
     start_editor 1280 800
     # The editor writes the processor time it used up to its first frame (all threads), a figure
     # that a busy machine inflates far less than the wall-clock one.
     awk '/^first-frame/ { print $3; exit }' "$work/trace" >>"$work/start-cpu"
+    awk '/^first-frame/ { print $4; exit }' "$work/trace" >>"$work/start-main-cpu"
+    awk '/^first-frame/ { print $5; exit }' "$work/trace" >>"$work/start-main-wait"
     first=$(awk '/^first-frame/ { print $2; exit }' "$work/trace")
     awk -v a="$begin" -v b="$first" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }' >>"$work/starts"
     stop_editor
 done
 echo "start to first frame: median $(percentile 50 <"$work/starts") ms, slowest $(percentile 100 <"$work/starts") ms (goal: median <= 150 ms; vim -u NONE starts in about 8 ms, for scale)"
-echo "CPU time to the first frame: median $(percentile 50 <"$work/start-cpu") ms"
+echo "CPU time to the first frame: median $(percentile 50 <"$work/start-cpu") ms (all threads), $(percentile 50 <"$work/start-main-cpu") ms (the main thread)"
+echo "the main thread's wait for a core (ready to run, the machine busy) before the first frame: median $(percentile 50 <"$work/start-main-wait") ms"
 echo "shared libraries loaded at start (ldd): $(ldd "$scrivlet" | wc -l)"
 echo "machine load while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"

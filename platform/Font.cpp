@@ -220,7 +220,14 @@ bool Font::IsValid() const {
 }
 
 bool Font::Create(std::string_view faceName, int pointSize, bool fixedPitch) {
+    Load(faceName, pointSize, fixedPitch);
+    return ReportLoad();
+}
+
+void Font::Load(std::string_view faceName, int pointSize, bool fixedPitch) {
     m_face.reset();
+    m_requestedName = faceName;
+    m_requestedFound = false;
     m_fixedPitch = false;
     m_charWidth = m_height = m_ascent = 0;
     const std::string name(faceName);
@@ -232,10 +239,8 @@ bool Font::Create(std::string_view faceName, int pointSize, bool fixedPitch) {
     face->library = SharedLibrary();
     if (!match || !face->library ||
         FT_New_Face(face->library.get(), match->file.c_str(), match->index, &face->face) != 0 ||
-        FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
-        SeriousErrorCheck(false, "Couldn't find font '%s'", name.c_str());
-        return false;
-    }
+        FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
+        return;
     face->pixelSize = pixelSize;
     face->family = name;
     m_face = std::move(face);
@@ -263,9 +268,16 @@ bool Font::Create(std::string_view faceName, int pointSize, bool fixedPitch) {
     else
         m_charWidth = m_face->Get('x').advance;
 
-    WarningCheck(match->requestedFound,
-                 "Attempt to load font '%s' failed.\n'%s' will be used instead.", name.c_str(),
-                 m_family.c_str());
+    m_requestedFound = match->requestedFound;
+}
+
+bool Font::ReportLoad() {
+    if (!m_face) {
+        SeriousErrorCheck(false, "Couldn't find font '%s'", m_requestedName.c_str());
+        return false;
+    }
+    WarningCheck(m_requestedFound, "Attempt to load font '%s' failed.\n'%s' will be used instead.",
+                 m_requestedName.c_str(), m_family.c_str());
     return true;
 }
 

@@ -23,6 +23,12 @@ public:
     // monospace and sans-serif faces; any other name that is not found is replaced by the
     // nearest face with a warning. Returns false (after a serious error) when no face loads.
     bool Create(std::string_view faceName, int pointSize, bool fixedPitch);
+    // Create in two halves, for a font made on another thread: Load finds and loads the face and
+    // shows nothing; ReportLoad, on the thread that shows messages, gives the messages Create
+    // would have given and returns what it would have returned. No other thread may use the font
+    // between the two.
+    void Load(std::string_view faceName, int pointSize, bool fixedPitch);
+    bool ReportLoad();
 
     bool IsValid() const;
     // True when every character advances by the same width (decided from the glyphs).
@@ -74,4 +80,7 @@ private:
     int m_height = 0;
     int m_ascent = 0;
     std::string m_family;
+    // What the last Load was asked for, and whether that face (or its generic stand-in) was found.
+    std::string m_requestedName;
+    bool m_requestedFound = false;
 };

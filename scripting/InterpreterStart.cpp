@@ -1,10 +1,12 @@
 #include "scripting/InterpreterStart.h"
 
 #include "core/ErrorReport.h"
+#include "scripting/CompiledScript.h"
 #include "scripting/EditorModule.h"
 #include "scripting/PythonText.h"
 
 #include <csignal>
+#include <locale.h>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -14,10 +16,29 @@ namespace {
 // A start running on the worker thread: the configuration it reads from and what came of it.
 struct EarlyStart {
     PyConfig config{};
+    // The script the worker compiles once the interpreter is up; empty for none.
+    std::string scriptPath;
+    // The process's locale as the configuration was read in it: the worker reads this one, so
+    // that the main thread may change the process's locale meanwhile (opening the window's input
+    // method does, for a moment).
+    locale_t locale = nullptr;
     std::thread worker;
     PyStatus status{};
     // The worker's own thread state, left behind when it handed the lock back.
     PyThreadState* workerState = nullptr;
+
+    EarlyStart() = default;
+    EarlyStart(const EarlyStart&) = delete;
+    EarlyStart& operator=(const EarlyStart&) = delete;
+    // A start nobody finished (the window did not open, or a serious error ended start-up) is
+    // waited for as the process ends.
+    ~EarlyStart() {
+        if (worker.joinable())
+            worker.join();
+        PyConfig_Clear(&config);
+        if (locale)
+            freelocale(locale);
+    }
 };
 
 std::unique_ptr<EarlyStart> g_earlyStart;
@@ -75,25 +96,30 @@ bool StartHere() {
 
 } // namespace
 
-void BeginInterpreterStart() {
+void BeginInterpreterStart(const std::string& scriptPath) {
     if (g_earlyStart || Py_IsInitialized() || !AddEditorModuleOnce())
         return;
     auto start = std::make_unique<EarlyStart>();
     // A configuration that cannot be read is reported by the start on this thread that Finish
     // then makes.
-    if (PyStatus_Exception(ReadConfig(start->config))) {
-        PyConfig_Clear(&start->config);
+    if (PyStatus_Exception(ReadConfig(start->config)))
         return;
-    }
+    start->scriptPath = scriptPath;
+    start->locale = duplocale(LC_GLOBAL_LOCALE);
     EarlyStart* const running = start.get();
     try {
         running->worker = std::thread([running] {
+            if (running->locale)
+                uselocale(running->locale);
             running->status = Py_InitializeFromConfig(&running->config);
-            if (!PyStatus_Exception(running->status))
+            if (!PyStatus_Exception(running->status)) {
+                if (!running->scriptPath.empty())
+                    KeepCompiledScript(running->scriptPath, CompileScriptFile(running->scriptPath));
                 running->workerState = PyEval_SaveThread();
+            }
+            uselocale(LC_GLOBAL_LOCALE);
         });
     } catch (const std::system_error&) {
-        PyConfig_Clear(&start->config);
         return;
     }
     g_earlyStart = std::move(start);
@@ -104,7 +130,6 @@ bool FinishInterpreterStart() {
         return StartHere();
     const std::unique_ptr<EarlyStart> start = std::move(g_earlyStart);
     start->worker.join();
-    PyConfig_Clear(&start->config);
     if (!ReportedStatus(start->status))
         return false;
     // This thread takes the lock with a thread state of its own and keeps it; the worker's state

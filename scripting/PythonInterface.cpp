@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/CommandSender.h"
 #include "core/ErrorReport.h"
+#include "scripting/CompiledScript.h"
 #include "scripting/EditorModule.h"
 #include "scripting/InterpreterStart.h"
 #include "scripting/PythonText.h"
@@ -145,6 +146,13 @@ void PythonInterface::RunStartupScript(const std::string& path) {
         return;
     }
     const RunningScriptScope running;
+    // Compiled already when the interpreter's start compiled it on its thread.
+    if (const PyRef code = TakeCompiledScript(path)) {
+        std::fclose(file);
+        if (!RunCompiledScript(code.get(), path))
+            ReportError();
+        return;
+    }
     // Closes the file. The error, if any, has been printed by then.
     if (PyRun_SimpleFileExFlags(file, path.c_str(), 1, nullptr) != 0)
         ReportError();
@@ -254,12 +262,16 @@ void PythonInterface::ReportError() {
         m_focusOutput();
 }
 
+std::string ShippedStartupScriptPath(std::string_view dataDir) {
+    return std::string(dataDir) + "/startup.py";
+}
+
 std::unique_ptr<PythonInterface>
 StartPythonInterface(std::string_view dataDir, std::string_view homeDir,
                      PythonInterface::FocusOutputFunction focusOutput, bool runUserStartup) {
     auto python = std::make_unique<PythonInterface>(std::string(homeDir) + "/user_startup.py",
                                                     std::move(focusOutput));
-    python->RunStartupScript(std::string(dataDir) + "/startup.py");
+    python->RunStartupScript(ShippedStartupScriptPath(dataDir));
     // A script stopped by a termination signal ends start-up's scripts: the editor is closing.
     if (runUserStartup && !ScriptsAreBeingStopped())
         python->RunOrCreateUserStartupScript();

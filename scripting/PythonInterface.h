@@ -70,6 +70,10 @@ private:
     int m_depth = 0; // "Script" commands running, counting those sent from inside scripts
 };
 
+// The shipped start-up script of the data folder, "startup.py"; the app has the interpreter's
+// start compile it ahead (BeginInterpreterStart).
+std::string ShippedStartupScriptPath(std::string_view dataDir);
+
 // Start-up of scripting, the last step of the editor's start-up: creates the bridge, registers
 // it, runs <dataDir>/startup.py and (unless runUserStartup is false) <homeDir>/user_startup.py,
 // and reports the time it took.

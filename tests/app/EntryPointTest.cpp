@@ -36,6 +36,7 @@ struct LaunchOptions {
     std::string signalWhenExists;  // send the signal once this file exists (else once the
                                    // editor reports its start-up time)
     int signal = SIGTERM;
+    std::vector<std::pair<std::string, std::string>> environment; // set for the editor
 };
 
 LaunchOptions NoDisplay(const char* display = nullptr) {
@@ -69,6 +70,8 @@ pid_t StartScrivlet(const std::vector<std::string>& words, const std::string& la
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
         else
             unsetenv("SDL_VIDEODRIVER");
+        for (const auto& [name, value] : options.environment)
+            setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
         std::string program = SCRIVLET_BINARY_DIR "/scrivlet";
         argv.push_back(program.data());
@@ -212,6 +215,43 @@ TEST_F(EntryPointTest, TheFirstStartMakesTheUserKeyFileAndLaterStartsReadIt) {
         std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("StartTime was "), std::string::npos);
+}
+
+// The fonts load on a thread of their own while the window opens; what goes wrong is still told
+// in order from the main thread, and the editor goes on (the headless box answers No).
+TEST_F(EntryPointTest, AFontThatDoesNotLoadIsToldAsAtEveryStart) {
+    struct Case {
+        const char* name;
+        bool withoutFonts;    // fontconfig sees no font at all
+        std::string settings; // local_settings.txt
+        std::string told;     // in standard error, whole
+    };
+    const std::vector<Case> cases = {
+        {"no font at all", true, "",
+         "[Serious Error] Couldn't find font 'Tahoma'\nDo you want to quit?\n"},
+        {"a face that is not installed", false, "MainFontName = No Such Face\n",
+         "[Warning] Attempt to load font 'No Such Face' failed.\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const TempFolder home;
+        WriteTestFile(home / "empty-fonts.conf",
+                      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                      "<fontconfig></fontconfig>\n");
+        std::filesystem::create_directories(home / "Scrivlet");
+        WriteTestFile(home / "Scrivlet/local_settings.txt", test.settings);
+        LaunchOptions options;
+        if (test.withoutFonts)
+            options.environment = {{"FONTCONFIG_FILE", home / "empty-fonts.conf"}};
+        const ProgramRun run =
+            RunScrivlet({"--new-instance"}, launch.Path(), home.Path(), output.Path(), options);
+        EXPECT_EQ(run.exitCode, 18);
+        const size_t told = run.err.find(test.told);
+        EXPECT_NE(told, std::string::npos) << run.err;
+        // Told before start-up ends, and once.
+        EXPECT_LT(told, run.err.find("StartTime was ")) << run.err;
+        EXPECT_EQ(run.err.find(test.told, told + 1), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(EntryPointTest, WithoutADisplayTheEditorSaysSoInOneLineAndFails) {

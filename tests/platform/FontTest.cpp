@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -206,6 +207,40 @@ TEST_F(FontTest, UnknownFaceIsReplacedWithAWarning) {
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], "Warning: Attempt to load font 'No Such Face' failed.\n'DejaVu Sans "
                           "Mono' will be used instead.");
+}
+
+// Start-up loads the fonts on a thread of its own and tells what went wrong on the main thread:
+// the font and the messages are those of a font made in one go, and loading alone tells nothing.
+TEST_F(FontTest, AFontLoadedOnAnotherThreadIsTheOneCreateMakes) {
+    struct Case {
+        const char* name;
+        int size;
+        bool fixedPitch;
+    };
+    const std::vector<Case> cases = {{"Courier", 10, true},
+                                     {"Tahoma", 8, false},
+                                     {"No Such Face", 12, true},
+                                     {"dejavu serif", 14, false},
+                                     {"DejaVu Sans", 10, true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Boxes().clear();
+        Font inOneGo;
+        const bool created = inOneGo.Create(test.name, test.size, test.fixedPitch);
+        const std::vector<std::string> createBoxes = Boxes();
+        Boxes().clear();
+        Font loaded;
+        std::thread([&] { loaded.Load(test.name, test.size, test.fixedPitch); }).join();
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(loaded.ReportLoad(), created);
+        EXPECT_EQ(Boxes(), createBoxes);
+        EXPECT_EQ(loaded.ChosenFamily(), inOneGo.ChosenFamily());
+        EXPECT_EQ(loaded.IsFixedPitch(), inOneGo.IsFixedPitch());
+        EXPECT_EQ(loaded.CharWidth(), inOneGo.CharWidth());
+        EXPECT_EQ(loaded.Height(), inOneGo.Height());
+        EXPECT_EQ(loaded.RunWidth("Wide and narrow: iiWW"),
+                  inOneGo.RunWidth("Wide and narrow: iiWW"));
+    }
 }
 
 TEST_F(FontTest, ExactFaceNamesLoadSilentlyWhateverTheirCase) {

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -105,10 +107,66 @@ TEST(StartupProcessTest, InterpreterStartedOnAWorkerBelongsToTheMainThread) {
            "    return '%s %s %s %s' % (main, interrupts, flags, sys.getfilesystemencoding())\n";
     const std::string onThisThread = RunProbe(kData, home, "Where");
     EXPECT_EQ(onThisThread.rfind("result=value:True True 111 ", 0), 0u) << onThisThread;
+    // The process's locale may change while the worker starts the interpreter (the window's
+    // input method changes it for a moment): the interpreter is still configured as it was.
     for (const char* environment :
-         {"env SCRIVLET_PROBE_EARLY_START=1", "env SCRIVLET_PROBE_EARLY_START=1 LC_ALL=C.UTF-8"}) {
+         {"env SCRIVLET_PROBE_EARLY_START=1", "env SCRIVLET_PROBE_EARLY_START=1 LC_ALL=C.UTF-8",
+          "env SCRIVLET_PROBE_EARLY_START=1 SCRIVLET_PROBE_LOCALE_MEANWHILE=C.UTF-8"}) {
         EXPECT_EQ(RunProbe(kData, home, "Where", "", environment), onThisThread) << environment;
     }
+}
+
+// The interpreter's start on the worker compiles the shipped startup.py ahead; running that code
+// must do all that running the file does: the same definitions, the same __file__ while it runs
+// and none after, the same report of an error (its kind, line and source line), the same reading
+// of a declared encoding, and a file the compiler cannot take whole run as before.
+TEST(StartupProcessTest, AShippedScriptCompiledAheadRunsAsTheFileRuns) {
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* expected; // in the output of both starts
+    };
+    const std::vector<Case> cases = {
+        {"definitions and __file__",
+         "seen = __file__\n"
+         "def Probe(): return seen.rsplit('/', 1)[1] + ' ' + str('__file__' in globals())\n",
+         "result=value:startup.py False\n"},
+        {"error at run time",
+         "def Probe(): return 'defined before the error'\nraise ValueError('shipped')\n",
+         "ValueError: shipped"},
+        {"error names its line", "def Probe(): return 'kept'\n\n1 / 0\n", "line 3"},
+        {"syntax error", "def Probe(:\n    return 1\n", "SyntaxError"},
+        {"declared encoding", "# -*- coding: latin-1 -*-\ndef Probe(): return 'caf\xe9'\n",
+         "result=value:caf\xc3\xa9\n"},
+        {"NUL byte",
+         std::string("def Probe(): return 1\nx = 1") + '\0' + "\ndef Probe(): return 2\n",
+         "SyntaxError"},
+        {"exit", "def Probe(): return 'after exit'\nimport sys\nsys.exit(3)\n", "SystemExit"},
+    };
+    for (const Case& test : cases) {
+        const TempFolder homeFolder;
+        const TempFolder dataFolder;
+        dataFolder.Write("startup.py", test.script);
+        const std::string asFile = RunProbe(dataFolder.Path(), homeFolder.Path(), "Probe");
+        const std::string compiledAhead = RunProbe(dataFolder.Path(), homeFolder.Path(), "Probe",
+                                                   "", "env SCRIVLET_PROBE_EARLY_START=1");
+        EXPECT_NE(asFile.find(test.expected), std::string::npos) << test.name << "\n" << asFile;
+        EXPECT_EQ(compiledAhead, asFile) << test.name;
+    }
+}
+
+// The compile is not made again: a script changed after the interpreter's start runs as it was.
+TEST(StartupProcessTest, TheShippedScriptIsCompiledOnTheInterpreterStartsThread) {
+    const TempFolder homeFolder;
+    const TempFolder dataFolder;
+    dataFolder.Write("startup.py", "def Probe(): return 'compiled ahead'\n");
+    const std::string rewrite = "SCRIVLET_PROBE_REWRITE_STARTUP=\"def Probe(): return 'again'\"";
+    EXPECT_EQ(RunProbe(dataFolder.Path(), homeFolder.Path(), "Probe", "",
+                       "env SCRIVLET_PROBE_EARLY_START=1 " + rewrite),
+              "result=value:compiled ahead\n");
+    // Without the early start the file is compiled where it runs.
+    EXPECT_EQ(RunProbe(dataFolder.Path(), homeFolder.Path(), "Probe", "", "env " + rewrite),
+              "result=value:again\n");
 }
 
 TEST(StartupProcessTest, StartUpReportsItsDuration) {

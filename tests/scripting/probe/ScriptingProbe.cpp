@@ -1,7 +1,7 @@
 // Starts scripting the way the editor does and sends one command to "Script":
 //     scripting_probe <data folder> <home folder> [<command> [<argument>]]
 // With SCRIVLET_PROBE_EARLY_START set, the interpreter starts on a worker thread begun first, as
-// the editor starts it while it opens its window.
+// the editor starts it while it opens its window, and compiles startup.py there.
 // Console output and message boxes are written to standard output; the command's answer is
 // printed last as "result=<null|nothing|value>:<text>".
 #include "core/CommandSender.h"
@@ -9,6 +9,7 @@
 #include "scripting/InterpreterStart.h"
 #include "scripting/PythonInterface.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -49,7 +50,23 @@ int main(int argc, char** argv) {
         return MessageBoxAnswer::No;
     });
     if (std::getenv("SCRIVLET_PROBE_EARLY_START"))
-        BeginInterpreterStart();
+        BeginInterpreterStart(ShippedStartupScriptPath(argv[1]));
+    // The process's locale changed while the worker starts the interpreter, and restored when it
+    // has, as opening the window's input method changes it.
+    if (const char* meanwhile = std::getenv("SCRIVLET_PROBE_LOCALE_MEANWHILE")) {
+        const std::string before = std::setlocale(LC_ALL, nullptr);
+        std::setlocale(LC_ALL, meanwhile);
+        FinishInterpreterStart();
+        std::setlocale(LC_ALL, before.c_str());
+    }
+    // startup.py rewritten once the interpreter is up: the code compiled ahead is what runs.
+    if (const char* rewritten = std::getenv("SCRIVLET_PROBE_REWRITE_STARTUP")) {
+        FinishInterpreterStart();
+        if (std::FILE* file = std::fopen(ShippedStartupScriptPath(argv[1]).c_str(), "wb")) {
+            std::fputs(rewritten, file);
+            std::fclose(file);
+        }
+    }
     const auto python = StartPythonInterface(argv[1], argv[2]);
     if (argc > 3) {
         CommandArgs arguments;
