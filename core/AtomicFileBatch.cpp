@@ -70,9 +70,14 @@ void AtomicFileBatch::Commit(const std::atomic<bool>* stop) {
                   [&](size_t i) { synced[i] = m_writers[i]->SyncData() ? 1 : 0; });
     if (stop != nullptr && stop->load())
         return;
+    // The renames run at once too: a rename over a file frees the old file's blocks, which may
+    // wait for the disk (a file system that tells the disk of every freed block does so then).
+    std::vector<char> published(m_writers.size(), 0);
+    ForEachAtOnce(m_writers.size(),
+                  [&](size_t i) { published[i] = synced[i] && m_writers[i]->Publish() ? 1 : 0; });
     std::vector<std::string> folders;
     for (size_t i = 0; i < m_writers.size(); ++i) {
-        if (synced[i] && m_writers[i]->Publish())
+        if (published[i])
             folders.push_back(m_writers[i]->Folder());
     }
     std::sort(folders.begin(), folders.end());

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ void FileContents::Close() {
 std::string_view FileContents::Bytes() const {
     if (m_isMapped)
         return m_mapped.Bytes();
-    return {m_buffer.get(), m_fd >= 0 ? 0 : m_size};
+    return {m_buffer.data(), m_fd >= 0 ? 0 : m_size};
 }
 
 bool FileContents::Open(const std::string& path) {
@@ -88,12 +89,16 @@ void FileContents::Reserve(size_t size, size_t kept) {
         return;
     // Doubling keeps the number of regrowths small; the limit (plus the byte that tells a file
     // that grew) bounds it.
-    const size_t capacity = std::min(std::max(size, m_capacity * 2), m_readLimit + 1);
-    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    // The buffer's own pages are large (PageBuffer), so it comes rounded up: what it holds past
+    // the limit is left unused.
+    const size_t limit = m_readLimit + 1;
+    PageBuffer buffer(std::min(std::max(size, m_capacity * 2), limit));
+    if (buffer.size() < size)
+        throw std::bad_alloc();
     if (kept > 0)
-        std::memcpy(buffer.get(), m_buffer.get(), kept);
+        std::memcpy(buffer.data(), m_buffer.data(), kept);
     m_buffer = std::move(buffer);
-    m_capacity = capacity;
+    m_capacity = std::min(m_buffer.size(), limit);
 }
 
 // The file is read to the size it had at Open, asking for one byte more: a read that comes short
@@ -112,7 +117,7 @@ bool FileContents::Read() {
             Reserve(m_capacity + 1, got);
         }
         const size_t asked = m_capacity - got;
-        const ssize_t count = read(m_fd, m_buffer.get() + got, asked);
+        const ssize_t count = read(m_fd, m_buffer.data() + got, asked);
         if (count < 0) {
             if (errno == EINTR)
                 continue;

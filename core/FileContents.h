@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MappedFile.h"
+#include "core/PageBuffer.h"
 
 #include <cstddef>
 #include <fcntl.h>
@@ -63,7 +64,7 @@ private:
 
     size_t m_readLimit;
     MappingArena* m_arena;
-    std::unique_ptr<char[]> m_buffer;
+    PageBuffer m_buffer;
     size_t m_capacity = 0;
     int m_fd = -1;
     size_t m_size = 0; // the size at Open, then the bytes read

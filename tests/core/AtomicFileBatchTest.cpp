@@ -58,8 +58,9 @@ TEST(AtomicFileBatchTest, AllBytesReachTheDiskBeforeAnyRenameAndEachFolderAfterw
             calls.push_back(std::regex_replace(call, std::regex("\\.tmp\\w{6}"), ".tmp"));
     }
     ASSERT_EQ(calls.size(), 8u);
-    // The flushes run at once, in any order, as do the folders' at the end.
+    // The flushes run at once, in any order, as do the renames and the folders' at the end.
     std::sort(calls.begin(), calls.begin() + 3);
+    std::sort(calls.begin() + 3, calls.begin() + 6);
     std::sort(calls.begin() + 6, calls.end());
     const std::string root = std::filesystem::path(folder.Path()).filename().string();
     EXPECT_EQ(calls, (std::vector<std::string>{"sync .a.txt.tmp", "sync .b.txt.tmp",
