@@ -162,10 +162,11 @@ void SyncFolderEntry(const std::string& folder) {
 
 } // namespace
 
+// The buffer grows as bytes are gathered (up to a block): a small file never takes a whole block,
+// which for many writers at once (a replace in many files) cost an allocation the size of a
+// block each, handed back to the system and its pages faulted in again every time.
 AtomicFileWriter::AtomicFileWriter(std::string path) : m_path(std::move(path)), m_target(m_path) {
     Begin();
-    if (Ok())
-        m_buffer.reserve(kBlockSize);
 }
 
 void AtomicFileWriter::Begin() {

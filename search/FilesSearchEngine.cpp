@@ -79,7 +79,9 @@ bool FilesSearchEngine::Start(const FilesSearchRequest& request) {
     m_order.clear();
     m_walked.clear();
     m_outstanding = 0;
+    m_unfinished = 0;
     m_walkDone = false;
+    m_walkOver = false;
     m_openPaths.clear();
     if (request.replace && m_documents != nullptr) {
         for (int i = 0; i < m_documents->DocumentCount(); ++i)

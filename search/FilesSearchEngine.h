@@ -160,6 +160,9 @@ private:
     void Queue(std::vector<std::unique_ptr<Job>>& jobs, bool walkDone);
     void CommitterLoop();
     std::shared_ptr<OpenFolder> HoldFolder(const std::string& folder);
+    // A worker or the committer is done with a job; the last job of a finished walk wakes the
+    // frame loop, so that the summary follows at once rather than at the next look.
+    void MarkDone(Job& job);
 
     // FilesSearchWorker.cpp
     void WorkerLoop();
@@ -215,6 +218,8 @@ private:
     std::deque<Job*> m_pending;           // waiting for a worker
     std::deque<Commit> m_commits;         // waiting for the committer
     std::atomic<size_t> m_outstanding{0}; // walked and not yet reported (not under the lock)
+    std::atomic<size_t> m_unfinished{0};  // handed to the workers and not yet done
+    std::atomic<bool> m_walkOver{false};  // m_walkDone, read without the lock
     bool m_closing = false;
     std::atomic<bool> m_stop{false};
     std::thread m_walker;

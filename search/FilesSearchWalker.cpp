@@ -7,6 +7,7 @@
 #include "core/AtomicFileBatch.h"
 #include "core/AtomicFileWriter.h"
 #include "core/BackgroundThread.h"
+#include "core/FrameWake.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -98,9 +99,14 @@ void FilesSearchEngine::Queue(std::vector<std::unique_ptr<Job>>& jobs, bool walk
             m_walked.push_back(std::move(job));
             ++m_outstanding;
         }
+        m_unfinished += toRead;
         m_walkDone = walkDone;
+        m_walkOver = walkDone;
     }
     jobs.clear();
+    // The workers may have finished every file before the walk found it had none left.
+    if (walkDone && m_unfinished.load() == 0)
+        WakeFrameLoop();
     if (toRead > 1)
         m_workWake.notify_all();
     else if (toRead == 1)
@@ -139,9 +145,17 @@ void FilesSearchEngine::CommitterLoop() {
                 job.outcome = Job::Outcome::ReplaceFailed;
                 job.reason = writer.Error();
             }
-            job.done.store(true, std::memory_order_release);
+            MarkDone(job);
         }
         batch.Clear();
         taken.clear();
     }
+}
+
+void FilesSearchEngine::MarkDone(Job& job) {
+    job.done.store(true, std::memory_order_release);
+    // The walk's end is set under the lock before its last files reach a worker, so the worker
+    // that finishes the last of them sees it.
+    if (m_unfinished.fetch_sub(1) == 1 && m_walkOver.load())
+        WakeFrameLoop();
 }
