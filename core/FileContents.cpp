@@ -83,22 +83,18 @@ bool FileContents::MapOpenFile() {
     return true;
 }
 
-// Makes room for `size` bytes, keeping the first `kept`.
-void FileContents::Reserve(size_t size, size_t kept) {
-    if (size <= m_capacity)
+// Makes room for the largest file read (the limit, plus the byte that tells a file that grew),
+// once: the buffer's pages are only taken as they are touched, and they are large (PageBuffer), so
+// a buffer grown step by step took fresh pages, each cleared by the system, at every step.
+void FileContents::Reserve() {
+    if (m_capacity > 0)
         return;
-    // Doubling keeps the number of regrowths small; the limit (plus the byte that tells a file
-    // that grew) bounds it.
-    // The buffer's own pages are large (PageBuffer), so it comes rounded up: what it holds past
-    // the limit is left unused.
     const size_t limit = m_readLimit + 1;
-    PageBuffer buffer(std::min(std::max(size, m_capacity * 2), limit));
-    if (buffer.size() < size)
+    PageBuffer buffer(limit);
+    if (buffer.size() < limit)
         throw std::bad_alloc();
-    if (kept > 0)
-        std::memcpy(buffer.data(), m_buffer.data(), kept);
     m_buffer = std::move(buffer);
-    m_capacity = std::min(m_buffer.size(), limit);
+    m_capacity = limit;
 }
 
 // The file is read to the size it had at Open, asking for one byte more: a read that comes short
@@ -108,14 +104,12 @@ bool FileContents::Read() {
     if (m_fd < 0)
         return m_isMapped || m_error.empty();
     const size_t expected = m_size;
-    Reserve(expected + 1, 0);
+    Reserve();
     size_t got = 0;
     for (;;) {
-        if (got == m_capacity) {
-            if (m_capacity > m_readLimit)
-                return MapOpenFile();
-            Reserve(m_capacity + 1, got);
-        }
+        // The buffer is full: the file grew past the limit.
+        if (got == m_capacity)
+            return MapOpenFile();
         const size_t asked = m_capacity - got;
         const ssize_t count = read(m_fd, m_buffer.data() + got, asked);
         if (count < 0) {

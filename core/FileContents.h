@@ -12,8 +12,8 @@
 class MappingArena;
 
 // The whole bytes of one regular file after another, for a reader that goes through many files.
-// A file up to the read limit is read into a buffer that is kept from one file to the next (and
-// grows up to that limit); a larger file is mapped (MappedFile), so the memory held stays bounded
+// A file up to the read limit is read into a buffer that is kept from one file to the next; a
+// larger file is mapped (MappedFile), so the memory held stays bounded
 // whatever the files' sizes. Anything that is not a regular file is refused before it could block
 // a reader, as MappedFile refuses it.
 //
@@ -59,7 +59,7 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
-    void Reserve(size_t size, size_t kept);
+    void Reserve();
     bool MapOpenFile();
 
     size_t m_readLimit;
