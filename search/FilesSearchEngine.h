@@ -151,6 +151,8 @@ private:
     void ShowCurrent(const Job& job);
     void Finish();
     void StartThreads();
+    // Stops the threads' work and tells them to end; EndThreads also waits for them.
+    void TellThreadsToEnd();
     void EndThreads();
     std::string Heading(const std::string& path) const;
     std::unique_ptr<Job> MakeJob(const std::string& folder, const std::string& name) const;

@@ -17,6 +17,8 @@ namespace {
 
 // The walk goes this far between two handovers, so the lock is taken once for many files.
 constexpr size_t kWalkBatch = 32;
+// The committer's flushing threads.
+constexpr int kCommitThreads = 8;
 
 } // namespace
 
@@ -79,7 +81,11 @@ std::shared_ptr<FilesSearchEngine::OpenFolder>
 FilesSearchEngine::HoldFolder(const std::string& folder) {
     if (m_openFolders.load() >= kMaxOpenFolders)
         return nullptr;
-    const int fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // The walker holds the folder open while it lists it: a copy of its descriptor spares a walk
+    // along the whole path.
+    const int listing = m_finder->GetCurrentFolderFd();
+    const int fd = listing >= 0 ? fcntl(listing, F_DUPFD_CLOEXEC, 0)
+                                : open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     ++m_openFolders;
@@ -118,7 +124,9 @@ void FilesSearchEngine::Queue(std::vector<std::unique_ptr<Job>>& jobs, bool walk
 void FilesSearchEngine::CommitterLoop() {
     LowerCurrentThreadPriority();
     std::vector<Commit> taken;
-    AtomicFileBatch batch;
+    // A few flushing threads share the waits for the disk; more only cost the workers processor
+    // time in switches between them.
+    AtomicFileBatch batch(kCommitThreads);
     for (;;) {
         {
             std::unique_lock lock(m_mutex);

@@ -563,6 +563,29 @@ TEST_F(FilesSearchEngineTest, ManyReplacedFilesAreReportedInWalkOrder) {
     EXPECT_EQ(FolderEntries(m_folder.Path()).size(), 300u);
 }
 
+// One engine runs search after search (a line with two matches is listed once for each): each
+// finished search's threads end on their own and are waited for by the next, which starts its
+// own and sees the files as the last one left them.
+TEST_F(FilesSearchEngineTest, SearchesFollowOneAnotherOnOneEngine) {
+    const std::string a = m_folder.Write("a.txt", "key\n");
+    const std::string b = m_folder.Write("sub/b.txt", "a key and a key\n");
+    const std::string root = m_folder.Path();
+    EXPECT_EQ(Run(Find(root, "key")),
+              Join({"Searching in " + root + "/...", "a.txt:", " 1: key",
+                    "sub/b.txt:", " 1: a key and a key", " 1: a key and a key"},
+                   FindSummary(2, 2, 2, 3)));
+    EXPECT_EQ(Run(Replace(root, "key", "lock")),
+              Join({"Replacing in " + root + "/...", "  " + a + " 1 replacements made",
+                    "  " + b + " 2 replacements made"},
+                   ReplaceSummary(2, 2, 2, 3)));
+    EXPECT_EQ(Run(Find(root, "lock")),
+              Join({"Searching in " + root + "/...", "a.txt:", " 1: lock",
+                    "sub/b.txt:", " 1: a lock and a lock", " 1: a lock and a lock"},
+                   FindSummary(2, 2, 2, 3)));
+    EXPECT_EQ(Run(Find(root, "key")),
+              Join({"Searching in " + root + "/..."}, FindSummary(2, 2, 0, 0)));
+}
+
 // Counts the frame loop's wake-ups and lets a test wait for the next one.
 class WakeCounter {
 public:
