@@ -74,8 +74,10 @@ public:
 
 private:
     // The walk waits while this many files are walked and not yet reported, so a slow file
-    // cannot make the list of waiting results grow without end.
-    static constexpr size_t kMaxOutstanding = 2048;
+    // cannot make the list of waiting results grow without end (a few megabytes at most). A
+    // replaced file is reported only once it is in place, after its batch's waits for the disk,
+    // so the walk is let run well ahead meanwhile: a tight bound held it back at every batch.
+    static constexpr size_t kMaxOutstanding = 16384;
     // At most this many rewritten files wait to be put in place (each holds an open file).
     static constexpr size_t kMaxCommits = 256;
 
