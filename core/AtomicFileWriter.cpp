@@ -326,6 +326,12 @@ bool AtomicFileWriter::Drain() {
     if (!Ok() || !Flush())
         return false;
     std::string().swap(m_buffer);
+    // The disk may start on the bytes while the writer waits for its batch, whose flush then
+    // finds little left to wait for (only a request, as in Hand).
+    if (m_written > m_writeBackFrom) {
+        sync_file_range(m_fd, m_writeBackFrom, m_written - m_writeBackFrom, SYNC_FILE_RANGE_WRITE);
+        m_writeBackFrom = m_written;
+    }
     return true;
 }
 
