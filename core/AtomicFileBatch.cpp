@@ -1,6 +1,7 @@
 #include "core/AtomicFileBatch.h"
 
 #include <algorithm>
+#include <map>
 
 AtomicFileBatch::~AtomicFileBatch() {
     {
@@ -70,12 +71,22 @@ void AtomicFileBatch::Commit(const std::atomic<bool>* stop) {
                   [&](size_t i) { synced[i] = m_writers[i]->SyncData() ? 1 : 0; });
     if (stop != nullptr && stop->load())
         return;
-    std::vector<std::string> folders;
+    // Then folder by folder, several folders at once: its files are renamed one after another
+    // (renames into one folder wait for each other's hold on it, and the waiting threads spun),
+    // and the folder is flushed after its last rename.
+    std::map<std::string, std::vector<size_t>> byFolder;
     for (size_t i = 0; i < m_writers.size(); ++i) {
-        if (synced[i] && m_writers[i]->Publish())
-            folders.push_back(m_writers[i]->Folder());
+        if (synced[i])
+            byFolder[m_writers[i]->Folder()].push_back(i);
     }
-    std::sort(folders.begin(), folders.end());
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    ForEachAtOnce(folders.size(), [&](size_t i) { AtomicFileWriter::SyncFolder(folders[i]); });
+    std::vector<const std::pair<const std::string, std::vector<size_t>>*> folders;
+    for (const auto& entry : byFolder)
+        folders.push_back(&entry);
+    ForEachAtOnce(folders.size(), [&](size_t k) {
+        bool renamed = false;
+        for (const size_t i : folders[k]->second)
+            renamed = m_writers[i]->Publish() || renamed;
+        if (renamed)
+            AtomicFileWriter::SyncFolder(folders[k]->first);
+    });
 }

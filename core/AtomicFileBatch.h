@@ -14,10 +14,11 @@
 
 // Puts the new bytes of many files in place together, as safely as AtomicFileWriter puts one, but
 // sharing the waits for the disk: every file's new bytes are flushed first (several files at
-// once, so the disk takes them in few commits), then each is renamed over its target, then each
-// folder that changed is flushed once. A file whose flush or rename fails keeps its old bytes and
-// its writer's Error says why; the other files go on. One batch may put many rounds of files in
-// place (Commit, then Clear); its flushing threads are started once and kept for every round.
+// once, so the disk takes them in few commits), then, folder by folder (several folders at once),
+// each file is renamed over its target and the folder is flushed once after its last rename. A file
+// whose flush or rename fails keeps its old bytes and its writer's Error says why; the other files
+// go on. One batch may put many rounds of files in place (Commit, then Clear); its flushing threads
+// are started once and kept for every round.
 //
 //     AtomicFileBatch batch;
 //     for (...) { auto out = std::make_unique<AtomicFileWriter>(path); out->Write(bytes);

@@ -162,10 +162,11 @@ void SyncFolderEntry(const std::string& folder) {
 
 } // namespace
 
+// The buffer grows as bytes are gathered (up to a block): a small file never takes a whole block,
+// which for many writers at once (a replace in many files) cost an allocation the size of a
+// block each, handed back to the system and its pages faulted in again every time.
 AtomicFileWriter::AtomicFileWriter(std::string path) : m_path(std::move(path)), m_target(m_path) {
     Begin();
-    if (Ok())
-        m_buffer.reserve(kBlockSize);
 }
 
 void AtomicFileWriter::Begin() {
@@ -325,6 +326,12 @@ bool AtomicFileWriter::Drain() {
     if (!Ok() || !Flush())
         return false;
     std::string().swap(m_buffer);
+    // The disk may start on the bytes while the writer waits for its batch, whose flush then
+    // finds little left to wait for (only a request, as in Hand).
+    if (m_written > m_writeBackFrom) {
+        sync_file_range(m_fd, m_writeBackFrom, m_written - m_writeBackFrom, SYNC_FILE_RANGE_WRITE);
+        m_writeBackFrom = m_written;
+    }
     return true;
 }
 

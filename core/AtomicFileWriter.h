@@ -17,9 +17,9 @@
 // instead, after a full copy of it is made in the same folder; a failure copies the old bytes
 // back, and the copy is removed once the new bytes are known to be on the disk.
 //
-// Writes are gathered into blocks of 1 MB (a write of half that or more goes to the kernel as it
-// is), and every 8 MB handed over the kernel is asked to start putting them on the disk, so that
-// the flush in Commit, which still waits for every byte, finds little left to do.
+// Writes are gathered into blocks of up to 1 MB (a write of half that or more goes to the kernel
+// as it is), and every 8 MB handed over the kernel is asked to start putting them on the disk, so
+// that the flush in Commit, which still waits for every byte, finds little left to do.
 //
 // If anything fails, or the writer is destroyed without Commit, the target keeps its old bytes.
 //

@@ -11,10 +11,6 @@
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (!folder.empty() && folder.back() == '/')
         return folder + name;
@@ -34,6 +30,10 @@ const std::string kNoFolder;
 
 } // namespace
 
+void DirectoryWalker::DirCloser::operator()(DIR* dir) const {
+    closedir(dir);
+}
+
 DirectoryWalker::DirectoryWalker(std::string_view root, bool recursive) : m_recursive(recursive) {
     std::string folder(root);
     while (folder.size() > 1 && folder.back() == '/')
@@ -44,7 +44,7 @@ DirectoryWalker::DirectoryWalker(std::string_view root, bool recursive) : m_recu
         return;
     }
     struct stat status {};
-    if (stat(folder.c_str(), &status) == 0)
+    if (fstat(dirfd(level.dir.get()), &status) == 0)
         m_entered.insert({status.st_dev, status.st_ino});
     m_current = std::move(level);
 }
@@ -52,12 +52,13 @@ DirectoryWalker::DirectoryWalker(std::string_view root, bool recursive) : m_recu
 DirectoryWalker::Level DirectoryWalker::List(std::string folder) {
     Level level;
     level.folder = std::move(folder);
-    std::unique_ptr<DIR, DirCloser> dir(opendir(level.folder.c_str()));
-    if (!dir) {
+    level.dir.reset(opendir(level.folder.c_str()));
+    DIR* const dir = level.dir.get();
+    if (dir == nullptr) {
         level.error = ListingError(errno);
         return level;
     }
-    while (const dirent* entry = readdir(dir.get())) {
+    while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
@@ -68,7 +69,7 @@ DirectoryWalker::Level DirectoryWalker::List(std::string folder) {
             continue;
         }
         struct stat status {};
-        if (fstatat(dirfd(dir.get()), entry->d_name, &status, 0) != 0)
+        if (fstatat(dirfd(dir), entry->d_name, &status, 0) != 0)
             continue;
         if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
             level.entries.push_back({name, S_ISDIR(status.st_mode)});
@@ -87,8 +88,9 @@ std::optional<DirectoryEntry> DirectoryWalker::GetNextItem() {
         if (!entry.isFolder || !m_recursive)
             return entry;
         std::string folder = JoinPath(m_current->folder, entry.name);
+        // Asked of the open folder by name, which spares a walk along the whole path.
         struct stat status {};
-        if (stat(folder.c_str(), &status) != 0) {
+        if (fstatat(dirfd(m_current->dir.get()), entry.name.c_str(), &status, 0) != 0) {
             m_skippedReasons.push_back(ListingError(errno));
             m_skipped.push_back(std::move(folder));
         } else if (m_entered.insert({status.st_dev, status.st_ino}).second)
@@ -112,6 +114,10 @@ void DirectoryWalker::NextLevel() {
         m_skippedReasons.push_back(level.error);
         m_skipped.push_back(std::move(folder));
     }
+}
+
+int DirectoryWalker::CurrentFolderFd() const {
+    return m_current ? dirfd(m_current->dir.get()) : -1;
 }
 
 const std::string& DirectoryWalker::CurrentFolder() const {

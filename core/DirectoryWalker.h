@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <dirent.h>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,6 +35,10 @@ public:
 
     // The folder of the entry last returned, without a final "/" (empty when the walk is over).
     const std::string& CurrentFolder() const;
+    // An open descriptor of that folder, for opening its entries by their bare names (as openat
+    // does) without a walk along the whole path; it stays open until the walk leaves the folder.
+    // -1 when the walk is over.
+    int CurrentFolderFd() const;
     // Why the root could not be listed ("Path not found" for a missing folder); empty when it was.
     // A walk whose root cannot be listed returns nothing.
     const std::string& ErrorText() const { return m_rootError; }
@@ -42,8 +48,13 @@ public:
     const std::vector<std::string>& SkippedReasons() const { return m_skippedReasons; }
 
 private:
+    struct DirCloser {
+        void operator()(DIR* dir) const;
+    };
     struct Level {
         std::string folder;
+        // Open while its entries are walked: a subfolder's status is asked of it by name.
+        std::unique_ptr<DIR, DirCloser> dir;
         std::vector<DirectoryEntry> entries;
         size_t next = 0;
         std::string error;

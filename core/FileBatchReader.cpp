@@ -25,7 +25,11 @@ FileBatchReader::FileBatchReader(size_t largest)
         m_ring.Close();
         return;
     }
-    m_buffer = std::make_unique_for_overwrite<char[]>(kMaxFiles * kSliceSize);
+    m_buffer = PageBuffer(kMaxFiles * kSliceSize);
+    if (m_buffer.size() < kMaxFiles * kSliceSize) {
+        m_ring.Close();
+        return;
+    }
     m_files.reserve(kMaxFiles);
 }
 
@@ -61,7 +65,7 @@ void FileBatchReader::Read() {
         read->opcode = IORING_OP_READ;
         read->fd = static_cast<int>(i);
         read->flags = IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
-        read->addr = reinterpret_cast<uint64_t>(m_buffer.get() + i * kSliceSize);
+        read->addr = reinterpret_cast<uint64_t>(m_buffer.data() + i * kSliceSize);
         // One byte more than the largest file taken tells a larger file.
         read->len = static_cast<uint32_t>(m_largest + 1);
         read->off = 0;
@@ -96,5 +100,5 @@ std::optional<std::string_view> FileBatchReader::Bytes(size_t index) const {
     const File& file = m_files[index];
     if (file.read < 0)
         return std::nullopt;
-    return std::string_view(m_buffer.get() + index * kSliceSize, static_cast<size_t>(file.read));
+    return std::string_view(m_buffer.data() + index * kSliceSize, static_cast<size_t>(file.read));
 }

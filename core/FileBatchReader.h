@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IoRing.h"
+#include "core/PageBuffer.h"
 
 #include <cstddef>
 #include <memory>
@@ -61,7 +62,7 @@ private:
 
     size_t m_largest;
     IoRing m_ring;
-    std::unique_ptr<char[]> m_buffer;
+    PageBuffer m_buffer;
     std::vector<File> m_files;
     // Some files may not be opened without their access time changing (another user's): once one
     // refuses, the others are opened plainly.

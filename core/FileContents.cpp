@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ void FileContents::Close() {
 std::string_view FileContents::Bytes() const {
     if (m_isMapped)
         return m_mapped.Bytes();
-    return {m_buffer.get(), m_fd >= 0 ? 0 : m_size};
+    return {m_buffer.data(), m_fd >= 0 ? 0 : m_size};
 }
 
 bool FileContents::Open(const std::string& path) {
@@ -82,18 +83,18 @@ bool FileContents::MapOpenFile() {
     return true;
 }
 
-// Makes room for `size` bytes, keeping the first `kept`.
-void FileContents::Reserve(size_t size, size_t kept) {
-    if (size <= m_capacity)
+// Makes room for the largest file read (the limit, plus the byte that tells a file that grew),
+// once: the buffer's pages are only taken as they are touched, and they are large (PageBuffer), so
+// a buffer grown step by step took fresh pages, each cleared by the system, at every step.
+void FileContents::Reserve() {
+    if (m_capacity > 0)
         return;
-    // Doubling keeps the number of regrowths small; the limit (plus the byte that tells a file
-    // that grew) bounds it.
-    const size_t capacity = std::min(std::max(size, m_capacity * 2), m_readLimit + 1);
-    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
-    if (kept > 0)
-        std::memcpy(buffer.get(), m_buffer.get(), kept);
+    const size_t limit = m_readLimit + 1;
+    PageBuffer buffer(limit);
+    if (buffer.size() < limit)
+        throw std::bad_alloc();
     m_buffer = std::move(buffer);
-    m_capacity = capacity;
+    m_capacity = limit;
 }
 
 // The file is read to the size it had at Open, asking for one byte more: a read that comes short
@@ -103,16 +104,14 @@ bool FileContents::Read() {
     if (m_fd < 0)
         return m_isMapped || m_error.empty();
     const size_t expected = m_size;
-    Reserve(expected + 1, 0);
+    Reserve();
     size_t got = 0;
     for (;;) {
-        if (got == m_capacity) {
-            if (m_capacity > m_readLimit)
-                return MapOpenFile();
-            Reserve(m_capacity + 1, got);
-        }
+        // The buffer is full: the file grew past the limit.
+        if (got == m_capacity)
+            return MapOpenFile();
         const size_t asked = m_capacity - got;
-        const ssize_t count = read(m_fd, m_buffer.get() + got, asked);
+        const ssize_t count = read(m_fd, m_buffer.data() + got, asked);
         if (count < 0) {
             if (errno == EINTR)
                 continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MappedFile.h"
+#include "core/PageBuffer.h"
 
 #include <cstddef>
 #include <fcntl.h>
@@ -11,8 +12,8 @@
 class MappingArena;
 
 // The whole bytes of one regular file after another, for a reader that goes through many files.
-// A file up to the read limit is read into a buffer that is kept from one file to the next (and
-// grows up to that limit); a larger file is mapped (MappedFile), so the memory held stays bounded
+// A file up to the read limit is read into a buffer that is kept from one file to the next; a
+// larger file is mapped (MappedFile), so the memory held stays bounded
 // whatever the files' sizes. Anything that is not a regular file is refused before it could block
 // a reader, as MappedFile refuses it.
 //
@@ -58,12 +59,12 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
-    void Reserve(size_t size, size_t kept);
+    void Reserve();
     bool MapOpenFile();
 
     size_t m_readLimit;
     MappingArena* m_arena;
-    std::unique_ptr<char[]> m_buffer;
+    PageBuffer m_buffer;
     size_t m_capacity = 0;
     int m_fd = -1;
     size_t m_size = 0; // the size at Open, then the bytes read

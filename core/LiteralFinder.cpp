@@ -113,28 +113,63 @@ bool LiteralFinder::MatchesAt(const char* text) const {
 }
 
 #if defined(SCRIVLET_WIDE_SCAN)
-// Thirty-two candidates at once, on processors that can; `at` is left where the narrower scan
-// goes on when nothing was found.
+namespace {
+
+// The candidates among 32 whose two rare bytes match (one form of each, or either of two).
+template <bool kTwoForms>
+__attribute__((target("avx2"), always_inline)) inline uint32_t
+WideCandidates(const char* block, size_t rare1, size_t rare2, __m256i forms1a, __m256i forms1b,
+               __m256i forms2a, __m256i forms2b) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + rare1));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + rare2));
+    __m256i hitA = _mm256_cmpeq_epi8(a, forms1a);
+    __m256i hitB = _mm256_cmpeq_epi8(b, forms2a);
+    if constexpr (kTwoForms) {
+        hitA = _mm256_or_si256(hitA, _mm256_cmpeq_epi8(a, forms1b));
+        hitB = _mm256_or_si256(hitB, _mm256_cmpeq_epi8(b, forms2b));
+    }
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(hitA, hitB)));
+}
+
+} // namespace
+
+// Sixty-four, then thirty-two candidates at once, on processors that can; `at` is left where the
+// narrower scan goes on when nothing was found. A needle whose rare bytes have one form each
+// (matched with case, or not letters) is compared once per byte.
 __attribute__((target("avx2"))) size_t LiteralFinder::FindFromWide(const char* text, size_t& at,
                                                                    size_t end) const {
     const __m256i rare1Lower = _mm256_set1_epi8(static_cast<char>(m_rare1Forms[0]));
     const __m256i rare1Upper = _mm256_set1_epi8(static_cast<char>(m_rare1Forms[1]));
     const __m256i rare2Lower = _mm256_set1_epi8(static_cast<char>(m_rare2Forms[0]));
     const __m256i rare2Upper = _mm256_set1_epi8(static_cast<char>(m_rare2Forms[1]));
-    for (; at + 32 <= end; at += 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + m_rare1));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + m_rare2));
-        const __m256i hitA =
-            _mm256_or_si256(_mm256_cmpeq_epi8(a, rare1Lower), _mm256_cmpeq_epi8(a, rare1Upper));
-        const __m256i hitB =
-            _mm256_or_si256(_mm256_cmpeq_epi8(b, rare2Lower), _mm256_cmpeq_epi8(b, rare2Upper));
-        auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(hitA, hitB)));
+    const bool twoForms = m_rare1Forms[0] != m_rare1Forms[1] || m_rare2Forms[0] != m_rare2Forms[1];
+    const auto candidates = [&](size_t from) __attribute__((target("avx2"))) {
+        return twoForms ? WideCandidates<true>(text + from, m_rare1, m_rare2, rare1Lower,
+                                               rare1Upper, rare2Lower, rare2Upper)
+                        : WideCandidates<false>(text + from, m_rare1, m_rare2, rare1Lower,
+                                                rare1Upper, rare2Lower, rare2Upper);
+    };
+    const auto check = [&](size_t from, uint64_t mask) {
         while (mask != 0) {
-            const size_t candidate = at + static_cast<size_t>(__builtin_ctz(mask));
+            const size_t candidate = from + static_cast<size_t>(__builtin_ctzll(mask));
             if (MatchesAt(text + candidate))
                 return candidate;
             mask &= mask - 1;
         }
+        return npos;
+    };
+    for (; at + 64 <= end; at += 64) {
+        const uint64_t mask = candidates(at) | (static_cast<uint64_t>(candidates(at + 32)) << 32);
+        if (mask == 0)
+            continue;
+        const size_t found = check(at, mask);
+        if (found != npos)
+            return found;
+    }
+    for (; at + 32 <= end; at += 32) {
+        const size_t found = check(at, candidates(at));
+        if (found != npos)
+            return found;
     }
     return npos;
 }

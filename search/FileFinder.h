@@ -19,6 +19,9 @@ public:
     virtual std::optional<std::string> GetNextFile() = 0;
     // The folder of the file last returned, without a final "/" (empty when there is none).
     virtual std::string GetCurrentFolder() const = 0;
+    // An open descriptor of that folder while the walk is in it, for opening its files by name;
+    // -1 when there is none (the caller then opens the folder by its path).
+    virtual int GetCurrentFolderFd() const { return -1; }
     // Why the search cannot start (the root cannot be listed); empty when it can.
     virtual std::string GetError() const = 0;
     // The folders found unreadable since the last call, in the order the walk met them.

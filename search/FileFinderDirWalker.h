@@ -12,6 +12,7 @@ public:
 
     std::optional<std::string> GetNextFile() override;
     std::string GetCurrentFolder() const override { return m_folder; }
+    int GetCurrentFolderFd() const override { return m_walker.CurrentFolderFd(); }
     std::string GetError() const override { return m_walker.ErrorText(); }
     std::vector<UnreadFolder> TakeUnreadFolders() override;
 

@@ -48,6 +48,8 @@ FilesSearchEngine::~FilesSearchEngine() {
 bool FilesSearchEngine::Start(const FilesSearchRequest& request) {
     if (IsRunning())
         Stop();
+    // The threads of the last search were told to end when it finished.
+    EndThreads();
     if (request.findText.empty())
         return false;
     std::string message;
@@ -79,7 +81,9 @@ bool FilesSearchEngine::Start(const FilesSearchRequest& request) {
     m_order.clear();
     m_walked.clear();
     m_outstanding = 0;
+    m_unfinished = 0;
     m_walkDone = false;
+    m_walkOver = false;
     m_openPaths.clear();
     if (request.replace && m_documents != nullptr) {
         for (int i = 0; i < m_documents->DocumentCount(); ++i)
@@ -309,8 +313,10 @@ void FilesSearchEngine::WriteOnMain(Job& job) {
         m_documents->Reload(index, true);
 }
 
+// Every file is done: the threads are told to end, and end while the summary is written (letting
+// their buffers go takes a few milliseconds); they are waited for at the next start.
 void FilesSearchEngine::Finish() {
-    EndThreads();
+    TellThreadsToEnd();
     m_running = false;
     const Counters& c = m_counters;
     m_sink->AddLine("");
@@ -366,7 +372,7 @@ void FilesSearchEngine::StartThreads() {
         m_committer = std::thread([this] { CommitterLoop(); });
 }
 
-void FilesSearchEngine::EndThreads() {
+void FilesSearchEngine::TellThreadsToEnd() {
     m_stop = true;
     {
         std::lock_guard lock(m_mutex);
@@ -377,6 +383,10 @@ void FilesSearchEngine::EndThreads() {
     m_walkRoom.notify_all();
     m_commitWake.notify_all();
     m_commitRoom.notify_all();
+}
+
+void FilesSearchEngine::EndThreads() {
+    TellThreadsToEnd();
     if (m_walker.joinable())
         m_walker.join();
     for (std::thread& worker : m_workers)

@@ -74,8 +74,10 @@ public:
 
 private:
     // The walk waits while this many files are walked and not yet reported, so a slow file
-    // cannot make the list of waiting results grow without end.
-    static constexpr size_t kMaxOutstanding = 2048;
+    // cannot make the list of waiting results grow without end (a few megabytes at most). A
+    // replaced file is reported only once it is in place, after its batch's waits for the disk,
+    // so the walk is let run well ahead meanwhile: a tight bound held it back at every batch.
+    static constexpr size_t kMaxOutstanding = 16384;
     // At most this many rewritten files wait to be put in place (each holds an open file).
     static constexpr size_t kMaxCommits = 256;
 
@@ -151,6 +153,8 @@ private:
     void ShowCurrent(const Job& job);
     void Finish();
     void StartThreads();
+    // Stops the threads' work and tells them to end; EndThreads also waits for them.
+    void TellThreadsToEnd();
     void EndThreads();
     std::string Heading(const std::string& path) const;
     std::unique_ptr<Job> MakeJob(const std::string& folder, const std::string& name) const;
@@ -160,6 +164,9 @@ private:
     void Queue(std::vector<std::unique_ptr<Job>>& jobs, bool walkDone);
     void CommitterLoop();
     std::shared_ptr<OpenFolder> HoldFolder(const std::string& folder);
+    // A worker or the committer is done with a job; the last job of a finished walk wakes the
+    // frame loop, so that the summary follows at once rather than at the next look.
+    void MarkDone(Job& job);
 
     // FilesSearchWorker.cpp
     void WorkerLoop();
@@ -215,6 +222,8 @@ private:
     std::deque<Job*> m_pending;           // waiting for a worker
     std::deque<Commit> m_commits;         // waiting for the committer
     std::atomic<size_t> m_outstanding{0}; // walked and not yet reported (not under the lock)
+    std::atomic<size_t> m_unfinished{0};  // handed to the workers and not yet done
+    std::atomic<bool> m_walkOver{false};  // m_walkDone, read without the lock
     bool m_closing = false;
     std::atomic<bool> m_stop{false};
     std::thread m_walker;

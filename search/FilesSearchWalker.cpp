@@ -7,6 +7,7 @@
 #include "core/AtomicFileBatch.h"
 #include "core/AtomicFileWriter.h"
 #include "core/BackgroundThread.h"
+#include "core/FrameWake.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -16,6 +17,8 @@ namespace {
 
 // The walk goes this far between two handovers, so the lock is taken once for many files.
 constexpr size_t kWalkBatch = 32;
+// The committer's flushing threads.
+constexpr int kCommitThreads = 8;
 
 } // namespace
 
@@ -78,7 +81,11 @@ std::shared_ptr<FilesSearchEngine::OpenFolder>
 FilesSearchEngine::HoldFolder(const std::string& folder) {
     if (m_openFolders.load() >= kMaxOpenFolders)
         return nullptr;
-    const int fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // The walker holds the folder open while it lists it: a copy of its descriptor spares a walk
+    // along the whole path.
+    const int listing = m_finder->GetCurrentFolderFd();
+    const int fd = listing >= 0 ? fcntl(listing, F_DUPFD_CLOEXEC, 0)
+                                : open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     ++m_openFolders;
@@ -98,9 +105,14 @@ void FilesSearchEngine::Queue(std::vector<std::unique_ptr<Job>>& jobs, bool walk
             m_walked.push_back(std::move(job));
             ++m_outstanding;
         }
+        m_unfinished += toRead;
         m_walkDone = walkDone;
+        m_walkOver = walkDone;
     }
     jobs.clear();
+    // The workers may have finished every file before the walk found it had none left.
+    if (walkDone && m_unfinished.load() == 0)
+        WakeFrameLoop();
     if (toRead > 1)
         m_workWake.notify_all();
     else if (toRead == 1)
@@ -112,7 +124,9 @@ void FilesSearchEngine::Queue(std::vector<std::unique_ptr<Job>>& jobs, bool walk
 void FilesSearchEngine::CommitterLoop() {
     LowerCurrentThreadPriority();
     std::vector<Commit> taken;
-    AtomicFileBatch batch;
+    // A few flushing threads share the waits for the disk; more only cost the workers processor
+    // time in switches between them.
+    AtomicFileBatch batch(kCommitThreads);
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
@@ -139,9 +153,17 @@ void FilesSearchEngine::CommitterLoop() {
                 job.outcome = Job::Outcome::ReplaceFailed;
                 job.reason = writer.Error();
             }
-            job.done.store(true, std::memory_order_release);
+            MarkDone(job);
         }
         batch.Clear();
         taken.clear();
     }
+}
+
+void FilesSearchEngine::MarkDone(Job& job) {
+    job.done.store(true, std::memory_order_release);
+    // The walk's end is set under the lock before its last files reach a worker, so the worker
+    // that finishes the last of them sees it.
+    if (m_unfinished.fetch_sub(1) == 1 && m_walkOver.load())
+        WakeFrameLoop();
 }

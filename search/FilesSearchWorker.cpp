@@ -117,7 +117,7 @@ void FilesSearchEngine::WorkerLoop() {
             // A rewritten file handed to the committer is the committer's to finish (and may
             // be gone once it is done): the worker no longer touches it.
             if (mine)
-                job.done.store(true, std::memory_order_release);
+                MarkDone(job);
         }
     }
 }

@@ -37,7 +37,7 @@ void AddAll(AtomicFileBatch& batch, const std::vector<std::string>& paths,
 }
 
 // Every new file's bytes are on the disk before the first rename, and each folder is flushed
-// once, after the last rename into it.
+// once, after the last rename into it (the files of one folder renamed in the order given).
 TEST(AtomicFileBatchTest, AllBytesReachTheDiskBeforeAnyRenameAndEachFolderAfterwards) {
     TempFolder folder;
     const std::vector<std::string> paths = {folder.Write("a.txt", "old"),
@@ -58,14 +58,23 @@ TEST(AtomicFileBatchTest, AllBytesReachTheDiskBeforeAnyRenameAndEachFolderAfterw
             calls.push_back(std::regex_replace(call, std::regex("\\.tmp\\w{6}"), ".tmp"));
     }
     ASSERT_EQ(calls.size(), 8u);
-    // The flushes run at once, in any order, as do the folders' at the end.
-    std::sort(calls.begin(), calls.begin() + 3);
-    std::sort(calls.begin() + 6, calls.end());
+    // The flushes run at once, in any order; then each folder's renames, one after another, and
+    // its flush after them, the folders at once.
     const std::string root = std::filesystem::path(folder.Path()).filename().string();
-    EXPECT_EQ(calls, (std::vector<std::string>{"sync .a.txt.tmp", "sync .b.txt.tmp",
-                                               "sync .c.txt.tmp", "rename .a.txt.tmp a.txt",
-                                               "rename .b.txt.tmp b.txt", "rename .c.txt.tmp c.txt",
-                                               "sync folder " + root, "sync folder sub"}));
+    std::sort(calls.begin(), calls.begin() + 3);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+              (std::vector<std::string>{"sync .a.txt.tmp", "sync .b.txt.tmp", "sync .c.txt.tmp"}));
+    std::vector<std::string> rest(calls.begin() + 3, calls.end());
+    const auto at = [&rest](const std::string& call) {
+        return std::find(rest.begin(), rest.end(), call) - rest.begin();
+    };
+    EXPECT_LT(at("rename .a.txt.tmp a.txt"), at("rename .b.txt.tmp b.txt"));
+    EXPECT_LT(at("rename .b.txt.tmp b.txt"), at("sync folder " + root));
+    EXPECT_LT(at("rename .c.txt.tmp c.txt"), at("sync folder sub"));
+    std::sort(rest.begin(), rest.end());
+    EXPECT_EQ(rest, (std::vector<std::string>{"rename .a.txt.tmp a.txt", "rename .b.txt.tmp b.txt",
+                                              "rename .c.txt.tmp c.txt", "sync folder " + root,
+                                              "sync folder sub"}));
     EXPECT_EQ(Entries(folder.Path()),
               (std::vector<std::string>{"a.txt", "b.txt", "sub", "sub/c.txt"}));
 }

@@ -14,16 +14,25 @@
 
 namespace {
 
-// Every entry the walk returns, as a path below the root ("s1/a"), folders marked with "/".
+// Every entry the walk returns, as a path below the root ("s1/a"), folders marked with "/". The
+// open folder the walk offers names each entry as its whole path does.
 std::vector<std::string> Walk(const std::string& root, bool recursive) {
     DirectoryWalker walker(root, recursive);
     std::vector<std::string> found;
     while (auto entry = walker.GetNextItem()) {
         std::string folder = walker.CurrentFolder();
+        struct stat byPath {};
+        struct stat byFolder {};
+        EXPECT_EQ(stat((folder + "/" + entry->name).c_str(), &byPath), 0) << entry->name;
+        EXPECT_EQ(fstatat(walker.CurrentFolderFd(), entry->name.c_str(), &byFolder, 0), 0)
+            << entry->name;
+        EXPECT_EQ(byFolder.st_ino, byPath.st_ino) << entry->name;
+        EXPECT_EQ(byFolder.st_dev, byPath.st_dev) << entry->name;
         folder = folder.size() > root.size() ? folder.substr(root.size() + 1) + "/" : "";
         found.push_back(folder + entry->name + (entry->isFolder ? "/" : ""));
     }
     EXPECT_EQ(walker.CurrentFolder(), "");
+    EXPECT_EQ(walker.CurrentFolderFd(), -1);
     return found;
 }
 

@@ -48,6 +48,36 @@ TEST(FileContentsTest, FilesOnBothSidesOfTheReadLimitComeBackWhole) {
     }
 }
 
+// The buffer grows in whole huge pages: with a limit a little past one, files on each side of
+// the page's edge and of the limit come back whole, and only those past the limit are mapped.
+TEST(FileContentsTest, FilesAroundTheBuffersPageEdgeComeBackWhole) {
+    constexpr size_t kPage = size_t{2} << 20;
+    constexpr size_t kLargeLimit = kPage + 3 * 4096;
+    TempFolder folder;
+    const size_t sizes[] = {100,       kPage - 1,   kPage,
+                            kPage + 1, kLargeLimit, kLargeLimit + 1,
+                            kPage + 1, 100,         kLargeLimit};
+    FileContents contents(kLargeLimit);
+    char salt = 0;
+    for (const size_t size : sizes) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        const std::string bytes = Pattern(size, ++salt);
+        const std::string path = folder.Write("f" + std::to_string(salt), bytes);
+        ASSERT_TRUE(contents.Open(path)) << contents.Error();
+        ASSERT_TRUE(contents.Read()) << contents.Error();
+        EXPECT_EQ(contents.IsMapped(), size > kLargeLimit);
+        EXPECT_TRUE(contents.Bytes() == bytes);
+    }
+    // A file that grew past the page's edge after Open: what was read is kept as the buffer grows.
+    const std::string path = folder.Write("grows", Pattern(100, 1));
+    ASSERT_TRUE(contents.Open(path)) << contents.Error();
+    const std::string grown = Pattern(kPage + 5, 2);
+    WriteTestFile(path, grown);
+    ASSERT_TRUE(contents.Read()) << contents.Error();
+    EXPECT_FALSE(contents.IsMapped());
+    EXPECT_TRUE(contents.Bytes() == grown);
+}
+
 // Another program rewrites the file between Open and Read: one that lost bytes is refused, one
 // that grew is read to its new end, or mapped once it has grown past the limit.
 TEST(FileContentsTest, AFileChangedBetweenOpenAndReadIsReadWholeOrRefused) {

@@ -91,7 +91,7 @@ TEST(LiteralFinder, FindFromSkipsEarlierOccurrences) {
 
 // Random texts over a few letters of both cases, with needles of one to nine bytes: every
 // occurrence the plain search finds from every start, the finder finds too. The texts are long
-// enough for every width of the scan (thirty-two, sixteen and one candidate at a time) to take
+// enough for every width of the scan (64, 32, 16 and one candidate at a time) to take
 // part, and to hand over to the next.
 TEST(LiteralFinder, AgreesWithThePlainSearchOnRandomText) {
     std::mt19937 random(7);

@@ -3,6 +3,7 @@
 #include "core/Charset.h"
 #include "core/FileBatchReader.h"
 #include "core/FileOperations.h"
+#include "core/FrameWake.h"
 #include "core/TextEncoding.h"
 #include "document/DocumentServices.h"
 #include "gui/GuiServices.h"
@@ -13,9 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -557,6 +561,107 @@ TEST_F(FilesSearchEngineTest, ManyReplacedFilesAreReportedInWalkOrder) {
     for (int i = 0; i < 300; i += 37)
         EXPECT_EQ(ReadTestFile(m_folder / ("f" + std::to_string(1000 + i) + ".txt")), "a lock\n");
     EXPECT_EQ(FolderEntries(m_folder.Path()).size(), 300u);
+}
+
+// One engine runs search after search (a line with two matches is listed once for each): each
+// finished search's threads end on their own and are waited for by the next, which starts its
+// own and sees the files as the last one left them.
+TEST_F(FilesSearchEngineTest, SearchesFollowOneAnotherOnOneEngine) {
+    const std::string a = m_folder.Write("a.txt", "key\n");
+    const std::string b = m_folder.Write("sub/b.txt", "a key and a key\n");
+    const std::string root = m_folder.Path();
+    EXPECT_EQ(Run(Find(root, "key")),
+              Join({"Searching in " + root + "/...", "a.txt:", " 1: key",
+                    "sub/b.txt:", " 1: a key and a key", " 1: a key and a key"},
+                   FindSummary(2, 2, 2, 3)));
+    EXPECT_EQ(Run(Replace(root, "key", "lock")),
+              Join({"Replacing in " + root + "/...", "  " + a + " 1 replacements made",
+                    "  " + b + " 2 replacements made"},
+                   ReplaceSummary(2, 2, 2, 3)));
+    EXPECT_EQ(Run(Find(root, "lock")),
+              Join({"Searching in " + root + "/...", "a.txt:", " 1: lock",
+                    "sub/b.txt:", " 1: a lock and a lock", " 1: a lock and a lock"},
+                   FindSummary(2, 2, 2, 3)));
+    EXPECT_EQ(Run(Find(root, "key")),
+              Join({"Searching in " + root + "/..."}, FindSummary(2, 2, 0, 0)));
+}
+
+// Counts the frame loop's wake-ups and lets a test wait for the next one.
+class WakeCounter {
+public:
+    WakeCounter() {
+        s_counter = this;
+        SetFrameLoopWaker(&Wake);
+    }
+    ~WakeCounter() {
+        SetFrameLoopWaker(nullptr);
+        s_counter = nullptr;
+    }
+    WakeCounter(const WakeCounter&) = delete;
+    WakeCounter& operator=(const WakeCounter&) = delete;
+
+    // False when no wake-up came within a minute (a fault, not a slow machine).
+    bool WaitForWake() {
+        std::unique_lock lock(m_mutex);
+        return m_woken.wait_for(lock, std::chrono::minutes(1), [this] { return m_wakes > 0; });
+    }
+
+private:
+    static void Wake() {
+        {
+            std::lock_guard lock(s_counter->m_mutex);
+            ++s_counter->m_wakes;
+        }
+        s_counter->m_woken.notify_all();
+    }
+
+    static inline WakeCounter* s_counter = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_woken;
+    int m_wakes = 0;
+};
+
+// The threads never wake the frame loop for each file, but once every file of a finished walk is
+// done (searched, or rewritten and put in place) they wake it, so that the summary comes at once:
+// the step after the wake-up finishes the search. A folder without files wakes it as well.
+TEST_F(FilesSearchEngineTest, TheLastFileDoneWakesTheFrameLoop) {
+    const struct {
+        const char* what;
+        int files;
+        bool replace;
+        Lines summary;
+    } cases[] = {
+        {"find", 40, false, FindSummary(40, 40, 40, 40)},
+        {"replace", 40, true, ReplaceSummary(40, 40, 40, 40)},
+        {"no files", 0, false, FindSummary(0, 0, 0, 0)},
+    };
+    NoFlush noFlush;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        std::filesystem::create_directory(folder / "sub");
+        for (int i = 0; i < c.files; ++i)
+            folder.Write("sub/f" + std::to_string(i) + ".txt", "a key\n");
+        RecordingSink sink;
+        FilesSearchEngine engine(&sink, nullptr);
+        WakeCounter wakes;
+        // As a frame does: wake-ups made before it are folded into it.
+        TakeFrameRequests();
+        ASSERT_TRUE(engine.Start(c.replace ? Replace(folder.Path(), "key", "lock")
+                                           : Find(folder.Path(), "key")));
+        engine.Advance(); // starts the threads
+        if (engine.IsRunning()) {
+            ASSERT_TRUE(wakes.WaitForWake());
+            // The main thread never waits for the lock, so a step may find it taken: a few
+            // steps at most.
+            for (int step = 0; step < 3 && engine.IsRunning(); ++step)
+                engine.Advance();
+        }
+        EXPECT_FALSE(engine.IsRunning());
+        const Lines texts = sink.Texts();
+        ASSERT_GE(texts.size(), c.summary.size());
+        EXPECT_EQ(Lines(texts.end() - static_cast<long>(c.summary.size()), texts.end()), c.summary);
+    }
 }
 
 // A replacement stopped once its first file is reported: a file holds its new bytes exactly when
