@@ -24,7 +24,7 @@ PageBuffer::PageBuffer(size_t size) {
     void* const mapping =
         mmap(nullptr, mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) {
-        m_data = new (std::nothrow) char[size];
+        m_data = new (std::nothrow) char[size]();
         m_size = m_data != nullptr ? size : 0;
         return;
     }
