@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <new>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -33,6 +34,8 @@ constexpr int64_t kLineTableShare = 8;
 // slice: its first lines can be on screen in a few milliseconds.
 constexpr int64_t kPreviewFileBytes = 16 << 20;
 constexpr size_t kFirstBatchBytes = 256 * 1024;
+// The line tables the workers write the line offsets into hold this many each (64 MB of text).
+constexpr size_t kLineTableEntries = size_t{2} << 20;
 
 std::function<int64_t()>& AvailableMemoryForTests() {
     static std::function<int64_t()> reader;
@@ -107,19 +110,26 @@ template <typename Task> void RunTogether(int count, const Task& task) {
 } // namespace
 
 // The whole lines one worker splits: block[from, to) ends just after a line feed. Its lines are
-// moved down over the line endings before them and gathered into runs of the store's size.
+// moved down over the line endings before them and gathered into runs of the store's size. The
+// offsets at which the lines start go straight into line tables the worker takes for itself
+// (touching their memory for the first time on this thread, beside the others), which the store
+// keeps.
 struct DocumentLoader::Range {
     struct Run {
         const char* text;
         size_t size;
-        size_t firstStart; // in starts
+        const uint32_t* starts;
         size_t lineCount;
     };
     size_t from = 0;
     size_t to = 0;
-    // Kept from batch to batch, so that their memory is not asked for again.
+    // Kept from batch to batch, so that its memory is not asked for again.
     std::vector<Run> runs;
-    std::vector<uint32_t> starts;
+    // The free part of the worker's line table, kept from batch to batch, and the tables taken
+    // in this batch, which go to the store with the runs.
+    uint32_t* table = nullptr;
+    size_t tableFree = 0;
+    std::vector<std::unique_ptr<char[]>> newTables;
     int64_t lines = 0;
     bool sawDos = false;
     bool sawUnix = false;
@@ -133,30 +143,43 @@ struct DocumentLoader::Range {
         const std::string_view text(run.text, run.size);
         if (encoding.Decided() || IsAscii(text))
             return;
-        const uint32_t* const first = starts.data() + run.firstStart;
+        const uint32_t* const first = run.starts;
         for (size_t i = 0; i < run.lineCount && !encoding.Decided(); ++i) {
             const size_t end = i + 1 < run.lineCount ? first[i + 1] : run.size;
             encoding.Add(text.substr(first[i], end - first[i]));
         }
     }
 
-    void Split(char* block) {
+    // Room in the line table for a whole run.
+    void MakeRoomForRun(size_t tableEntries) {
+        if (tableFree >= static_cast<size_t>(LineStore::kChunkLines))
+            return;
+        newTables.push_back(LineStore::MakeLineTable(tableEntries));
+        table = reinterpret_cast<uint32_t*>(newTables.back().get());
+        tableFree = tableEntries;
+    }
+
+    void Split(char* block, size_t tableEntries) {
         runs.clear();
-        starts.clear();
+        newTables.clear();
         lines = 0;
         sawDos = sawUnix = lastDos = lineTooLong = false;
         encoding = {};
         char* runText = block + from;
         size_t runSize = 0;
-        size_t runFirst = 0;
+        size_t runLines = 0;
+        MakeRoomForRun(tableEntries);
         // How far the bytes have moved down so far: the line endings left behind.
         size_t shift = 0;
         const auto endRun = [&] {
-            runs.push_back({runText, runSize, runFirst, starts.size() - runFirst});
+            runs.push_back({runText, runSize, table, runLines});
             CheckEncoding(runs.back());
             runText += runSize;
             runSize = 0;
-            runFirst = starts.size();
+            table += runLines;
+            tableFree -= runLines;
+            runLines = 0;
+            MakeRoomForRun(tableEntries);
         };
         for (size_t position = from; position < to;) {
             const char* const feed =
@@ -168,11 +191,10 @@ struct DocumentLoader::Range {
             }
             const bool carriageReturn = raw > 0 && feed[-1] == '\r';
             const size_t length = raw - (carriageReturn ? 1 : 0);
-            const size_t runLines = starts.size() - runFirst;
             if (runLines != 0 && (runSize >= LineStore::kChunkBytes ||
                                   runLines >= static_cast<size_t>(LineStore::kChunkLines)))
                 endRun();
-            starts.push_back(static_cast<uint32_t>(runSize));
+            table[runLines++] = static_cast<uint32_t>(runSize);
             if (shift != 0)
                 std::memmove(runText + runSize, block + position, length);
             runSize += length;
@@ -182,18 +204,21 @@ struct DocumentLoader::Range {
             position += raw + 1;
             ++lines;
         }
-        if (starts.size() != runFirst)
+        if (runLines != 0)
             endRun();
     }
 };
 
 DocumentLoader::DocumentLoader()
     : m_workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxWorkers)),
-      m_minWorkerBytes(kMinWorkerBytes) {}
+      m_minWorkerBytes(kMinWorkerBytes), m_lineTableEntries(kLineTableEntries) {}
 
-DocumentLoader::DocumentLoader(int workers, size_t batchBytes)
+DocumentLoader::DocumentLoader(int workers, size_t batchBytes, size_t lineTableEntries)
     : m_workers(std::max(1, workers)), m_batchBytes(std::max<size_t>(1, batchBytes)),
-      m_minWorkerBytes(1) {}
+      m_minWorkerBytes(1),
+      m_lineTableEntries(lineTableEntries == 0
+                             ? kLineTableEntries
+                             : std::max<size_t>(lineTableEntries, LineStore::kChunkLines)) {}
 
 DocumentLoader::~DocumentLoader() {
     if (m_fd >= 0)
@@ -296,7 +321,9 @@ bool DocumentLoader::SplitBatch(LineStore& store, LineEnding& ending, size_t rea
                               : static_cast<size_t>(static_cast<const char*>(feed) - m_block) + 1;
         range.to = cut;
     }
-    RunTogether(workers, [&](int worker) { ranges[static_cast<size_t>(worker)].Split(m_block); });
+    RunTogether(workers, [&](int worker) {
+        ranges[static_cast<size_t>(worker)].Split(m_block, m_lineTableEntries);
+    });
     int64_t lines = store.LineCount();
     for (const Range& range : ranges) {
         if (range.lineTooLong)
@@ -306,10 +333,12 @@ bool DocumentLoader::SplitBatch(LineStore& store, LineEnding& ending, size_t rea
     // The line still open counts too.
     if (lines + 1 > kMaxLines)
         return Fail(Failure::TooManyLines);
-    for (const Range& range : ranges) {
+    for (Range& range : ranges) {
+        for (std::unique_ptr<char[]>& table : range.newTables)
+            store.KeepLineTable(std::move(table), m_lineTableEntries);
+        range.newTables.clear();
         for (const Range::Run& run : range.runs)
-            store.AppendLinesInBlock(run.text, run.size, range.starts.data() + run.firstStart,
-                                     run.lineCount);
+            store.AppendLinesWithKeptStarts(run.text, run.size, run.starts, run.lineCount);
         m_sawDos = m_sawDos || range.sawDos;
         m_sawUnix = m_sawUnix || range.sawUnix;
         m_encoding.Merge(range.encoding);

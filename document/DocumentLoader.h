@@ -47,8 +47,10 @@ public:
 
     DocumentLoader();
     // Reads `batchBytes` between two looks at the clock, shared by `workers` threads however
-    // small the batch (tests use this to cut a small file in many places).
-    DocumentLoader(int workers, size_t batchBytes);
+    // small the batch, each writing line offsets into tables of `lineTableEntries` (at least
+    // LineStore::kChunkLines; 0 for the usual size). Tests use this to cut a small file in many
+    // places.
+    DocumentLoader(int workers, size_t batchBytes, size_t lineTableEntries = 0);
     ~DocumentLoader();
     DocumentLoader(const DocumentLoader&) = delete;
     DocumentLoader& operator=(const DocumentLoader&) = delete;
@@ -85,6 +87,8 @@ private:
     size_t m_batchBytes = 0;
     // Below this many bytes a worker's share is not worth a thread.
     size_t m_minWorkerBytes = 0;
+    // How many line offsets each table the workers take holds.
+    size_t m_lineTableEntries = 0;
     // The block the file is read into: byte i of the file goes to m_block[i] until the line it
     // belongs to is complete. m_lineStart is where the line not yet complete begins.
     char* m_block = nullptr;

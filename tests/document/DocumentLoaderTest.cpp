@@ -86,17 +86,27 @@ const FileCase kFiles[] = {
     {"RandomBytes", RandomText(20000, 7)},
 };
 
-// How the load is cut: threads, and bytes read between two looks at the clock (0: as usual).
+// How the load is cut: threads, bytes read between two looks at the clock (0: as usual), and
+// the line offsets each thread's line tables hold (0: as usual; the least is a run's most, so
+// that a table that holds one run and a bit more is left for a new one at almost every run).
 struct Cutting {
     int workers;
     size_t batchBytes;
+    size_t lineTableEntries = 0;
 };
 
-const Cutting kCuttings[] = {{1, 0}, {2, 7}, {3, 64}, {4, 1000}, {2, 4096}};
+const Cutting kCuttings[] = {{1, 0},
+                             {2, 7},
+                             {3, 64},
+                             {4, 1000},
+                             {2, 4096},
+                             {1, 1000, LineStore::kChunkLines + 1},
+                             {3, 333, LineStore::kChunkLines + 100}};
 
 std::string Describe(const FileCase& file, const Cutting& cutting) {
     return std::string(file.name) + " with " + std::to_string(cutting.workers) + " threads, " +
-           std::to_string(cutting.batchBytes) + " bytes a batch";
+           std::to_string(cutting.batchBytes) + " bytes a batch, line tables of " +
+           std::to_string(cutting.lineTableEntries);
 }
 
 // Loads the file a batch a slice; the percentages only grow and end at 100.
@@ -124,10 +134,10 @@ TEST(DocumentLoader, LinesAreTheFileBytesHoweverTheReadIsCut) {
         const Expected expected = SplitPlainly(file.bytes);
         for (const Cutting& cutting : kCuttings) {
             const std::string context = Describe(file, cutting);
-            auto loader =
-                cutting.batchBytes == 0
-                    ? std::make_unique<DocumentLoader>()
-                    : std::make_unique<DocumentLoader>(cutting.workers, cutting.batchBytes);
+            auto loader = cutting.batchBytes == 0
+                              ? std::make_unique<DocumentLoader>()
+                              : std::make_unique<DocumentLoader>(
+                                    cutting.workers, cutting.batchBytes, cutting.lineTableEntries);
             ASSERT_TRUE(loader->Open(path)) << context;
             LineStore store;
             LineEnding ending = LineEnding::Unix;
@@ -242,10 +252,10 @@ TEST(DocumentLoader, TheEncodingEvidenceIsThatOfTheLinesOneByOne) {
         const Expected expected = SplitPlainly(file.bytes);
         for (const Cutting& cutting : kCuttings) {
             const std::string context = Describe(file, cutting);
-            auto loader =
-                cutting.batchBytes == 0
-                    ? std::make_unique<DocumentLoader>()
-                    : std::make_unique<DocumentLoader>(cutting.workers, cutting.batchBytes);
+            auto loader = cutting.batchBytes == 0
+                              ? std::make_unique<DocumentLoader>()
+                              : std::make_unique<DocumentLoader>(
+                                    cutting.workers, cutting.batchBytes, cutting.lineTableEntries);
             ASSERT_TRUE(loader->Open(path)) << context;
             LineStore store;
             LineEnding ending = LineEnding::Unix;
