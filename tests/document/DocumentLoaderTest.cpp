@@ -86,13 +86,16 @@ const FileCase kFiles[] = {
     {"RandomBytes", RandomText(20000, 7)},
 };
 
-// How the load is cut: threads, bytes read between two looks at the clock (0: as usual), and
-// the line offsets each thread's line tables hold (0: as usual; the least is a run's most, so
-// that a table that holds one run and a bit more is left for a new one at almost every run).
+// How the load is cut: threads, bytes read between two looks at the clock (0: as usual), the
+// line offsets each thread's line tables hold (0: as usual; the least is a run's most, so that a
+// table that holds one run and a bit more is left for a new one at almost every run), and the
+// bytes a thread reads at a time (0: as usual; a line and its carriage return then come in
+// several pieces).
 struct Cutting {
     int workers;
     size_t batchBytes;
     size_t lineTableEntries = 0;
+    size_t readBytes = 0;
 };
 
 const Cutting kCuttings[] = {{1, 0},
@@ -101,12 +104,17 @@ const Cutting kCuttings[] = {{1, 0},
                              {4, 1000},
                              {2, 4096},
                              {1, 1000, LineStore::kChunkLines + 1},
-                             {3, 333, LineStore::kChunkLines + 100}};
+                             {3, 333, LineStore::kChunkLines + 100},
+                             {2, 64, 0, 1},
+                             {3, 1000, 0, 5},
+                             {1, 7, 0, 17},
+                             {4, 4096, 0, 33}};
 
 std::string Describe(const FileCase& file, const Cutting& cutting) {
     return std::string(file.name) + " with " + std::to_string(cutting.workers) + " threads, " +
            std::to_string(cutting.batchBytes) + " bytes a batch, line tables of " +
-           std::to_string(cutting.lineTableEntries);
+           std::to_string(cutting.lineTableEntries) + ", reading " +
+           std::to_string(cutting.readBytes) + " bytes at a time";
 }
 
 // Loads the file a batch a slice; the percentages only grow and end at 100.
@@ -174,7 +182,8 @@ TEST(DocumentLoader, AFileCutShortWhileItLoadsFails) {
             continue;
         const std::string context = "batches of " + std::to_string(cutting.batchBytes);
         WriteBytes(path, text);
-        DocumentLoader loader(cutting.workers, cutting.batchBytes);
+        DocumentLoader loader(cutting.workers, cutting.batchBytes, cutting.lineTableEntries,
+                              cutting.readBytes);
         ASSERT_TRUE(loader.Open(path)) << context;
         LineStore store;
         LineEnding ending = LineEnding::Unix;
