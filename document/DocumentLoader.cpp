@@ -31,7 +31,9 @@ constexpr size_t kCopyPiece = 16;
 constexpr int64_t kBatchesPerFile = 64;
 constexpr size_t kMinBatchBytes = 64 * 1024;
 constexpr size_t kMaxBatchBytes = 32 << 20;
-constexpr size_t kMinWorkerBytes = 1 << 20;
+// A batch is cut into parts of at least this size, up to this many for each thread.
+constexpr size_t kMinPartBytes = 256 * 1024;
+constexpr size_t kPartsPerWorker = 8;
 constexpr int kMaxWorkers = 4;
 // Loading needs the file's bytes and an offset for each line: one for every 8 bytes or so.
 constexpr int64_t kLineTableShare = 8;
@@ -114,79 +116,36 @@ template <typename Task> void RunTogether(int count, const Task& task) {
 
 } // namespace
 
-// The lines one worker loads in a batch: those that begin in file[from, to) (at `from` itself
-// only when it is where a line begins), each read to its end however far past `to` that lies.
-// The worker reads the file a piece at a time into a buffer of its own, where the bytes are still
-// in the cache as it finds the line feeds, and copies each line without its line ending into the
-// loading block, at or before the place it has in the file: the lines of a worker so never reach
-// those of the next, which begin after the line feed that ends this worker's last line, and the
-// part of the block that the line endings leave free is never touched. The lines are gathered
-// into runs of the store's size; the offsets at which they start go straight into line tables the
-// worker takes for itself (touching their memory for the first time on this thread, beside the
-// others), which the store keeps.
-struct DocumentLoader::Range {
-    struct Run {
-        const char* text;
-        size_t size;
-        const uint32_t* starts;
-        size_t lineCount;
-    };
-    // What the worker is given: its part of the batch, which ends at batchEnd, and the file's
-    // size when it was opened (no byte past it is read). At `from` a line begins (atLineStart),
-    // or the line that the last batch left open goes on (continuesLine: its first openLength
-    // bytes are at openAt in the block), or neither.
-    size_t from = 0;
-    size_t to = 0;
-    size_t batchEnd = 0;
-    bool atLineStart = false;
-    bool continuesLine = false;
+// What one of the loader's threads keeps from part to part and batch to batch: a buffer the file
+// is read into a piece at a time, where the bytes are still in the cache as the line feeds are
+// found, and the free part of the thread's line table. The offsets at which the lines start go
+// straight into line tables the thread takes for itself (touching their memory for the first time
+// on this thread, beside the others), which the store keeps.
+struct DocumentLoader::Reader {
     int fd = -1;
     char* block = nullptr;
+    // The file's size when it was opened: no byte past it is read.
     size_t fileSize = 0;
     size_t readBytes = 0;
     size_t tableEntries = 0;
-    // What it found. Kept from batch to batch, so that its memory is not asked for again.
-    std::vector<Run> runs;
-    // The free part of the worker's line table, kept from batch to batch, and the tables taken
-    // in this batch, which go to the store with the runs.
-    uint32_t* table = nullptr;
-    size_t tableFree = 0;
-    std::vector<std::unique_ptr<char[]>> newTables;
-    int64_t lines = 0;
-    // Where the line after the worker's last one begins (0 when it has none).
-    size_t next = 0;
-    // A line that goes on past the batch's end (open: it goes on in the next batch), or the
-    // file's last line when no line feed ends it (tail: it may still grow), and where its bytes
-    // so far are in the block.
-    bool open = false;
-    size_t openAt = 0;
-    size_t openLength = 0;
-    bool tail = false;
-    size_t tailAt = 0;
-    size_t tailSize = 0;
-    bool sawDos = false;
-    bool sawUnix = false;
-    bool lastDos = false;
-    bool lineTooLong = false;
-    bool readFailed = false;
-    bool shrank = false;
-    EncodingDetector encoding;
     // The piece of the file read last: buffer[0, pieceSize) holds the bytes from pieceStart.
     // The buffer has kCopyPiece bytes more, so that a line may be copied in whole pieces.
     std::unique_ptr<char[]> buffer;
     size_t pieceStart = 0;
     size_t pieceSize = 0;
+    uint32_t* table = nullptr;
+    size_t tableFree = 0;
+    // The tables taken in this batch, which go to the store with the lines.
+    std::vector<std::unique_ptr<char[]>> newTables;
+    bool readFailed = false;
+    bool shrank = false;
 
-    // The encoding evidence of a run's lines, looked at while they are still in the cache: a run
-    // of plain ASCII (most of them) in one pass, any other line by line.
-    void CheckEncoding(const Run& run) {
-        const std::string_view text(run.text, run.size);
-        if (encoding.Decided() || IsAscii(text))
-            return;
-        const uint32_t* const first = run.starts;
-        for (size_t i = 0; i < run.lineCount && !encoding.Decided(); ++i) {
-            const size_t end = i + 1 < run.lineCount ? first[i + 1] : run.size;
-            encoding.Add(text.substr(first[i], end - first[i]));
+    void StartBatch() {
+        newTables.clear();
+        readFailed = shrank = false;
+        if (buffer == nullptr) {
+            buffer = std::make_unique_for_overwrite<char[]>(readBytes + kCopyPiece);
+            std::memset(buffer.get() + readBytes, 0, kCopyPiece);
         }
     }
 
@@ -220,7 +179,7 @@ struct DocumentLoader::Range {
     }
 
     // Copies `size` bytes of the buffer to `out` in whole pieces where that writes nothing at or
-    // past `limit` (the place in the file just past the bytes: no other worker's line lies before
+    // past `limit` (the place in the file just past the bytes: no other part's line lies before
     // it), and as they are elsewhere.
     static void CopyLine(char* out, const char* bytes, size_t size, const char* limit) {
         const size_t pieces = (size + kCopyPiece - 1) & ~(kCopyPiece - 1);
@@ -231,22 +190,79 @@ struct DocumentLoader::Range {
             std::memcpy(out, bytes, size);
         }
     }
+};
 
-    // Finds where the worker's first line begins: after the first line feed at or after
+// The lines of one part of a batch: those that begin in file[from, to) (at `from` itself only
+// when it is where a line begins), each read to its end however far past `to` that lies, but for
+// one that goes on past the batch's end. Each line is copied without its line ending into the
+// loading block, at or before the place it has in the file: the lines of a part so never reach
+// those of the next, which begin after the line feed that ends this part's last line, and the
+// part of the block that the line endings leave is never touched. The lines are gathered into
+// runs of the store's size.
+struct DocumentLoader::Range {
+    struct Run {
+        const char* text;
+        size_t size;
+        const uint32_t* starts;
+        size_t lineCount;
+    };
+    // The part, the end of its batch, and whether at `from` a line begins (atLineStart) or the
+    // line that the last batch left open goes on (continuesLine: its first openLength bytes are
+    // at openAt in the block), or neither.
+    size_t from = 0;
+    size_t to = 0;
+    size_t batchEnd = 0;
+    bool atLineStart = false;
+    bool continuesLine = false;
+    // What it found. Kept from batch to batch, so that its memory is not asked for again.
+    std::vector<Run> runs;
+    int64_t lines = 0;
+    // Where the line after the part's last one begins (0 when it has none).
+    size_t next = 0;
+    // A line that goes on past the batch's end (open: it goes on in the next batch), or the
+    // file's last line when no line feed ends it (tail: it may still grow), and where its bytes
+    // so far are in the block.
+    bool open = false;
+    size_t openAt = 0;
+    size_t openLength = 0;
+    bool tail = false;
+    size_t tailAt = 0;
+    size_t tailSize = 0;
+    bool sawDos = false;
+    bool sawUnix = false;
+    bool lastDos = false;
+    bool lineTooLong = false;
+    EncodingDetector encoding;
+
+    // The encoding evidence of a run's lines, looked at while they are still in the cache: a run
+    // of plain ASCII (most of them) in one pass, any other line by line.
+    void CheckEncoding(const Run& run) {
+        const std::string_view text(run.text, run.size);
+        if (encoding.Decided() || IsAscii(text))
+            return;
+        const uint32_t* const first = run.starts;
+        for (size_t i = 0; i < run.lineCount && !encoding.Decided(); ++i) {
+            const size_t end = i + 1 < run.lineCount ? first[i + 1] : run.size;
+            encoding.Add(text.substr(first[i], end - first[i]));
+        }
+    }
+
+    // Finds where the part's first line begins: after the first line feed at or after
     // from - 1, when that is before to - 1. Leaves the piece read holding that place.
-    bool FindFirstLine(size_t& lineStart) {
+    bool FindFirstLine(Reader& reader, size_t& lineStart) const {
         if (atLineStart) {
             lineStart = from;
-            return from < fileSize && ReadPiece(from);
+            return from < reader.fileSize && reader.ReadPiece(from);
         }
         for (size_t position = from - 1; position + 1 < to;) {
-            if (!ReadPiece(position))
+            if (!reader.ReadPiece(position))
                 return false;
-            const size_t look = std::min(pieceSize, to - 1 - position);
-            const void* const feed = std::memchr(buffer.get(), '\n', look);
+            const size_t look = std::min(reader.pieceSize, to - 1 - position);
+            const char* const bytes = reader.buffer.get();
+            const void* const feed = std::memchr(bytes, '\n', look);
             if (feed != nullptr) {
-                lineStart = position +
-                            static_cast<size_t>(static_cast<const char*>(feed) - buffer.get()) + 1;
+                lineStart =
+                    position + static_cast<size_t>(static_cast<const char*>(feed) - bytes) + 1;
                 return true;
             }
             position += look;
@@ -254,59 +270,56 @@ struct DocumentLoader::Range {
         return false;
     }
 
-    void Load() {
+    void Load(Reader& reader) {
         runs.clear();
-        newTables.clear();
         lines = 0;
         next = 0;
-        tail = open = sawDos = sawUnix = lastDos = lineTooLong = readFailed = shrank = false;
+        tail = open = sawDos = sawUnix = lastDos = lineTooLong = false;
         tailAt = tailSize = 0;
         encoding = {};
-        if (buffer == nullptr) {
-            buffer = std::make_unique_for_overwrite<char[]>(readBytes + kCopyPiece);
-            std::memset(buffer.get() + readBytes, 0, kCopyPiece);
-        }
+        char* const block = reader.block;
+        const size_t fileSize = reader.fileSize;
         // The line being read: its bytes so far are `length` bytes at `out`, and the next of them
         // lies at `at` in the buffer.
         char* out = nullptr;
         size_t length = 0;
         size_t at = 0;
         if (continuesLine) {
-            if (!ReadPiece(from))
+            if (!reader.ReadPiece(from))
                 return;
             out = block + openAt;
             length = openLength;
         } else {
             size_t lineStart = 0;
-            if (!FindFirstLine(lineStart))
+            if (!FindFirstLine(reader, lineStart))
                 return;
             out = block + lineStart;
-            at = lineStart - pieceStart;
+            at = lineStart - reader.pieceStart;
         }
         char* runText = out;
         size_t runSize = 0;
         size_t runLines = 0;
-        MakeRoomForRun();
+        reader.MakeRoomForRun();
         const auto endRun = [&] {
             if (runLines == 0)
                 return;
-            runs.push_back({runText, runSize, table, runLines});
+            runs.push_back({runText, runSize, reader.table, runLines});
             CheckEncoding(runs.back());
             runText = out;
             runSize = 0;
-            table += runLines;
-            tableFree -= runLines;
+            reader.table += runLines;
+            reader.tableFree -= runLines;
             runLines = 0;
-            MakeRoomForRun();
+            reader.MakeRoomForRun();
         };
         for (;;) {
             if (runLines != 0 && (runSize >= LineStore::kChunkBytes ||
                                   runLines >= static_cast<size_t>(LineStore::kChunkLines)))
                 endRun();
-            table[runLines] = static_cast<uint32_t>(runSize);
+            reader.table[runLines] = static_cast<uint32_t>(runSize);
             for (;;) {
-                if (at == pieceSize) {
-                    const size_t position = pieceStart + pieceSize;
+                if (at == reader.pieceSize) {
+                    const size_t position = reader.pieceStart + reader.pieceSize;
                     if (position >= batchEnd && position < fileSize) {
                         // A line longer than what is left of the batch goes on in the next one.
                         open = true;
@@ -316,9 +329,9 @@ struct DocumentLoader::Range {
                         endRun();
                         return;
                     }
-                    if (!ReadPiece(position)) {
+                    if (!reader.ReadPiece(position)) {
                         // The end of the file before a line feed: its last line.
-                        tail = !shrank && !readFailed;
+                        tail = !reader.shrank && !reader.readFailed;
                         tailAt = static_cast<size_t>(out - block);
                         tailSize = length;
                         next = fileSize;
@@ -327,17 +340,16 @@ struct DocumentLoader::Range {
                     }
                     at = 0;
                 }
-                const char* const bytes = buffer.get() + at;
-                const char* const feed =
-                    static_cast<const char*>(std::memchr(bytes, '\n', pieceSize - at));
-                const size_t part =
-                    feed != nullptr ? static_cast<size_t>(feed - bytes) : pieceSize - at;
+                const char* const bytes = reader.buffer.get() + at;
+                const size_t left = reader.pieceSize - at;
+                const char* const feed = static_cast<const char*>(std::memchr(bytes, '\n', left));
+                const size_t part = feed != nullptr ? static_cast<size_t>(feed - bytes) : left;
                 if (static_cast<int64_t>(length + part) > kMaxLineLength) {
                     lineTooLong = true;
                     return;
                 }
-                const size_t placeAfter = pieceStart + at + part + (feed != nullptr ? 1 : 0);
-                CopyLine(out + length, bytes, part, block + placeAfter);
+                const size_t placeAfter = reader.pieceStart + at + part + (feed != nullptr ? 1 : 0);
+                Reader::CopyLine(out + length, bytes, part, block + placeAfter);
                 length += part;
                 at += part;
                 if (feed != nullptr) {
@@ -357,7 +369,7 @@ struct DocumentLoader::Range {
             out += length;
             length = 0;
             ++lines;
-            const size_t lineStart = pieceStart + at;
+            const size_t lineStart = reader.pieceStart + at;
             if (lineStart >= to || lineStart >= fileSize) {
                 next = lineStart;
                 break;
@@ -369,13 +381,13 @@ struct DocumentLoader::Range {
 
 DocumentLoader::DocumentLoader()
     : m_workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxWorkers)),
-      m_minWorkerBytes(kMinWorkerBytes), m_readBytes(kReadBytes),
+      m_minPartBytes(kMinPartBytes), m_readBytes(kReadBytes),
       m_lineTableEntries(kLineTableEntries) {}
 
 DocumentLoader::DocumentLoader(int workers, size_t batchBytes, size_t lineTableEntries,
                                size_t readBytes)
     : m_workers(std::max(1, workers)), m_batchBytes(std::max<size_t>(1, batchBytes)),
-      m_minWorkerBytes(1), m_readBytes(readBytes == 0 ? kReadBytes : readBytes),
+      m_minPartBytes(1), m_readBytes(readBytes == 0 ? kReadBytes : readBytes),
       m_lineTableEntries(lineTableEntries == 0
                              ? kLineTableEntries
                              : std::max<size_t>(lineTableEntries, LineStore::kChunkLines)) {}
@@ -426,33 +438,51 @@ bool DocumentLoader::Open(const std::string& path) {
 // line left open goes on), the bytes shared out among as many workers as pay; each worker reads
 // its lines to their ends, but for one that goes on past `to`, which is left open.
 bool DocumentLoader::LoadBatch(LineStore& store, LineEnding& ending, size_t from, size_t to) {
-    const int workers =
-        static_cast<int>(std::clamp<size_t>((to - from) / m_minWorkerBytes, 1, m_workers));
-    const size_t share = (to - from) / static_cast<size_t>(workers);
+    // The batch is cut into more parts than there are threads, each taking the next part not yet
+    // taken: a thread that the machine's other work holds up leaves its share to the others.
+    const size_t parts = std::clamp<size_t>((to - from) / m_minPartBytes, 1,
+                                            static_cast<size_t>(m_workers) * kPartsPerWorker);
+    const int workers = static_cast<int>(std::min<size_t>(parts, m_workers));
+    const size_t share = (to - from) / parts;
     std::vector<Range>& ranges = m_ranges;
-    ranges.resize(static_cast<size_t>(workers));
-    for (int i = 0; i < workers; ++i) {
-        Range& range = ranges[static_cast<size_t>(i)];
-        range.from = from + share * static_cast<size_t>(i);
-        range.to = i + 1 == workers ? to : range.from + share;
+    ranges.resize(parts);
+    for (size_t i = 0; i < parts; ++i) {
+        Range& range = ranges[i];
+        range.from = from + share * i;
+        range.to = i + 1 == parts ? to : range.from + share;
         range.batchEnd = to;
         range.atLineStart = i == 0 && !m_open;
         range.continuesLine = i == 0 && m_open;
         range.openAt = m_openAt;
         range.openLength = m_openLength;
-        range.fd = m_fd;
-        range.block = m_block;
-        range.fileSize = static_cast<size_t>(m_size);
-        range.readBytes = m_readBytes;
-        range.tableEntries = m_lineTableEntries;
     }
-    RunTogether(workers, [&](int worker) { ranges[static_cast<size_t>(worker)].Load(); });
+    m_readers.resize(static_cast<size_t>(m_workers));
+    for (Reader& reader : m_readers) {
+        reader.fd = m_fd;
+        reader.block = m_block;
+        reader.fileSize = static_cast<size_t>(m_size);
+        reader.readBytes = m_readBytes;
+        reader.tableEntries = m_lineTableEntries;
+    }
+    std::atomic<size_t> nextPart = 0;
+    RunTogether(workers, [&](int worker) {
+        Reader& reader = m_readers[static_cast<size_t>(worker)];
+        reader.StartBatch();
+        for (size_t part = nextPart++; part < parts && !reader.readFailed && !reader.shrank;
+             part = nextPart++)
+            ranges[part].Load(reader);
+    });
+    for (Reader& reader : m_readers) {
+        for (std::unique_ptr<char[]>& table : reader.newTables)
+            store.KeepLineTable(std::move(table), m_lineTableEntries);
+        reader.newTables.clear();
+        if (reader.readFailed)
+            return Fail(Failure::ReadError);
+        if (reader.shrank)
+            return Fail(Failure::Shrank);
+    }
     int64_t lines = store.LineCount();
     for (const Range& range : ranges) {
-        if (range.readFailed)
-            return Fail(Failure::ReadError);
-        if (range.shrank)
-            return Fail(Failure::Shrank);
         if (range.lineTooLong)
             return Fail(Failure::LineTooLong);
         lines += range.lines;
@@ -462,10 +492,7 @@ bool DocumentLoader::LoadBatch(LineStore& store, LineEnding& ending, size_t from
         return Fail(Failure::TooManyLines);
     size_t next = to;
     m_open = false;
-    for (Range& range : ranges) {
-        for (std::unique_ptr<char[]>& table : range.newTables)
-            store.KeepLineTable(std::move(table), m_lineTableEntries);
-        range.newTables.clear();
+    for (const Range& range : ranges) {
         for (const Range::Run& run : range.runs)
             store.AppendLinesWithKeptStarts(run.text, run.size, run.starts, run.lineCount);
         m_sawDos = m_sawDos || range.sawDos;

@@ -11,10 +11,11 @@
 class LineStore;
 
 // Reads a file into a line store a slice at a time, so that a large file can load while the
-// screen stays alive. Several threads read the file at once, each the lines that begin in its
-// part, a piece at a time into a small buffer of its own, and copy the lines without their
-// endings into one block the store keeps, at or before their places in the file (so that no
-// thread's lines reach the next one's). Lines are split at line feeds only; a
+// screen stays alive. Each batch is cut into parts, which several threads take one after another;
+// a thread reads the lines that begin in its part a piece at a time into a small buffer of its
+// own, and copies them without their endings into one block the store keeps, at or before their
+// places in the file (so that no part's lines reach the next one's). Lines are split at line
+// feeds only; a
 // carriage return just before a line feed belongs to the line ending (even when the two arrive in
 // different reads) and sets the mode to DOS, a line feed alone sets it to Unix, and any other
 // carriage return is kept in the text. Bytes of any value load unchanged, and lines of any length
@@ -74,6 +75,7 @@ public:
     int CheckedLines() const { return m_checkedLines; }
 
 private:
+    struct Reader;
     struct Range;
     bool LoadBatch(LineStore& store, LineEnding& ending, size_t from, size_t to);
     bool FinishBlock(LineStore& store);
@@ -86,8 +88,8 @@ private:
     int m_fd = -1;
     int m_workers = 1;
     size_t m_batchBytes = 0;
-    // Below this many bytes a worker's share is not worth a thread.
-    size_t m_minWorkerBytes = 0;
+    // Below this many bytes a part of a batch is not worth cutting off.
+    size_t m_minPartBytes = 0;
     size_t m_readBytes = 0;
     // How many line offsets each table the workers take holds.
     size_t m_lineTableEntries = 0;
@@ -104,8 +106,10 @@ private:
     size_t m_tailAt = 0;
     size_t m_tailSize = 0;
     bool m_blockDone = false;
-    // What each worker found in the last batch.
+    // What each part of the last batch found.
     std::vector<Range> m_ranges;
+    // What each thread keeps from batch to batch.
+    std::vector<Reader> m_readers;
     // Bytes appended to the file after it was opened are read through this buffer.
     std::vector<char> m_buffer;
     size_t m_position = 0;
