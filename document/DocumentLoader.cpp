@@ -41,8 +41,9 @@ constexpr int64_t kLineTableShare = 8;
 // slice: its first lines can be on screen in a few milliseconds.
 constexpr int64_t kPreviewFileBytes = 16 << 20;
 constexpr size_t kFirstBatchBytes = 256 * 1024;
-// The line tables the workers write the line offsets into hold this many each (64 MB of text).
-constexpr size_t kLineTableEntries = size_t{2} << 20;
+// The line tables the threads write the line offsets into hold this many each (about 250 MB of
+// text): few tables, so that few of their pages lie outside whole huge pages.
+constexpr size_t kLineTableEntries = size_t{8} << 20;
 
 std::function<int64_t()>& AvailableMemoryForTests() {
     static std::function<int64_t()> reader;

@@ -718,6 +718,9 @@ char* LineStore::ReserveBlock(size_t bytes) {
     m_blockUsed = bytes;
     m_appendingToBlock = false;
     m_blockFilling = true;
+    // Room for the chunks of a file of usual lines, so that the list is not copied as it grows.
+    m_chunks.reserve(bytes / kChunkBytes + 1);
+    m_firstLine.reserve(bytes / kChunkBytes + 1);
     return m_block.get();
 }
 
