@@ -18,7 +18,7 @@
 // near the last one visited or near an edit costs a few steps.
 //
 // A file being read goes into one block of memory sized for it, which the chunks then point into
-// (few page faults, no copying); a chunk takes a copy of its bytes the first time it changes.
+// (one allocation, few page faults); a chunk takes a copy of its bytes the first time it changes.
 // The chunks' bytes and offsets are shared with the store's copies (SharedCopy) until they change,
 // so a copy for another thread costs a reference count a chunk.
 //
