@@ -11,7 +11,11 @@
 # bench_docview --open-only.
 # The system time of a load is mostly the first touch of the memory the file is read into; on a
 # virtual machine that costs several times more when the host has taken back memory the guest freed
-# a while before, so the load and first-frame rows show it beside the wall time.
+# a while before, so the load and first-frame rows show it beside the wall time. A process started
+# just after another one freed a gigabyte gets that memory back before the host has taken it and
+# loads two or three times faster; so that no row is flattered by the one before it, each load
+# starts after a pause in which the memory freed by the last one goes back to the host, as it has
+# for a user who opens a file in an editor that has been running a while.
 # Usage: bench/run-large.sh BENCH_DIR   (BENCH_DIR holds doc_roundtrip, doc_edit_bench,
 # bench_docview and find_bench)
 set -euo pipefail
@@ -44,6 +48,8 @@ measure() {
     end=$(date +%s.%N)
     printf '%.3f %.3f %s\n' "$(echo "$end - $start" | bc -l)" "$cpu" "$rss"
 }
+# Waits until the memory freed by the last process has gone back to the host.
+settle() { sleep 6; }
 field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" "$data/out"; }
 ratio() { echo "$1 / $2" | bc -l | xargs printf '%.2f'; }
 
@@ -63,11 +69,14 @@ for mb in 100 1000; do
     if command -v vim >/dev/null; then
         read -r vim_s vim_cpu vim_rss < <(measure vim -u NONE -N -es -c q! "$file")
     fi
+    settle
     read -r _ _ _ < <(measure "$bench/bench_docview" "$file" --open-only)
     screen_s=$(field first_screen_s)
     frame_s=$(field first_frame_s)
     frame_cpu=$(field first_frame_cpu_s)
     frame_sys=$(field first_frame_sys_s)
+    frame_load=$(uptime | sed 's/.*load average: //')
+    settle
     read -r _ ours_cpu ours_rss < <(measure "$bench/doc_roundtrip" "$file" "$data/saved")
     cmp -s "$file" "$data/saved" || { echo "run-large: the saved file differs" >&2; exit 1; }
     rm -f "$data/saved"
@@ -111,6 +120,9 @@ for mb in 100 1000; do
     fi
     if [ "$mb" = 1000 ]; then
         echo "load of 1 GB:          ${load[$mb]} s   (goal <= 2.0)"
+        echo "open 1 GB to a usable document (first frame of the complete document): $frame_s s," \
+            "cpu $frame_cpu s (system $frame_sys s), load average $frame_load"
+        echo "  goal <= 2.0 s; wc -l $wc_s s, ratio $(ratio "$frame_s" "$wc_s")  (goal <= 4)"
         echo "edits and search in the middle of the 1 GB file:"
         "$bench/doc_edit_bench" "$file" | tr ' ' '\n' | sed 's/^/  /'
         echo "  (goal: absent literal >= 2 GB/s; paste_undo_s and paste_redo_s <= 0.2 s)"

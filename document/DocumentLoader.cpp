@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <new>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,12 +21,19 @@
 namespace {
 
 constexpr size_t kBufferSize = 65536;
+// The loader's threads read the file in pieces of this size, which stay in the cache while their
+// lines are found and copied.
+constexpr size_t kReadBytes = 128 * 1024;
+// Lines are copied in pieces of this size where there is room.
+constexpr size_t kCopyPiece = 16;
 // A batch (what is read between two looks at the clock) is about this share of the file, within
 // these bounds: small enough for a smooth progress display, large enough to keep threads busy.
 constexpr int64_t kBatchesPerFile = 64;
 constexpr size_t kMinBatchBytes = 64 * 1024;
 constexpr size_t kMaxBatchBytes = 32 << 20;
-constexpr size_t kMinWorkerBytes = 1 << 20;
+// A batch is cut into parts of at least this size, up to this many for each thread.
+constexpr size_t kMinPartBytes = 256 * 1024;
+constexpr size_t kPartsPerWorker = 8;
 constexpr int kMaxWorkers = 4;
 // Loading needs the file's bytes and an offset for each line: one for every 8 bytes or so.
 constexpr int64_t kLineTableShare = 8;
@@ -33,6 +41,9 @@ constexpr int64_t kLineTableShare = 8;
 // slice: its first lines can be on screen in a few milliseconds.
 constexpr int64_t kPreviewFileBytes = 16 << 20;
 constexpr size_t kFirstBatchBytes = 256 * 1024;
+// The line tables the threads write the line offsets into hold this many each (about 250 MB of
+// text): few tables, so that few of their pages lie outside whole huge pages.
+constexpr size_t kLineTableEntries = size_t{8} << 20;
 
 std::function<int64_t()>& AvailableMemoryForTests() {
     static std::function<int64_t()> reader;
@@ -106,21 +117,118 @@ template <typename Task> void RunTogether(int count, const Task& task) {
 
 } // namespace
 
-// The whole lines one worker splits: block[from, to) ends just after a line feed. Its lines are
-// moved down over the line endings before them and gathered into runs of the store's size.
+// What one of the loader's threads keeps from part to part and batch to batch: a buffer the file
+// is read into a piece at a time, where the bytes are still in the cache as the line feeds are
+// found, and the free part of the thread's line table. The offsets at which the lines start go
+// straight into line tables the thread takes for itself (touching their memory for the first time
+// on this thread, beside the others), which the store keeps.
+struct DocumentLoader::Reader {
+    int fd = -1;
+    char* block = nullptr;
+    // The file's size when it was opened: no byte past it is read.
+    size_t fileSize = 0;
+    size_t readBytes = 0;
+    size_t tableEntries = 0;
+    // The piece of the file read last: buffer[0, pieceSize) holds the bytes from pieceStart.
+    // The buffer has kCopyPiece bytes more, so that a line may be copied in whole pieces.
+    std::unique_ptr<char[]> buffer;
+    size_t pieceStart = 0;
+    size_t pieceSize = 0;
+    uint32_t* table = nullptr;
+    size_t tableFree = 0;
+    // The tables taken in this batch, which go to the store with the lines.
+    std::vector<std::unique_ptr<char[]>> newTables;
+    bool readFailed = false;
+    bool shrank = false;
+
+    void StartBatch() {
+        newTables.clear();
+        readFailed = shrank = false;
+        if (buffer == nullptr) {
+            buffer = std::make_unique_for_overwrite<char[]>(readBytes + kCopyPiece);
+            std::memset(buffer.get() + readBytes, 0, kCopyPiece);
+        }
+    }
+
+    // Room in the line table for a whole run.
+    void MakeRoomForRun() {
+        if (tableFree >= static_cast<size_t>(LineStore::kChunkLines))
+            return;
+        newTables.push_back(LineStore::MakeLineTable(tableEntries));
+        table = reinterpret_cast<uint32_t*>(newTables.back().get());
+        tableFree = tableEntries;
+    }
+
+    // Reads the piece of the file from `position`; false at the end of the file as it was
+    // opened, or when reading fails or finds the file shorter than it was.
+    bool ReadPiece(size_t position) {
+        const size_t want = std::min(readBytes, fileSize - position);
+        if (want == 0)
+            return false;
+        for (;;) {
+            const ssize_t got = pread(fd, buffer.get(), want, static_cast<off_t>(position));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                (got == 0 ? shrank : readFailed) = true;
+                return false;
+            }
+            pieceStart = position;
+            pieceSize = static_cast<size_t>(got);
+            return true;
+        }
+    }
+
+    // Copies `size` bytes of the buffer to `out` in whole pieces where that writes nothing at or
+    // past `limit` (the place in the file just past the bytes: no other part's line lies before
+    // it), and as they are elsewhere.
+    static void CopyLine(char* out, const char* bytes, size_t size, const char* limit) {
+        const size_t pieces = (size + kCopyPiece - 1) & ~(kCopyPiece - 1);
+        if (out + pieces <= limit) {
+            for (size_t done = 0; done < size; done += kCopyPiece)
+                std::memcpy(out + done, bytes + done, kCopyPiece);
+        } else {
+            std::memcpy(out, bytes, size);
+        }
+    }
+};
+
+// The lines of one part of a batch: those that begin in file[from, to) (at `from` itself only
+// when it is where a line begins), each read to its end however far past `to` that lies, but for
+// one that goes on past the batch's end. Each line is copied without its line ending into the
+// loading block, at or before the place it has in the file: the lines of a part so never reach
+// those of the next, which begin after the line feed that ends this part's last line, and the
+// part of the block that the line endings leave is never touched. The lines are gathered into
+// runs of the store's size.
 struct DocumentLoader::Range {
     struct Run {
         const char* text;
         size_t size;
-        size_t firstStart; // in starts
+        const uint32_t* starts;
         size_t lineCount;
     };
+    // The part, the end of its batch, and whether at `from` a line begins (atLineStart) or the
+    // line that the last batch left open goes on (continuesLine: its first openLength bytes are
+    // at openAt in the block), or neither.
     size_t from = 0;
     size_t to = 0;
-    // Kept from batch to batch, so that their memory is not asked for again.
+    size_t batchEnd = 0;
+    bool atLineStart = false;
+    bool continuesLine = false;
+    // What it found. Kept from batch to batch, so that its memory is not asked for again.
     std::vector<Run> runs;
-    std::vector<uint32_t> starts;
     int64_t lines = 0;
+    // Where the line after the part's last one begins (0 when it has none).
+    size_t next = 0;
+    // A line that goes on past the batch's end (open: it goes on in the next batch), or the
+    // file's last line when no line feed ends it (tail: it may still grow), and where its bytes
+    // so far are in the block.
+    bool open = false;
+    size_t openAt = 0;
+    size_t openLength = 0;
+    bool tail = false;
+    size_t tailAt = 0;
+    size_t tailSize = 0;
     bool sawDos = false;
     bool sawUnix = false;
     bool lastDos = false;
@@ -133,67 +241,157 @@ struct DocumentLoader::Range {
         const std::string_view text(run.text, run.size);
         if (encoding.Decided() || IsAscii(text))
             return;
-        const uint32_t* const first = starts.data() + run.firstStart;
+        const uint32_t* const first = run.starts;
         for (size_t i = 0; i < run.lineCount && !encoding.Decided(); ++i) {
             const size_t end = i + 1 < run.lineCount ? first[i + 1] : run.size;
             encoding.Add(text.substr(first[i], end - first[i]));
         }
     }
 
-    void Split(char* block) {
-        runs.clear();
-        starts.clear();
-        lines = 0;
-        sawDos = sawUnix = lastDos = lineTooLong = false;
-        encoding = {};
-        char* runText = block + from;
-        size_t runSize = 0;
-        size_t runFirst = 0;
-        // How far the bytes have moved down so far: the line endings left behind.
-        size_t shift = 0;
-        const auto endRun = [&] {
-            runs.push_back({runText, runSize, runFirst, starts.size() - runFirst});
-            CheckEncoding(runs.back());
-            runText += runSize;
-            runSize = 0;
-            runFirst = starts.size();
-        };
-        for (size_t position = from; position < to;) {
-            const char* const feed =
-                static_cast<const char*>(std::memchr(block + position, '\n', to - position));
-            const size_t raw = static_cast<size_t>(feed - block) - position;
-            if (static_cast<int64_t>(raw) > kMaxLineLength) {
-                lineTooLong = true;
-                return;
+    // Finds where the part's first line begins: after the first line feed at or after
+    // from - 1, when that is before to - 1. Leaves the piece read holding that place.
+    bool FindFirstLine(Reader& reader, size_t& lineStart) const {
+        if (atLineStart) {
+            lineStart = from;
+            return from < reader.fileSize && reader.ReadPiece(from);
+        }
+        for (size_t position = from - 1; position + 1 < to;) {
+            if (!reader.ReadPiece(position))
+                return false;
+            const size_t look = std::min(reader.pieceSize, to - 1 - position);
+            const char* const bytes = reader.buffer.get();
+            const void* const feed = std::memchr(bytes, '\n', look);
+            if (feed != nullptr) {
+                lineStart =
+                    position + static_cast<size_t>(static_cast<const char*>(feed) - bytes) + 1;
+                return true;
             }
-            const bool carriageReturn = raw > 0 && feed[-1] == '\r';
-            const size_t length = raw - (carriageReturn ? 1 : 0);
-            const size_t runLines = starts.size() - runFirst;
+            position += look;
+        }
+        return false;
+    }
+
+    void Load(Reader& reader) {
+        runs.clear();
+        lines = 0;
+        next = 0;
+        tail = open = sawDos = sawUnix = lastDos = lineTooLong = false;
+        tailAt = tailSize = 0;
+        encoding = {};
+        char* const block = reader.block;
+        const size_t fileSize = reader.fileSize;
+        // The line being read: its bytes so far are `length` bytes at `out`, and the next of them
+        // lies at `at` in the buffer.
+        char* out = nullptr;
+        size_t length = 0;
+        size_t at = 0;
+        if (continuesLine) {
+            if (!reader.ReadPiece(from))
+                return;
+            out = block + openAt;
+            length = openLength;
+        } else {
+            size_t lineStart = 0;
+            if (!FindFirstLine(reader, lineStart))
+                return;
+            out = block + lineStart;
+            at = lineStart - reader.pieceStart;
+        }
+        char* runText = out;
+        size_t runSize = 0;
+        size_t runLines = 0;
+        reader.MakeRoomForRun();
+        const auto endRun = [&] {
+            if (runLines == 0)
+                return;
+            runs.push_back({runText, runSize, reader.table, runLines});
+            CheckEncoding(runs.back());
+            runText = out;
+            runSize = 0;
+            reader.table += runLines;
+            reader.tableFree -= runLines;
+            runLines = 0;
+            reader.MakeRoomForRun();
+        };
+        for (;;) {
             if (runLines != 0 && (runSize >= LineStore::kChunkBytes ||
                                   runLines >= static_cast<size_t>(LineStore::kChunkLines)))
                 endRun();
-            starts.push_back(static_cast<uint32_t>(runSize));
-            if (shift != 0)
-                std::memmove(runText + runSize, block + position, length);
-            runSize += length;
-            shift += raw + 1 - length;
+            reader.table[runLines] = static_cast<uint32_t>(runSize);
+            for (;;) {
+                if (at == reader.pieceSize) {
+                    const size_t position = reader.pieceStart + reader.pieceSize;
+                    if (position >= batchEnd && position < fileSize) {
+                        // A line longer than what is left of the batch goes on in the next one.
+                        open = true;
+                        openAt = static_cast<size_t>(out - block);
+                        openLength = length;
+                        next = position;
+                        endRun();
+                        return;
+                    }
+                    if (!reader.ReadPiece(position)) {
+                        // The end of the file before a line feed: its last line.
+                        tail = !reader.shrank && !reader.readFailed;
+                        tailAt = static_cast<size_t>(out - block);
+                        tailSize = length;
+                        next = fileSize;
+                        endRun();
+                        return;
+                    }
+                    at = 0;
+                }
+                const char* const bytes = reader.buffer.get() + at;
+                const size_t left = reader.pieceSize - at;
+                const char* const feed = static_cast<const char*>(std::memchr(bytes, '\n', left));
+                const size_t part = feed != nullptr ? static_cast<size_t>(feed - bytes) : left;
+                if (static_cast<int64_t>(length + part) > kMaxLineLength) {
+                    lineTooLong = true;
+                    return;
+                }
+                const size_t placeAfter = reader.pieceStart + at + part + (feed != nullptr ? 1 : 0);
+                Reader::CopyLine(out + length, bytes, part, block + placeAfter);
+                length += part;
+                at += part;
+                if (feed != nullptr) {
+                    ++at;
+                    break;
+                }
+            }
+            // A carriage return before the line feed belongs to the line ending, even when the
+            // two came in different pieces.
+            const bool carriageReturn = length > 0 && out[length - 1] == '\r';
+            if (carriageReturn)
+                --length;
             (carriageReturn ? sawDos : sawUnix) = true;
             lastDos = carriageReturn;
-            position += raw + 1;
+            ++runLines;
+            runSize += length;
+            out += length;
+            length = 0;
             ++lines;
+            const size_t lineStart = reader.pieceStart + at;
+            if (lineStart >= to || lineStart >= fileSize) {
+                next = lineStart;
+                break;
+            }
         }
-        if (starts.size() != runFirst)
-            endRun();
+        endRun();
     }
 };
 
 DocumentLoader::DocumentLoader()
     : m_workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxWorkers)),
-      m_minWorkerBytes(kMinWorkerBytes) {}
+      m_minPartBytes(kMinPartBytes), m_readBytes(kReadBytes),
+      m_lineTableEntries(kLineTableEntries) {}
 
-DocumentLoader::DocumentLoader(int workers, size_t batchBytes)
+DocumentLoader::DocumentLoader(int workers, size_t batchBytes, size_t lineTableEntries,
+                               size_t readBytes)
     : m_workers(std::max(1, workers)), m_batchBytes(std::max<size_t>(1, batchBytes)),
-      m_minWorkerBytes(1) {}
+      m_minPartBytes(1), m_readBytes(readBytes == 0 ? kReadBytes : readBytes),
+      m_lineTableEntries(lineTableEntries == 0
+                             ? kLineTableEntries
+                             : std::max<size_t>(lineTableEntries, LineStore::kChunkLines)) {}
 
 DocumentLoader::~DocumentLoader() {
     if (m_fd >= 0)
@@ -237,105 +435,102 @@ bool DocumentLoader::Open(const std::string& path) {
     return true;
 }
 
-// Reads file bytes [from, to) into the same place of the block, in as many parts at once as pay.
-bool DocumentLoader::ReadBatch(size_t from, size_t to) {
-    const int workers =
-        static_cast<int>(std::clamp<size_t>((to - from) / m_minWorkerBytes, 1, m_workers));
-    const size_t share = (to - from) / static_cast<size_t>(workers);
-    std::atomic<bool> failed = false;
-    std::atomic<bool> shrank = false;
-    RunTogether(workers, [&](int worker) {
-        size_t at = from + share * static_cast<size_t>(worker);
-        const size_t end = worker + 1 == workers ? to : at + share;
-        while (at < end) {
-            const ssize_t got = pread(m_fd, m_block + at, end - at, static_cast<off_t>(at));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                (got == 0 ? shrank : failed) = true;
-                return;
-            }
-            at += static_cast<size_t>(got);
-        }
-    });
-    if (failed)
-        return Fail(Failure::ReadError);
-    if (shrank)
-        return Fail(Failure::Shrank);
-    m_bytesRead = static_cast<int64_t>(to);
-    return true;
-}
-
-// Splits the complete lines of block[m_lineStart, to) into the store, a range a worker; each
-// range but the first begins just after the first line feed past its share's start.
-bool DocumentLoader::SplitBatch(LineStore& store, LineEnding& ending, size_t read, size_t to) {
-    const size_t from = m_lineStart;
-    // The line still open before this batch holds no line feed: only what was just read is
-    // searched for the last one (a line of a gigabyte is not searched again for every batch).
-    const void* const lastFeed = memrchr(m_block + read, '\n', to - read);
-    const size_t end = lastFeed == nullptr
-                           ? from
-                           : static_cast<size_t>(static_cast<const char*>(lastFeed) - m_block) + 1;
-    const int workers =
-        static_cast<int>(std::clamp<size_t>((end - from) / m_minWorkerBytes, 1, m_workers));
+// Loads the lines that begin in file[from, to) into the store (at `from` a line begins or the
+// line left open goes on), the bytes shared out among as many workers as pay; each worker reads
+// its lines to their ends, but for one that goes on past `to`, which is left open.
+bool DocumentLoader::LoadBatch(LineStore& store, LineEnding& ending, size_t from, size_t to) {
+    // The batch is cut into more parts than there are threads, each taking the next part not yet
+    // taken: a thread that the machine's other work holds up leaves its share to the others.
+    const size_t parts = std::clamp<size_t>((to - from) / m_minPartBytes, 1,
+                                            static_cast<size_t>(m_workers) * kPartsPerWorker);
+    const int workers = static_cast<int>(std::min<size_t>(parts, m_workers));
+    const size_t share = (to - from) / parts;
     std::vector<Range>& ranges = m_ranges;
-    ranges.resize(static_cast<size_t>(workers));
-    size_t cut = from;
-    for (int i = 0; i < workers; ++i) {
-        Range& range = ranges[static_cast<size_t>(i)];
-        range.from = cut;
-        if (i + 1 == workers) {
-            range.to = end;
-            break;
-        }
-        const size_t share = from + (end - from) / static_cast<size_t>(workers) * (i + 1);
-        const size_t look = std::max(share, cut);
-        const void* const feed =
-            look < end ? std::memchr(m_block + look, '\n', end - look) : nullptr;
-        cut = feed == nullptr ? end
-                              : static_cast<size_t>(static_cast<const char*>(feed) - m_block) + 1;
-        range.to = cut;
+    ranges.resize(parts);
+    for (size_t i = 0; i < parts; ++i) {
+        Range& range = ranges[i];
+        range.from = from + share * i;
+        range.to = i + 1 == parts ? to : range.from + share;
+        range.batchEnd = to;
+        range.atLineStart = i == 0 && !m_open;
+        range.continuesLine = i == 0 && m_open;
+        range.openAt = m_openAt;
+        range.openLength = m_openLength;
     }
-    RunTogether(workers, [&](int worker) { ranges[static_cast<size_t>(worker)].Split(m_block); });
+    m_readers.resize(static_cast<size_t>(m_workers));
+    for (Reader& reader : m_readers) {
+        reader.fd = m_fd;
+        reader.block = m_block;
+        reader.fileSize = static_cast<size_t>(m_size);
+        reader.readBytes = m_readBytes;
+        reader.tableEntries = m_lineTableEntries;
+    }
+    std::atomic<size_t> nextPart = 0;
+    RunTogether(workers, [&](int worker) {
+        Reader& reader = m_readers[static_cast<size_t>(worker)];
+        reader.StartBatch();
+        for (size_t part = nextPart++; part < parts && !reader.readFailed && !reader.shrank;
+             part = nextPart++)
+            ranges[part].Load(reader);
+    });
+    for (Reader& reader : m_readers) {
+        for (std::unique_ptr<char[]>& table : reader.newTables)
+            store.KeepLineTable(std::move(table), m_lineTableEntries);
+        reader.newTables.clear();
+        if (reader.readFailed)
+            return Fail(Failure::ReadError);
+        if (reader.shrank)
+            return Fail(Failure::Shrank);
+    }
     int64_t lines = store.LineCount();
     for (const Range& range : ranges) {
         if (range.lineTooLong)
             return Fail(Failure::LineTooLong);
         lines += range.lines;
     }
-    // The line still open counts too.
+    // The last line, which no line feed ends, counts too.
     if (lines + 1 > kMaxLines)
         return Fail(Failure::TooManyLines);
+    size_t next = to;
+    m_open = false;
     for (const Range& range : ranges) {
         for (const Range::Run& run : range.runs)
-            store.AppendLinesInBlock(run.text, run.size, range.starts.data() + run.firstStart,
-                                     run.lineCount);
+            store.AppendLinesWithKeptStarts(run.text, run.size, run.starts, run.lineCount);
         m_sawDos = m_sawDos || range.sawDos;
         m_sawUnix = m_sawUnix || range.sawUnix;
         m_encoding.Merge(range.encoding);
         if (range.lines > 0)
             ending = range.lastDos ? LineEnding::Dos : LineEnding::Unix;
+        next = std::max(next, range.next);
+        if (range.open) {
+            m_open = true;
+            m_openAt = range.openAt;
+            m_openLength = range.openLength;
+        }
+        if (range.tail) {
+            m_tail = true;
+            m_tailAt = range.tailAt;
+            m_tailSize = range.tailSize;
+        }
     }
-    m_lineStart = end;
+    m_bytesRead = static_cast<int64_t>(next);
     m_checkedLines = store.LineCount();
-    if (static_cast<int64_t>(to - m_lineStart) > kMaxLineLength)
-        return Fail(Failure::LineTooLong);
     return true;
 }
 
-// The bytes after the last line feed read are the last line, for now: more may follow if the
-// file grew since it was opened.
+// The bytes after the last line feed are the last line, for now: more may follow if the file
+// grew since it was opened.
 bool DocumentLoader::FinishBlock(LineStore& store) {
-    const size_t size = static_cast<size_t>(m_size);
     const uint32_t lineStart = 0;
-    if (m_lineStart < size)
-        store.AppendLinesInBlock(m_block + m_lineStart, size - m_lineStart, &lineStart, 1);
+    if (m_tail)
+        store.AppendLinesInBlock(m_block + m_tailAt, m_tailSize, &lineStart, 1);
     else
         store.AppendEmptyLine();
-    m_lineLength = static_cast<int64_t>(size - m_lineStart);
+    m_lineLength = static_cast<int64_t>(m_tailSize);
     m_blockDone = true;
-    if (lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0)
+    if (lseek(m_fd, static_cast<off_t>(m_size), SEEK_SET) < 0)
         return Fail(Failure::ReadError);
+    m_bytesRead = m_size;
     m_buffer.resize(kBufferSize);
     return true;
 }
@@ -422,9 +617,9 @@ int DocumentLoader::LoadSlice(LineStore& store, LineEnding& ending, double secon
             const size_t batch =
                 firstBatch ? std::min(m_batchBytes, kFirstBatchBytes) : m_batchBytes;
             const size_t to = from + std::min(batch, size - from);
-            if (to > from && (!ReadBatch(from, to) || !SplitBatch(store, ending, from, to)))
+            if (to > from && !LoadBatch(store, ending, from, to))
                 return -1;
-            if (to == size && !FinishBlock(store))
+            if (static_cast<int64_t>(m_bytesRead) >= m_size && !FinishBlock(store))
                 return -1;
             if (firstBatch && !m_blockDone)
                 return Percentage();

@@ -11,9 +11,11 @@
 class LineStore;
 
 // Reads a file into a line store a slice at a time, so that a large file can load while the
-// screen stays alive. The file goes straight into one block the store keeps, read and split into
-// lines by several threads at once (each takes a part that begins just after a line feed), and
-// the line endings are squeezed out of the block in place. Lines are split at line feeds only; a
+// screen stays alive. Each batch is cut into parts, which several threads take one after another;
+// a thread reads the lines that begin in its part a piece at a time into a small buffer of its
+// own, and copies them without their endings into one block the store keeps, at or before their
+// places in the file (so that no part's lines reach the next one's). Lines are split at line
+// feeds only; a
 // carriage return just before a line feed belongs to the line ending (even when the two arrive in
 // different reads) and sets the mode to DOS, a line feed alone sets it to Unix, and any other
 // carriage return is kept in the text. Bytes of any value load unchanged, and lines of any length
@@ -47,8 +49,11 @@ public:
 
     DocumentLoader();
     // Reads `batchBytes` between two looks at the clock, shared by `workers` threads however
-    // small the batch (tests use this to cut a small file in many places).
-    DocumentLoader(int workers, size_t batchBytes);
+    // small the batch, each reading `readBytes` at a time and writing line offsets into tables
+    // of `lineTableEntries` (at least LineStore::kChunkLines); 0 for the usual sizes. Tests use
+    // this to cut a small file in many places.
+    DocumentLoader(int workers, size_t batchBytes, size_t lineTableEntries = 0,
+                   size_t readBytes = 0);
     ~DocumentLoader();
     DocumentLoader(const DocumentLoader&) = delete;
     DocumentLoader& operator=(const DocumentLoader&) = delete;
@@ -70,9 +75,9 @@ public:
     int CheckedLines() const { return m_checkedLines; }
 
 private:
+    struct Reader;
     struct Range;
-    bool ReadBatch(size_t from, size_t to);
-    bool SplitBatch(LineStore& store, LineEnding& ending, size_t read, size_t to);
+    bool LoadBatch(LineStore& store, LineEnding& ending, size_t from, size_t to);
     bool FinishBlock(LineStore& store);
     bool ReadRest(LineStore& store, LineEnding& ending);
     bool Fill();
@@ -83,17 +88,28 @@ private:
     int m_fd = -1;
     int m_workers = 1;
     size_t m_batchBytes = 0;
-    // Below this many bytes a worker's share is not worth a thread.
-    size_t m_minWorkerBytes = 0;
-    // The block the file is read into: byte i of the file goes to m_block[i] until the line it
-    // belongs to is complete. m_lineStart is where the line not yet complete begins.
+    // Below this many bytes a part of a batch is not worth cutting off.
+    size_t m_minPartBytes = 0;
+    size_t m_readBytes = 0;
+    // How many line offsets each table the workers take holds.
+    size_t m_lineTableEntries = 0;
+    // The block the lines are copied into, each at or before the place it has in the file. The
+    // line the last batch left open has its first m_openLength bytes at m_openAt; the file's last
+    // line, when no line feed ends it, is m_tailSize bytes at m_tailAt.
     char* m_block = nullptr;
     int64_t m_size = 0;
     int64_t m_available = 0;
-    size_t m_lineStart = 0;
+    bool m_open = false;
+    size_t m_openAt = 0;
+    size_t m_openLength = 0;
+    bool m_tail = false;
+    size_t m_tailAt = 0;
+    size_t m_tailSize = 0;
     bool m_blockDone = false;
-    // What each worker found in the last batch.
+    // What each part of the last batch found.
     std::vector<Range> m_ranges;
+    // What each thread keeps from batch to batch.
+    std::vector<Reader> m_readers;
     // Bytes appended to the file after it was opened are read through this buffer.
     std::vector<char> m_buffer;
     size_t m_position = 0;

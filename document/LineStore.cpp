@@ -182,9 +182,13 @@ void LineStore::DropUnusedBlocks(const PageUsers& users) {
         m_blockUsed = 0;
     }
     const auto unused = [&](const LineTable& table) { return users.Unused(table.block.get()); };
-    if (!m_lineTables.empty() && unused(m_lineTables.back())) {
-        m_lineTableNext = nullptr;
-        m_lineTableFree = 0;
+    // The table the store fills itself need not be the last: the loader's threads add theirs.
+    const auto next = reinterpret_cast<const char*>(m_lineTableNext);
+    for (const LineTable& table : m_lineTables) {
+        if (next >= table.block.get() && next <= table.block.get() + table.bytes && unused(table)) {
+            m_lineTableNext = nullptr;
+            m_lineTableFree = 0;
+        }
     }
     std::erase_if(m_lineTables, unused);
 }
@@ -714,6 +718,9 @@ char* LineStore::ReserveBlock(size_t bytes) {
     m_blockUsed = bytes;
     m_appendingToBlock = false;
     m_blockFilling = true;
+    // Room for the chunks of a file of usual lines, so that the list is not copied as it grows.
+    m_chunks.reserve(bytes / kChunkBytes + 1);
+    m_firstLine.reserve(bytes / kChunkBytes + 1);
     return m_block.get();
 }
 
@@ -734,12 +741,28 @@ void LineStore::AppendLinesInBlock(const char* text, size_t size, const uint32_t
     std::memcpy(table, starts, count * sizeof(uint32_t));
     m_lineTableNext += count;
     m_lineTableFree -= count;
+    AppendLinesWithKeptStarts(text, size, table, count);
+}
+
+std::unique_ptr<char[]> LineStore::MakeLineTable(size_t entries) {
+    return MakeBlock(entries * sizeof(uint32_t));
+}
+
+void LineStore::KeepLineTable(std::unique_ptr<char[]> table, size_t entries) {
+    m_lineTables.push_back({std::move(table), entries * sizeof(uint32_t)});
+}
+
+void LineStore::AppendLinesWithKeptStarts(const char* text, size_t size, const uint32_t* starts,
+                                          size_t count) {
+    ++m_changeCount;
+    if (count == 0)
+        return;
     Chunk chunk;
     if (text != nullptr) {
         chunk.borrowed = text;
         chunk.borrowedSize = size;
     }
-    chunk.borrowedStarts = table;
+    chunk.borrowedStarts = starts;
     chunk.borrowedLines = static_cast<uint32_t>(count);
     m_chunks.push_back(std::move(chunk));
     m_firstLine.push_back(m_lineCount);

@@ -18,7 +18,7 @@
 // near the last one visited or near an edit costs a few steps.
 //
 // A file being read goes into one block of memory sized for it, which the chunks then point into
-// (few page faults, no copying); a chunk takes a copy of its bytes the first time it changes.
+// (one allocation, few page faults); a chunk takes a copy of its bytes the first time it changes.
 // The chunks' bytes and offsets are shared with the store's copies (SharedCopy) until they change,
 // so a copy for another thread costs a reference count a chunk.
 //
@@ -91,6 +91,14 @@ public:
     // the store points into the block until a line of the run changes. Returns null for 0 bytes.
     char* ReserveBlock(size_t bytes);
     void AppendLinesInBlock(const char* text, size_t size, const uint32_t* starts, size_t count);
+    // Threads that split a file's lines write the offsets straight into line tables of their
+    // own: a table for `entries` offsets (any thread may make one), which the store keeps once it
+    // is handed over, and runs of lines whose `starts` lie in a table the store keeps, which the
+    // chunk uses as they are.
+    static std::unique_ptr<char[]> MakeLineTable(size_t entries);
+    void KeepLineTable(std::unique_ptr<char[]> table, size_t entries);
+    void AppendLinesWithKeptStarts(const char* text, size_t size, const uint32_t* starts,
+                                   size_t count);
     // What a run of lines added at once should hold at most, so that edits stay cheap.
     static constexpr size_t kChunkBytes = 16 * 1024;
     static constexpr int kChunkLines = 4096;

@@ -86,17 +86,35 @@ const FileCase kFiles[] = {
     {"RandomBytes", RandomText(20000, 7)},
 };
 
-// How the load is cut: threads, and bytes read between two looks at the clock (0: as usual).
+// How the load is cut: threads, bytes read between two looks at the clock (0: as usual), the
+// line offsets each thread's line tables hold (0: as usual; the least is a run's most, so that a
+// table that holds one run and a bit more is left for a new one at almost every run), and the
+// bytes a thread reads at a time (0: as usual; a line and its carriage return then come in
+// several pieces).
 struct Cutting {
     int workers;
     size_t batchBytes;
+    size_t lineTableEntries = 0;
+    size_t readBytes = 0;
 };
 
-const Cutting kCuttings[] = {{1, 0}, {2, 7}, {3, 64}, {4, 1000}, {2, 4096}};
+const Cutting kCuttings[] = {{1, 0},
+                             {2, 7},
+                             {3, 64},
+                             {4, 1000},
+                             {2, 4096},
+                             {1, 1000, LineStore::kChunkLines + 1},
+                             {3, 333, LineStore::kChunkLines + 100},
+                             {2, 64, 0, 1},
+                             {3, 1000, 0, 5},
+                             {1, 7, 0, 17},
+                             {4, 4096, 0, 33}};
 
 std::string Describe(const FileCase& file, const Cutting& cutting) {
     return std::string(file.name) + " with " + std::to_string(cutting.workers) + " threads, " +
-           std::to_string(cutting.batchBytes) + " bytes a batch";
+           std::to_string(cutting.batchBytes) + " bytes a batch, line tables of " +
+           std::to_string(cutting.lineTableEntries) + ", reading " +
+           std::to_string(cutting.readBytes) + " bytes at a time";
 }
 
 // Loads the file a batch a slice; the percentages only grow and end at 100.
@@ -124,10 +142,10 @@ TEST(DocumentLoader, LinesAreTheFileBytesHoweverTheReadIsCut) {
         const Expected expected = SplitPlainly(file.bytes);
         for (const Cutting& cutting : kCuttings) {
             const std::string context = Describe(file, cutting);
-            auto loader =
-                cutting.batchBytes == 0
-                    ? std::make_unique<DocumentLoader>()
-                    : std::make_unique<DocumentLoader>(cutting.workers, cutting.batchBytes);
+            auto loader = cutting.batchBytes == 0
+                              ? std::make_unique<DocumentLoader>()
+                              : std::make_unique<DocumentLoader>(
+                                    cutting.workers, cutting.batchBytes, cutting.lineTableEntries);
             ASSERT_TRUE(loader->Open(path)) << context;
             LineStore store;
             LineEnding ending = LineEnding::Unix;
@@ -164,7 +182,8 @@ TEST(DocumentLoader, AFileCutShortWhileItLoadsFails) {
             continue;
         const std::string context = "batches of " + std::to_string(cutting.batchBytes);
         WriteBytes(path, text);
-        DocumentLoader loader(cutting.workers, cutting.batchBytes);
+        DocumentLoader loader(cutting.workers, cutting.batchBytes, cutting.lineTableEntries,
+                              cutting.readBytes);
         ASSERT_TRUE(loader.Open(path)) << context;
         LineStore store;
         LineEnding ending = LineEnding::Unix;
@@ -242,10 +261,10 @@ TEST(DocumentLoader, TheEncodingEvidenceIsThatOfTheLinesOneByOne) {
         const Expected expected = SplitPlainly(file.bytes);
         for (const Cutting& cutting : kCuttings) {
             const std::string context = Describe(file, cutting);
-            auto loader =
-                cutting.batchBytes == 0
-                    ? std::make_unique<DocumentLoader>()
-                    : std::make_unique<DocumentLoader>(cutting.workers, cutting.batchBytes);
+            auto loader = cutting.batchBytes == 0
+                              ? std::make_unique<DocumentLoader>()
+                              : std::make_unique<DocumentLoader>(
+                                    cutting.workers, cutting.batchBytes, cutting.lineTableEntries);
             ASSERT_TRUE(loader->Open(path)) << context;
             LineStore store;
             LineEnding ending = LineEnding::Unix;
