@@ -164,9 +164,26 @@ echo "== start to first frame: 10 starts, main layout and Python"
 : >"$work/start-cpu"
 : >"$work/start-main-cpu"
 : >"$work/start-main-wait"
+# Each start is timed without polling for its first frame: the trace is a FIFO that this script
+# reads from, blocked, until the editor writes its first line. A polling loop starts a grep and a
+# sleep every 10 ms, and on a two-core machine those take a core from the start being measured.
+mkfifo "$work/start-trace"
+# Opened for reading and writing, the FIFO never blocks the open on either side.
+exec 3<>"$work/start-trace"
 for _ in $(seq 10); do
+    while read -r -t 0.01 _ <&3; do :; done
+    printf 'MainWindowLeft = 0\nMainWindowTop = 0\nMainWindowWidth = 1280\nMainWindowHeight = 800\nMainWindowMaximised = 0\n' \
+        >"$home/widget_history.txt"
     begin=$(date +%s.%N)
-    start_editor 1280 800
+    SCRIVLET_TRACE_LATENCY="$work/start-trace" "$scrivlet" --new-instance >/dev/null \
+        2>"$work/editor.err" &
+    editor=$!
+    if ! IFS= read -r -t 30 first_line <&3; then
+        echo "the editor showed no frame"
+        cat "$work/editor.err"
+        exit 1
+    fi
+    echo "$first_line" >"$work/trace"
     # The editor writes the processor time it used up to its first frame (all threads), a figure
     # that a busy machine inflates far less than the wall-clock one.
     awk '/^first-frame/ { print $3; exit }' "$work/trace" >>"$work/start-cpu"
