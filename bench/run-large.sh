@@ -13,9 +13,9 @@
 # virtual machine that costs several times more when the host has taken back memory the guest freed
 # a while before, so the load and first-frame rows show it beside the wall time. A process started
 # just after another one freed a gigabyte gets that memory back before the host has taken it and
-# loads two or three times faster; so that no row is flattered by the one before it, each load
-# starts after a pause in which the memory freed by the last one goes back to the host, as it has
-# for a user who opens a file in an editor that has been running a while.
+# loads two or three times faster; so that no row is flattered by the one before it, each load,
+# copy and save starts after a pause in which the memory freed by the last one goes back to the
+# host, as it has for a user who opens a file in an editor that has been running a while.
 # Usage: bench/run-large.sh BENCH_DIR   (BENCH_DIR holds doc_roundtrip, doc_edit_bench,
 # bench_docview and find_bench)
 set -euo pipefail
@@ -62,11 +62,16 @@ for mb in 100 1000; do
     bytes=$(stat -c %s "$file")
     read -r wc_s wc_cpu _ < <(measure wc -l "$file")
     lines=$(awk '{ print $1 }' "$data/out")
+    # The copies and vim take fresh memory too (the page cache of the copy, vim's text): each
+    # starts after the same pause as ours, so that none is timed with memory the one before freed.
+    settle
     read -r cp_s cp_cpu _ < <(measure cp "$file" "$data/copy")
     rm -f "$data/copy"
+    settle
     read -r cps_s cps_cpu _ < <(measure sh -c 'cp "$1" "$2" && sync "$2"' sh "$file" "$data/copy")
     rm -f "$data/copy"
     if command -v vim >/dev/null; then
+        settle
         read -r vim_s vim_cpu vim_rss < <(measure vim -u NONE -N -es -c q! "$file")
     fi
     settle
