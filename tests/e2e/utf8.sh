@@ -136,18 +136,20 @@ xdotool type --delay 120 "é€"
 keys End
 xdotool type --delay 120 "€"
 # Characters beyond the 8-bit table: xdotool maps each to a spare key code for the moment, so
-# each goes alone with time around it for the editor to take the new key map.
+# each goes alone with time around it for the editor to take the new key map. Those characters
+# go 400 ms apart: xdotool takes the spare key code back soon after the key, and an
+# editor that reads the key after that finds no character on it (seen on a busy machine).
 keys Down Down End
 for character in ж 中 😀; do
     sleep 0.5
-    xdotool type --delay 200 "$character"
+    xdotool type --delay 400 "$character"
 done
 sleep 0.5
 # The find bar's box takes Cyrillic too, and finds it in the document; Escape closes the bar and
 # leaves the match selected.
 keys ctrl+f
 sleep 0.5
-xdotool type --delay 200 "щука"
+xdotool type --delay 400 "щука"
 sleep 0.5
 keys Return
 sleep 0.5
@@ -161,7 +163,7 @@ keys alt+t
 sleep 0.3
 keys f
 sleep 0.5
-xdotool type --delay 200 "sed s/щука/ёжик/"
+xdotool type --delay 400 "sed s/щука/ёжик/"
 sleep 0.5
 keys Return
 sleep 1
@@ -174,7 +176,7 @@ start_editor "$work/eightbit.txt"
 keys ctrl+End
 xdotool type --delay 120 "é"
 # No byte of the 8-bit table is "ж": it is refused, and nothing else takes its place.
-xdotool type --delay 200 "ж"
+xdotool type --delay 400 "ж"
 sleep 0.3
 keys ctrl+Home shift+Right shift+Right ctrl+c
 # The 8-bit table makes the bytes 0x80 0x81 the euro sign and U+0081.
@@ -192,7 +194,7 @@ stop_editor
 start_editor "$work/fif/latin.txt"
 keys ctrl+shift+f
 sleep 0.4
-xdotool type --delay 200 "é"
+xdotool type --delay 400 "é"
 keys Tab
 xdotool type --delay 20 "$work/fif"
 keys Tab
@@ -223,7 +225,7 @@ sleep 0.3
 xdotool type --delay 120 "print('"
 for character in 中 😀; do
     sleep 0.5
-    xdotool type --delay 200 "$character"
+    xdotool type --delay 400 "$character"
 done
 sleep 0.5
 xdotool type --delay 120 "')"
