@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,14 +28,10 @@ std::string Pattern(size_t size, char salt = 0) {
     return bytes;
 }
 
-// Files on both sides of the read limit are read or mapped, and every byte comes back whatever
-// the one before left in the buffer (larger files first, then smaller, then larger again).
-TEST(FileContentsTest, FilesOnBothSidesOfTheReadLimitComeBackWhole) {
-    TempFolder folder;
-    const size_t sizes[] = {3 * kLimit, kLimit + 1, kLimit, kLimit - 1, 1,         0,
-                            kLimit - 1, kLimit,     1,      kLimit + 1, 3 * kLimit};
-    MappingArena arena(size_t{1} << 20);
-    FileContents contents(kLimit, &arena);
+// Reads each of the sizes in turn through one FileContents (each file of its own pattern), and
+// checks that every byte comes back and that only files past `limit` are mapped.
+void ExpectEachReadWhole(FileContents& contents, TempFolder& folder,
+                         std::initializer_list<size_t> sizes, size_t limit) {
     char salt = 0;
     for (const size_t size : sizes) {
         SCOPED_TRACE("size " + std::to_string(size));
@@ -42,10 +39,22 @@ TEST(FileContentsTest, FilesOnBothSidesOfTheReadLimitComeBackWhole) {
         const std::string path = folder.Write("f" + std::to_string(salt), bytes);
         ASSERT_TRUE(contents.Open(path)) << contents.Error();
         ASSERT_TRUE(contents.Read()) << contents.Error();
-        EXPECT_EQ(contents.IsMapped(), size > kLimit);
+        EXPECT_EQ(contents.IsMapped(), size > limit);
         EXPECT_EQ(contents.Bytes().size(), size);
         EXPECT_TRUE(contents.Bytes() == bytes);
     }
+}
+
+// Files on both sides of the read limit are read or mapped, and every byte comes back whatever
+// the one before left in the buffer (larger files first, then smaller, then larger again).
+TEST(FileContentsTest, FilesOnBothSidesOfTheReadLimitComeBackWhole) {
+    TempFolder folder;
+    MappingArena arena(size_t{1} << 20);
+    FileContents contents(kLimit, &arena);
+    ExpectEachReadWhole(contents, folder,
+                        {3 * kLimit, kLimit + 1, kLimit, kLimit - 1, 1, 0, kLimit - 1, kLimit, 1,
+                         kLimit + 1, 3 * kLimit},
+                        kLimit);
 }
 
 // The buffer grows in whole huge pages: with a limit a little past one, files on each side of
@@ -54,20 +63,11 @@ TEST(FileContentsTest, FilesAroundTheBuffersPageEdgeComeBackWhole) {
     constexpr size_t kPage = size_t{2} << 20;
     constexpr size_t kLargeLimit = kPage + 3 * 4096;
     TempFolder folder;
-    const size_t sizes[] = {100,       kPage - 1,   kPage,
-                            kPage + 1, kLargeLimit, kLargeLimit + 1,
-                            kPage + 1, 100,         kLargeLimit};
     FileContents contents(kLargeLimit);
-    char salt = 0;
-    for (const size_t size : sizes) {
-        SCOPED_TRACE("size " + std::to_string(size));
-        const std::string bytes = Pattern(size, ++salt);
-        const std::string path = folder.Write("f" + std::to_string(salt), bytes);
-        ASSERT_TRUE(contents.Open(path)) << contents.Error();
-        ASSERT_TRUE(contents.Read()) << contents.Error();
-        EXPECT_EQ(contents.IsMapped(), size > kLargeLimit);
-        EXPECT_TRUE(contents.Bytes() == bytes);
-    }
+    ExpectEachReadWhole(contents, folder,
+                        {100, kPage - 1, kPage, kPage + 1, kLargeLimit, kLargeLimit + 1, kPage + 1,
+                         100, kLargeLimit},
+                        kLargeLimit);
     // A file that grew past the page's edge after Open: what was read is kept as the buffer grows.
     const std::string path = folder.Write("grows", Pattern(100, 1));
     ASSERT_TRUE(contents.Open(path)) << contents.Error();
