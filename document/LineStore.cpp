@@ -733,7 +733,7 @@ void LineStore::AppendLinesInBlock(const char* text, size_t size, const uint32_t
         // Line tables are kept in blocks of huge pages too: one small allocation a chunk would
         // cost a page fault every thousand lines.
         const size_t entries = std::max(count, kLineTableEntries);
-        m_lineTables.push_back({MakeBlock(entries * sizeof(uint32_t)), entries * sizeof(uint32_t)});
+        KeepLineTable(MakeLineTable(entries), entries);
         m_lineTableNext = reinterpret_cast<uint32_t*>(m_lineTables.back().block.get());
         m_lineTableFree = entries;
     }

@@ -1,6 +1,8 @@
 #include "scripting/CompiledScript.h"
 
-#include <cstdio>
+#include "core/FileSystem.h"
+
+#include <optional>
 #include <utility>
 
 namespace {
@@ -18,29 +20,15 @@ KeptScript& Kept() {
     return *kept;
 }
 
-// The file's bytes; false when it cannot be read whole.
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    char buffer[16384];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, got);
-    const bool complete = std::ferror(file) == 0;
-    std::fclose(file);
-    return complete;
-}
-
 } // namespace
 
 PyRef CompileScriptFile(const std::string& path) {
-    std::string source;
     // The compiler reads text up to its first NUL byte, a file to its end: a file holding one is
     // left to the run, which reports it.
-    if (!ReadWholeFile(path, source) || source.find('\0') != std::string::npos)
+    const std::optional<std::string> source = ReadWholeFile(path);
+    if (!source || source->find('\0') != std::string::npos)
         return nullptr;
-    PyRef code(Py_CompileStringExFlags(source.c_str(), path.c_str(), Py_file_input, nullptr, -1));
+    PyRef code(Py_CompileStringExFlags(source->c_str(), path.c_str(), Py_file_input, nullptr, -1));
     if (!code)
         PyErr_Clear();
     return code;
