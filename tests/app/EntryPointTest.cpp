@@ -284,9 +284,12 @@ TEST_F(EntryPointTest, ADisplayWithoutAServerFailsInOneLineInsteadOfRunningUnsee
 TEST_F(EntryPointTest, AScriptThatNeverReturnsDoesNotKeepTheEditorFromEnding) {
     const std::string started = output / "started";
     const std::string interrupted = output / "interrupted";
-    const std::string loop = "open(r'" + started +
+    // The file that lets the signal go is made inside the try: a signal that came between its
+    // making and the try would end the script before the handler could note it.
+    const std::string loop = "try:\n"
+                             "    open(r'" +
+                             started +
                              "', 'w').close()\n"
-                             "try:\n"
                              "    while True:\n"
                              "        pass\n"
                              "except KeyboardInterrupt:\n"
