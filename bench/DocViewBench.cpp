@@ -6,8 +6,10 @@
 // second, each frame advanced and rendered, and prints the slowest frame beside its limit.
 // First of all it prints the time from the start of the load to the first frame showing the
 // file's first lines while the rest is read (first_screen_s), then to the first frame of the
-// complete document (first_frame_s) with the processor time of all threads until then; with
-// --open-only it stops there.
+// complete document (first_frame_s) with the processor time of all threads until then, and to
+// the moment the document's text is all in the editor's own memory (own_text_s: a large file is
+// split where it lies in a snapshot, which is copied after the first frame); with --open-only it
+// stops there.
 // With --page-down FRAMES it holds PageDown straight after opening, as a user who opens the file
 // and holds the key, and writes every frame's figures to FRAMES, so that runs in fresh processes
 // can be set side by side frame by frame (bench/run-views.sh).
@@ -30,8 +32,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -149,6 +153,17 @@ void PageDownFromTop(DocView& view, FILE* frames) {
                          timings[i].wall, timings[i].faults.minor, timings[i].faults.major);
 }
 
+// Whether this process holds a lease on a file.
+bool HoldsLease() {
+    std::ifstream locks("/proc/locks");
+    const std::string pid = " " + std::to_string(getpid()) + " ";
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find(" LEASE ") != std::string::npos && line.find(pid) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -194,6 +209,10 @@ int main(int argc, char** argv) {
     // costs far more on a virtual machine whose host has taken that memory back meanwhile.
     std::printf("first_frame_cpu_s=%.3f first_frame_user_s=%.3f first_frame_sys_s=%.3f\n",
                 firstFrameCpu.Total(), firstFrameCpu.user, firstFrameCpu.system);
+    // The snapshot holds a lease on the file until its copy is done.
+    while (HoldsLease())
+        usleep(1000);
+    std::printf("own_text_s=%.3f\n", Seconds() - loadStart);
     if (argc > 2 && std::string_view(argv[2]) == "--open-only")
         return 0;
     if (argc > 3 && std::string_view(argv[2]) == "--page-down") {

@@ -78,6 +78,7 @@ for mb in 100 1000; do
     read -r _ _ _ < <(measure "$bench/bench_docview" "$file" --open-only)
     screen_s=$(field first_screen_s)
     frame_s=$(field first_frame_s)
+    own_s=$(field own_text_s)
     frame_cpu=$(field first_frame_cpu_s)
     frame_sys=$(field first_frame_sys_s)
     frame_load=$(uptime | sed 's/.*load average: //')
@@ -112,6 +113,7 @@ for mb in 100 1000; do
     printf '%-38s %9.3f\n' "first frame with text (ours)" "$screen_s"
     printf '%-38s %9.3f %9.3f  (system %s)\n' "first frame, complete document (ours)" "$frame_s" \
         "$frame_cpu" "$frame_sys"
+    printf '%-38s %9.3f\n' "all of the text in our own memory" "$own_s"
     printf '%-38s %9.3f %9.3f\n' "WriteFile (ours, with fsync)" "${save[$mb]}" "${save_cpu[$mb]}"
     printf '%-38s %9.3f\n' "  of which fsync of file and folder" "$sync_s"
     printf '%-38s %9s %9.3f %9s KB  (%s x file)\n' "doc_roundtrip process, load + save" "-" \
@@ -128,6 +130,7 @@ for mb in 100 1000; do
         echo "open 1 GB to a usable document (first frame of the complete document): $frame_s s," \
             "cpu $frame_cpu s (system $frame_sys s), load average $frame_load"
         echo "  goal <= 2.0 s; wc -l $wc_s s, ratio $(ratio "$frame_s" "$wc_s")  (goal <= 4)"
+        echo "  the text all in our own memory (the file free for writers again) at $own_s s"
         echo "edits and search in the middle of the 1 GB file:"
         "$bench/doc_edit_bench" "$file" | tr ' ' '\n' | sed 's/^/  /'
         echo "  (goal: absent literal >= 2 GB/s; paste_undo_s and paste_redo_s <= 0.2 s)"

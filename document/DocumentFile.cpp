@@ -269,7 +269,7 @@ bool Document::WriteFile(const std::string& path) {
                 span.text.size() >= kCopyPiece ? span.text.size() - kCopyPiece : 0;
             for (int i = 0; i + 1 < count; ++i) {
                 // Lines are copied by length: every byte of a line, a NUL included, is saved.
-                const size_t length = starts[i + 1] - starts[i];
+                const size_t length = span.LineEnd(i) - starts[i];
                 if (starts[i + 1] <= piecesEnd) {
                     for (size_t done = 0; done < length; done += kCopyPiece)
                         std::memcpy(at + done, text + starts[i] + done, kCopyPiece);
@@ -291,9 +291,7 @@ bool Document::WriteFile(const std::string& path) {
             continue;
         }
         for (int i = 0; i < span.lineCount; ++i) {
-            const size_t start = span.starts[i];
-            const size_t end = i + 1 < span.lineCount ? span.starts[i + 1] : span.text.size();
-            const std::string_view line = span.text.substr(start, end - start);
+            const std::string_view line = span.Line(i);
             if (line.size() + ending.size() > static_cast<size_t>(bufferEnd - at))
                 flush();
             if (line.size() + ending.size() > kSaveBufferBytes) {

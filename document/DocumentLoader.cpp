@@ -1,6 +1,7 @@
 #include "document/DocumentLoader.h"
 
 #include "core/Clock.h"
+#include "core/FileSnapshot.h"
 #include "document/LineStore.h"
 
 #include <algorithm>
@@ -44,6 +45,9 @@ constexpr size_t kFirstBatchBytes = 256 * 1024;
 // The line tables the threads write the line offsets into hold this many each (about 250 MB of
 // text): few tables, so that few of their pages lie outside whole huge pages.
 constexpr size_t kLineTableEntries = size_t{8} << 20;
+// A file at least this large is loaded from a snapshot of its bytes where it can be: below it,
+// copying costs too little to be worth a lease on the file.
+constexpr int64_t kSnapshotMinBytes = 16 << 20;
 
 std::function<int64_t()>& AvailableMemoryForTests() {
     static std::function<int64_t()> reader;
@@ -121,17 +125,21 @@ template <typename Task> void RunTogether(int count, const Task& task) {
 // is read into a piece at a time, where the bytes are still in the cache as the line feeds are
 // found, and the free part of the thread's line table. The offsets at which the lines start go
 // straight into line tables the thread takes for itself (touching their memory for the first time
-// on this thread, beside the others), which the store keeps.
+// on this thread, beside the others), which the store keeps. When the block is the file's own
+// bytes (a snapshot), a piece is those bytes where they are, and nothing is copied.
 struct DocumentLoader::Reader {
     int fd = -1;
     char* block = nullptr;
+    bool snapshot = false;
     // The file's size when it was opened: no byte past it is read.
     size_t fileSize = 0;
     size_t readBytes = 0;
     size_t tableEntries = 0;
-    // The piece of the file read last: buffer[0, pieceSize) holds the bytes from pieceStart.
-    // The buffer has kCopyPiece bytes more, so that a line may be copied in whole pieces.
+    // The piece of the file read last: piece[0, pieceSize) holds the bytes from pieceStart, in
+    // the buffer or in the snapshot. The buffer has kCopyPiece bytes more, so that a line may be
+    // copied in whole pieces.
     std::unique_ptr<char[]> buffer;
+    const char* piece = nullptr;
     size_t pieceStart = 0;
     size_t pieceSize = 0;
     uint32_t* table = nullptr;
@@ -144,7 +152,7 @@ struct DocumentLoader::Reader {
     void StartBatch() {
         newTables.clear();
         readFailed = shrank = false;
-        if (buffer == nullptr) {
+        if (buffer == nullptr && !snapshot) {
             buffer = std::make_unique_for_overwrite<char[]>(readBytes + kCopyPiece);
             std::memset(buffer.get() + readBytes, 0, kCopyPiece);
         }
@@ -165,6 +173,13 @@ struct DocumentLoader::Reader {
         const size_t want = std::min(readBytes, fileSize - position);
         if (want == 0)
             return false;
+        if (snapshot) {
+            piece = block + position;
+            pieceStart = position;
+            pieceSize = want;
+            return true;
+        }
+        piece = buffer.get();
         for (;;) {
             const ssize_t got = pread(fd, buffer.get(), want, static_cast<off_t>(position));
             if (got < 0 && errno == EINTR)
@@ -198,14 +213,16 @@ struct DocumentLoader::Reader {
 // one that goes on past the batch's end. Each line is copied without its line ending into the
 // loading block, at or before the place it has in the file: the lines of a part so never reach
 // those of the next, which begin after the line feed that ends this part's last line, and the
-// part of the block that the line endings leave is never touched. The lines are gathered into
-// runs of the store's size.
+// part of the block that the line endings leave is never touched. From a snapshot the lines stay
+// where they are, with their endings. The lines are gathered into runs of the store's size.
 struct DocumentLoader::Range {
     struct Run {
         const char* text;
         size_t size;
         const uint32_t* starts;
         size_t lineCount;
+        // The lines are followed by their endings in text (from a snapshot).
+        bool endings;
     };
     // The part, the end of its batch, and whether at `from` a line begins (atLineStart) or the
     // line that the last batch left open goes on (continuesLine: its first openLength bytes are
@@ -241,11 +258,10 @@ struct DocumentLoader::Range {
         const std::string_view text(run.text, run.size);
         if (encoding.Decided() || IsAscii(text))
             return;
-        const uint32_t* const first = run.starts;
-        for (size_t i = 0; i < run.lineCount && !encoding.Decided(); ++i) {
-            const size_t end = i + 1 < run.lineCount ? first[i + 1] : run.size;
-            encoding.Add(text.substr(first[i], end - first[i]));
-        }
+        const LineStore::Span span{0, static_cast<int>(run.lineCount), text, run.starts,
+                                   run.endings};
+        for (int i = 0; i < span.lineCount && !encoding.Decided(); ++i)
+            encoding.Add(span.Line(i));
     }
 
     // Finds where the part's first line begins: after the first line feed at or after
@@ -259,7 +275,7 @@ struct DocumentLoader::Range {
             if (!reader.ReadPiece(position))
                 return false;
             const size_t look = std::min(reader.pieceSize, to - 1 - position);
-            const char* const bytes = reader.buffer.get();
+            const char* const bytes = reader.piece;
             const void* const feed = std::memchr(bytes, '\n', look);
             if (feed != nullptr) {
                 lineStart =
@@ -297,27 +313,28 @@ struct DocumentLoader::Range {
             out = block + lineStart;
             at = lineStart - reader.pieceStart;
         }
+        // The run being gathered: its text from runText to the end of its last line.
         char* runText = out;
-        size_t runSize = 0;
+        char* runEnd = out;
         size_t runLines = 0;
         reader.MakeRoomForRun();
         const auto endRun = [&] {
             if (runLines == 0)
                 return;
-            runs.push_back({runText, runSize, reader.table, runLines});
+            runs.push_back({runText, static_cast<size_t>(runEnd - runText), reader.table, runLines,
+                            reader.snapshot});
             CheckEncoding(runs.back());
-            runText = out;
-            runSize = 0;
+            runText = runEnd = out;
             reader.table += runLines;
             reader.tableFree -= runLines;
             runLines = 0;
             reader.MakeRoomForRun();
         };
         for (;;) {
-            if (runLines != 0 && (runSize >= LineStore::kChunkBytes ||
+            if (runLines != 0 && (static_cast<size_t>(runEnd - runText) >= LineStore::kChunkBytes ||
                                   runLines >= static_cast<size_t>(LineStore::kChunkLines)))
                 endRun();
-            reader.table[runLines] = static_cast<uint32_t>(runSize);
+            reader.table[runLines] = static_cast<uint32_t>(out - runText);
             for (;;) {
                 if (at == reader.pieceSize) {
                     const size_t position = reader.pieceStart + reader.pieceSize;
@@ -341,7 +358,7 @@ struct DocumentLoader::Range {
                     }
                     at = 0;
                 }
-                const char* const bytes = reader.buffer.get() + at;
+                const char* const bytes = reader.piece + at;
                 const size_t left = reader.pieceSize - at;
                 const char* const feed = static_cast<const char*>(std::memchr(bytes, '\n', left));
                 const size_t part = feed != nullptr ? static_cast<size_t>(feed - bytes) : left;
@@ -350,7 +367,8 @@ struct DocumentLoader::Range {
                     return;
                 }
                 const size_t placeAfter = reader.pieceStart + at + part + (feed != nullptr ? 1 : 0);
-                Reader::CopyLine(out + length, bytes, part, block + placeAfter);
+                if (!reader.snapshot)
+                    Reader::CopyLine(out + length, bytes, part, block + placeAfter);
                 length += part;
                 at += part;
                 if (feed != nullptr) {
@@ -366,11 +384,12 @@ struct DocumentLoader::Range {
             (carriageReturn ? sawDos : sawUnix) = true;
             lastDos = carriageReturn;
             ++runLines;
-            runSize += length;
-            out += length;
+            runEnd = out + length;
+            const size_t lineStart = reader.pieceStart + at;
+            // The next line goes just after this one's text, or stays where it is in a snapshot.
+            out = reader.snapshot ? block + lineStart : runEnd;
             length = 0;
             ++lines;
-            const size_t lineStart = reader.pieceStart + at;
             if (lineStart >= to || lineStart >= fileSize) {
                 next = lineStart;
                 break;
@@ -382,13 +401,15 @@ struct DocumentLoader::Range {
 
 DocumentLoader::DocumentLoader()
     : m_workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxWorkers)),
-      m_minPartBytes(kMinPartBytes), m_readBytes(kReadBytes),
+      m_minPartBytes(kMinPartBytes), m_snapshotMinBytes(kSnapshotMinBytes),
+      m_readBytes(kReadBytes),
       m_lineTableEntries(kLineTableEntries) {}
 
 DocumentLoader::DocumentLoader(int workers, size_t batchBytes, size_t lineTableEntries,
-                               size_t readBytes)
+                               size_t readBytes, int64_t snapshotMinBytes)
     : m_workers(std::max(1, workers)), m_batchBytes(std::max<size_t>(1, batchBytes)),
-      m_minPartBytes(1), m_readBytes(readBytes == 0 ? kReadBytes : readBytes),
+      m_minPartBytes(1), m_snapshotMinBytes(snapshotMinBytes),
+      m_readBytes(readBytes == 0 ? kReadBytes : readBytes),
       m_lineTableEntries(lineTableEntries == 0
                              ? kLineTableEntries
                              : std::max<size_t>(lineTableEntries, LineStore::kChunkLines)) {}
@@ -461,6 +482,7 @@ bool DocumentLoader::LoadBatch(LineStore& store, LineEnding& ending, size_t from
     for (Reader& reader : m_readers) {
         reader.fd = m_fd;
         reader.block = m_block;
+        reader.snapshot = m_snapshot != nullptr;
         reader.fileSize = static_cast<size_t>(m_size);
         reader.readBytes = m_readBytes;
         reader.tableEntries = m_lineTableEntries;
@@ -495,7 +517,8 @@ bool DocumentLoader::LoadBatch(LineStore& store, LineEnding& ending, size_t from
     m_open = false;
     for (const Range& range : ranges) {
         for (const Range::Run& run : range.runs)
-            store.AppendLinesWithKeptStarts(run.text, run.size, run.starts, run.lineCount);
+            store.AppendLinesWithKeptStarts(run.text, run.size, run.starts, run.lineCount,
+                                            run.endings);
         m_sawDos = m_sawDos || range.sawDos;
         m_sawUnix = m_sawUnix || range.sawUnix;
         m_encoding.Merge(range.encoding);
@@ -605,7 +628,7 @@ int DocumentLoader::LoadSlice(LineStore& store, LineEnding& ending, double secon
     if (m_fd < 0)
         return -1;
     if (!m_started) {
-        m_block = store.ReserveBlock(static_cast<size_t>(m_size));
+        StartBlock(store);
         m_started = true;
     }
     const double start = GetTimeSeconds();
@@ -635,7 +658,27 @@ int DocumentLoader::LoadSlice(LineStore& store, LineEnding& ending, double secon
     close(m_fd);
     m_fd = -1;
     store.FinishAppending();
+    // The document no longer needs the file to stay as it is once the snapshot is its own.
+    if (m_snapshot != nullptr)
+        m_snapshot->StartCopying();
+    m_snapshot.reset();
     return 100;
+}
+
+// A file large enough for it to pay is loaded from a snapshot of its bytes, which the store
+// takes as its block; any other is copied into a block of its own.
+void DocumentLoader::StartBlock(LineStore& store) {
+    const size_t size = static_cast<size_t>(m_size);
+    if (m_size >= m_snapshotMinBytes)
+        m_snapshot = FileSnapshot::Take(m_fd, size);
+    if (m_snapshot == nullptr) {
+        m_block = store.ReserveBlock(size);
+        return;
+    }
+    m_fromSnapshot = true;
+    // The store only reads a block it is given filled.
+    m_block = const_cast<char*>(m_snapshot->Data());
+    store.UseBlock(std::shared_ptr<char[]>(m_snapshot, m_block), size);
 }
 
 void SetAvailableMemoryForTests(std::function<int64_t()> reader) {

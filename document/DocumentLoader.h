@@ -5,13 +5,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+class FileSnapshot;
 class LineStore;
 
 // Reads a file into a line store a slice at a time, so that a large file can load while the
-// screen stays alive. Each batch is cut into parts, which several threads take one after another;
+// screen stays alive. A large file that can be held by a FileSnapshot is not copied but split
+// where it lies: the store's chunks point at its lines, endings and all, and the snapshot becomes
+// the editor's own memory after the load, in the background. Each batch is cut into parts, which several threads take one after another;
 // a thread reads the lines that begin in its part a piece at a time into a small buffer of its
 // own, and copies them without their endings into one block the store keeps, at or before their
 // places in the file (so that no part's lines reach the next one's). Lines are split at line
@@ -50,10 +55,12 @@ public:
     DocumentLoader();
     // Reads `batchBytes` between two looks at the clock, shared by `workers` threads however
     // small the batch, each reading `readBytes` at a time and writing line offsets into tables
-    // of `lineTableEntries` (at least LineStore::kChunkLines); 0 for the usual sizes. Tests use
-    // this to cut a small file in many places.
+    // of `lineTableEntries` (at least LineStore::kChunkLines); 0 for the usual sizes. A file of
+    // `snapshotMinBytes` or more is loaded from a snapshot where it can be (never by default).
+    // Tests use this to cut a small file in many places.
     DocumentLoader(int workers, size_t batchBytes, size_t lineTableEntries = 0,
-                   size_t readBytes = 0);
+                   size_t readBytes = 0,
+                   int64_t snapshotMinBytes = std::numeric_limits<int64_t>::max());
     ~DocumentLoader();
     DocumentLoader(const DocumentLoader&) = delete;
     DocumentLoader& operator=(const DocumentLoader&) = delete;
@@ -73,10 +80,13 @@ public:
     // grow, and the lines appended to the file after it was opened are not among them).
     const EncodingDetector& GetEncodingEvidence() const { return m_encoding; }
     int CheckedLines() const { return m_checkedLines; }
+    // The file was split where it lies, in a snapshot of its bytes, rather than copied.
+    bool FromSnapshot() const { return m_fromSnapshot; }
 
 private:
     struct Reader;
     struct Range;
+    void StartBlock(LineStore& store);
     bool LoadBatch(LineStore& store, LineEnding& ending, size_t from, size_t to);
     bool FinishBlock(LineStore& store);
     bool ReadRest(LineStore& store, LineEnding& ending);
@@ -90,6 +100,11 @@ private:
     size_t m_batchBytes = 0;
     // Below this many bytes a part of a batch is not worth cutting off.
     size_t m_minPartBytes = 0;
+    // From this size on a file is loaded from a snapshot where it can be, which is kept here
+    // until the load ends (the store keeps it then).
+    int64_t m_snapshotMinBytes = 0;
+    std::shared_ptr<FileSnapshot> m_snapshot;
+    bool m_fromSnapshot = false;
     size_t m_readBytes = 0;
     // How many line offsets each table the workers take holds.
     size_t m_lineTableEntries = 0;

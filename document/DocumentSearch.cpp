@@ -23,12 +23,8 @@ public:
     explicit SpanLines(const LineStore::Span& span) : m_span(span) {}
 
     size_t Start(int line) const { return m_span.starts[line]; }
-    size_t End(int line) const {
-        return line + 1 < m_span.lineCount ? m_span.starts[line + 1] : m_span.text.size();
-    }
-    std::string_view Line(int line) const {
-        return m_span.text.substr(Start(line), End(line) - Start(line));
-    }
+    size_t End(int line) const { return m_span.LineEnd(line); }
+    std::string_view Line(int line) const { return m_span.Line(line); }
     // The first of the lines first..last that ends at or after the offset (the last when none
     // does): the first line a match starting there can belong to.
     int FirstEndingFrom(size_t offset, int first, int last) const {
@@ -42,7 +38,9 @@ public:
         const uint32_t* after = std::upper_bound(starts + first, starts + last + 1, offset);
         return std::max(first, static_cast<int>(after - starts) - 1);
     }
-    // The text of the lines up to the end of `last`, back to back.
+    // The text of the lines up to the end of `last`, back to back (or with their endings between
+    // them, as the span holds them: a match of a pattern that looks at nothing outside it and
+    // cannot hold a line break lies within one line either way).
     std::string_view TextTo(int last) const { return m_span.text.substr(0, End(last)); }
 
 private:

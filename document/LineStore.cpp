@@ -338,8 +338,39 @@ void LineStore::EraseLines(int first, int count) {
     m_validThrough = std::min({m_validThrough, place.chunk, SpanCount() - 1});
 }
 
+void LineStore::Chunk::DropEndings() {
+    std::string text;
+    std::vector<uint32_t> starts;
+    const int lines = LineCount();
+    text.reserve(Size());
+    starts.reserve(static_cast<size_t>(lines));
+    for (int i = 0; i < lines; ++i) {
+        starts.push_back(static_cast<uint32_t>(text.size()));
+        text.append(Text().substr(Start(i), LineEnd(i) - Start(i)));
+    }
+    owned = std::move(text);
+    ownedStarts = std::move(starts);
+    borrowed = nullptr;
+    borrowedSize = 0;
+    borrowedStarts = nullptr;
+    borrowedLines = 0;
+    endings = false;
+    ReleaseBlockWhenUnused();
+}
+
 LineStore::Chunk LineStore::CopyOfLines(const Chunk& chunk, int line, int count) {
     Chunk copy;
+    if (chunk.endings) {
+        std::string text;
+        std::vector<uint32_t>& starts = copy.Starts();
+        starts.reserve(static_cast<size_t>(count));
+        for (int i = line; i < line + count; ++i) {
+            starts.push_back(static_cast<uint32_t>(text.size()));
+            text.append(chunk.Text().substr(chunk.Start(i), chunk.LineEnd(i) - chunk.Start(i)));
+        }
+        copy.owned = std::move(text);
+        return copy;
+    }
     const size_t from = chunk.Start(line);
     copy.owned.assign(chunk.Text().substr(from, chunk.LineEnd(line + count - 1) - from));
     std::vector<uint32_t>& starts = copy.Starts();
@@ -543,6 +574,17 @@ void LineStore::ReplaceLines(const LineTexts& texts) {
         const auto copyUnchanged = [&](int upTo) {
             if (upTo <= line)
                 return;
+            if (chunk.endings) {
+                // Line by line, leaving their endings behind.
+                for (; line < upTo; ++line) {
+                    const size_t from = oldStarts[line];
+                    const size_t length = chunk.LineEnd(line) - from;
+                    starts[line] = static_cast<uint32_t>(used);
+                    std::memcpy(bytes + used, old.data() + from, length);
+                    used += length;
+                }
+                return;
+            }
             const size_t from = oldStarts[line];
             const size_t to = chunk.LineEnd(upTo - 1);
             const uint32_t shift = static_cast<uint32_t>(used - from);
@@ -571,6 +613,7 @@ void LineStore::ReplaceLines(const LineTexts& texts) {
         chunk.borrowedSize = used;
         chunk.borrowedStarts = starts;
         chunk.borrowedLines = static_cast<uint32_t>(lines);
+        chunk.endings = false;
         chunk.block = block;
         if (chunk.Size() > kSplitBytes)
             grown.push_back(rebuild.chunk);
@@ -710,10 +753,17 @@ void LineStore::ReserveForAppending(size_t bytes) {
 }
 
 char* LineStore::ReserveBlock(size_t bytes) {
-    ++m_changeCount;
     if (bytes == 0 || !m_chunks.empty())
         return nullptr;
-    m_block = MakeBlock(bytes);
+    UseBlock(MakeBlock(bytes), bytes);
+    return m_block.get();
+}
+
+void LineStore::UseBlock(std::shared_ptr<char[]> block, size_t bytes) {
+    ++m_changeCount;
+    if (bytes == 0 || !m_chunks.empty())
+        return;
+    m_block = std::move(block);
     m_blockSize = bytes;
     m_blockUsed = bytes;
     m_appendingToBlock = false;
@@ -721,7 +771,6 @@ char* LineStore::ReserveBlock(size_t bytes) {
     // Room for the chunks of a file of usual lines, so that the list is not copied as it grows.
     m_chunks.reserve(bytes / kChunkBytes + 1);
     m_firstLine.reserve(bytes / kChunkBytes + 1);
-    return m_block.get();
 }
 
 void LineStore::AppendLinesInBlock(const char* text, size_t size, const uint32_t* starts,
@@ -753,7 +802,7 @@ void LineStore::KeepLineTable(std::unique_ptr<char[]> table, size_t entries) {
 }
 
 void LineStore::AppendLinesWithKeptStarts(const char* text, size_t size, const uint32_t* starts,
-                                          size_t count) {
+                                          size_t count, bool endings) {
     ++m_changeCount;
     if (count == 0)
         return;
@@ -764,6 +813,7 @@ void LineStore::AppendLinesWithKeptStarts(const char* text, size_t size, const u
     }
     chunk.borrowedStarts = starts;
     chunk.borrowedLines = static_cast<uint32_t>(count);
+    chunk.endings = endings && count > 1;
     m_chunks.push_back(std::move(chunk));
     m_firstLine.push_back(m_lineCount);
     m_lineCount += static_cast<int>(count);
@@ -863,5 +913,6 @@ LineStore::Span LineStore::GetSpan(int index) const {
     if (index < 0 || index >= SpanCount())
         return {};
     const Chunk& chunk = m_chunks[static_cast<size_t>(index)];
-    return {FirstLineOf(index), chunk.LineCount(), chunk.Text(), chunk.StartsData()};
+    return {FirstLineOf(index), chunk.LineCount(), chunk.Text(), chunk.StartsData(),
+            chunk.endings};
 }

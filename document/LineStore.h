@@ -19,6 +19,8 @@
 //
 // A file being read goes into one block of memory sized for it, which the chunks then point into
 // (one allocation, few page faults); a chunk takes a copy of its bytes the first time it changes.
+// The block may also be the file's own bytes as they are (a FileSnapshot), line endings and all:
+// its chunks then find where each line ends by looking before the next one's start.
 // The chunks' bytes and offsets are shared with the store's copies (SharedCopy) until they change,
 // so a copy for another thread costs a reference count a chunk.
 //
@@ -90,15 +92,25 @@ public:
     // The run's lines are back to back without line endings, `starts` saying where each begins;
     // the store points into the block until a line of the run changes. Returns null for 0 bytes.
     char* ReserveBlock(size_t bytes);
+    // Or a block of `bytes` that is already filled (the file's bytes as they are), which the store
+    // holds on to until no chunk points into it.
+    void UseBlock(std::shared_ptr<char[]> block, size_t bytes);
     void AppendLinesInBlock(const char* text, size_t size, const uint32_t* starts, size_t count);
     // Threads that split a file's lines write the offsets straight into line tables of their
     // own: a table for `entries` offsets (any thread may make one), which the store keeps once it
     // is handed over, and runs of lines whose `starts` lie in a table the store keeps, which the
-    // chunk uses as they are.
+    // chunk uses as they are. With `endings`, each line of the run but the last is followed in
+    // `text` by its line ending (a line feed, or a carriage return and a line feed), as in a file.
     static std::unique_ptr<char[]> MakeLineTable(size_t entries);
     void KeepLineTable(std::unique_ptr<char[]> table, size_t entries);
     void AppendLinesWithKeptStarts(const char* text, size_t size, const uint32_t* starts,
-                                   size_t count);
+                                   size_t count, bool endings = false);
+    // Where the line that starts at `start` in text ends when the next begins at `next` after
+    // the first's line ending: before the line feed, and the carriage return before it.
+    static size_t EndBeforeNext(const char* text, size_t start, size_t next) {
+        const size_t end = next - 1;
+        return end > start && text[end - 1] == '\r' ? end - 1 : end;
+    }
     // What a run of lines added at once should hold at most, so that edits stay cheap.
     static constexpr size_t kChunkBytes = 16 * 1024;
     static constexpr int kChunkLines = 4096;
@@ -107,10 +119,22 @@ public:
     struct Span {
         int firstLine = 0;
         int lineCount = 0;
-        // The lines' bytes back to back, without line endings.
+        // The lines' bytes back to back, without line endings, or with them (`endings`: each
+        // line but the last followed by its line feed, and a carriage return before it or not).
         std::string_view text;
         // Where each line starts in text.
         const uint32_t* starts = nullptr;
+        bool endings = false;
+
+        // Where line i ends in text.
+        size_t LineEnd(int i) const {
+            if (i + 1 >= lineCount)
+                return text.size();
+            return endings ? EndBeforeNext(text.data(), starts[i], starts[i + 1]) : starts[i + 1];
+        }
+        std::string_view Line(int i) const {
+            return text.substr(starts[i], LineEnd(i) - starts[i]);
+        }
     };
     int SpanCount() const { return static_cast<int>(m_chunks.size()); }
     Span GetSpan(int index) const;
@@ -134,6 +158,9 @@ private:
         // The block that `borrowed` or `borrowedStarts` point into when it is not one the store
         // keeps itself (a block of rebuilt chunks): held until neither does.
         std::shared_ptr<const char[]> block;
+        // The borrowed bytes hold each line's ending after it, but the last's (a file's bytes
+        // as they are).
+        bool endings = false;
 
         std::string_view Text() const {
             return borrowed != nullptr ? std::string_view(borrowed, borrowedSize)
@@ -141,6 +168,8 @@ private:
         }
         size_t Size() const { return borrowed != nullptr ? borrowedSize : owned.size(); }
         std::string& Own() {
+            if (endings)
+                DropEndings();
             if (borrowed != nullptr) {
                 owned.assign(borrowed, borrowedSize);
                 borrowed = nullptr;
@@ -150,6 +179,8 @@ private:
             return owned.Edit();
         }
         std::vector<uint32_t>& Starts() {
+            if (endings)
+                DropEndings();
             if (borrowedStarts != nullptr) {
                 ownedStarts.assign(borrowedStarts, borrowedStarts + borrowedLines);
                 borrowedStarts = nullptr;
@@ -179,7 +210,13 @@ private:
             return static_cast<int>(borrowedStarts != nullptr ? borrowedLines : ownedStarts.size());
         }
         size_t Start(int i) const { return StartsData()[i]; }
-        size_t LineEnd(int i) const { return i + 1 < LineCount() ? Start(i + 1) : Size(); }
+        size_t LineEnd(int i) const {
+            if (i + 1 >= LineCount())
+                return Size();
+            return endings ? EndBeforeNext(Text().data(), Start(i), Start(i + 1)) : Start(i + 1);
+        }
+        // Takes a copy of the lines without their endings, as a chunk that changes holds them.
+        void DropEndings();
     };
     struct Place {
         int chunk;

@@ -133,9 +133,7 @@ bool RecoveryFile::Write(const std::string& file, const RecoveryInfo& info, cons
         const LineStore::Span span = lines.GetSpan(index);
         // Whole spans go at once: a line feed takes the place of every line's end but the last.
         for (int i = 0; i < span.lineCount; ++i) {
-            const size_t start = span.starts[i];
-            const size_t end = i + 1 < span.lineCount ? span.starts[i + 1] : span.text.size();
-            put(span.text.substr(start, end - start));
+            put(span.Line(i));
             if (span.firstLine + i != lastLine)
                 put("\n");
         }

@@ -8,9 +8,12 @@
 #include <ostream>
 
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -90,12 +93,14 @@ const FileCase kFiles[] = {
 // line offsets each thread's line tables hold (0: as usual; the least is a run's most, so that a
 // table that holds one run and a bit more is left for a new one at almost every run), and the
 // bytes a thread reads at a time (0: as usual; a line and its carriage return then come in
-// several pieces).
+// several pieces), and whether the lines are split where they lie in a snapshot of the file (where
+// its file system allows) instead of being copied.
 struct Cutting {
     int workers;
     size_t batchBytes;
     size_t lineTableEntries = 0;
     size_t readBytes = 0;
+    bool snapshot = false;
 };
 
 const Cutting kCuttings[] = {{1, 0},
@@ -108,13 +113,26 @@ const Cutting kCuttings[] = {{1, 0},
                              {2, 64, 0, 1},
                              {3, 1000, 0, 5},
                              {1, 7, 0, 17},
-                             {4, 4096, 0, 33}};
+                             {4, 4096, 0, 33},
+                             {2, 7, 0, 0, true},
+                             {3, 333, LineStore::kChunkLines + 100, 0, true},
+                             {1, 1000, 0, 5, true},
+                             {4, 4096, 0, 33, true}};
 
 std::string Describe(const FileCase& file, const Cutting& cutting) {
     return std::string(file.name) + " with " + std::to_string(cutting.workers) + " threads, " +
            std::to_string(cutting.batchBytes) + " bytes a batch, line tables of " +
            std::to_string(cutting.lineTableEntries) + ", reading " +
-           std::to_string(cutting.readBytes) + " bytes at a time";
+           std::to_string(cutting.readBytes) + " bytes at a time" +
+           (cutting.snapshot ? ", from a snapshot" : "");
+}
+
+std::unique_ptr<DocumentLoader> MakeLoader(const Cutting& cutting) {
+    if (cutting.batchBytes == 0)
+        return std::make_unique<DocumentLoader>();
+    return std::make_unique<DocumentLoader>(
+        cutting.workers, cutting.batchBytes, cutting.lineTableEntries, cutting.readBytes,
+        cutting.snapshot ? 0 : std::numeric_limits<int64_t>::max());
 }
 
 // Loads the file a batch a slice; the percentages only grow and end at 100.
@@ -142,10 +160,7 @@ TEST(DocumentLoader, LinesAreTheFileBytesHoweverTheReadIsCut) {
         const Expected expected = SplitPlainly(file.bytes);
         for (const Cutting& cutting : kCuttings) {
             const std::string context = Describe(file, cutting);
-            auto loader = cutting.batchBytes == 0
-                              ? std::make_unique<DocumentLoader>()
-                              : std::make_unique<DocumentLoader>(
-                                    cutting.workers, cutting.batchBytes, cutting.lineTableEntries);
+            const std::unique_ptr<DocumentLoader> loader = MakeLoader(cutting);
             ASSERT_TRUE(loader->Open(path)) << context;
             LineStore store;
             LineEnding ending = LineEnding::Unix;
@@ -178,7 +193,8 @@ TEST(DocumentLoader, AFileCutShortWhileItLoadsFails) {
     const std::string path = folder / "f";
     const std::string text = Repeat("a line of text\n", 1000);
     for (const Cutting& cutting : kCuttings) {
-        if (cutting.batchBytes == 0)
+        // A snapshot's file cannot be cut short while it loads (see below).
+        if (cutting.batchBytes == 0 || cutting.snapshot)
             continue;
         const std::string context = "batches of " + std::to_string(cutting.batchBytes);
         WriteBytes(path, text);
@@ -192,6 +208,38 @@ TEST(DocumentLoader, AFileCutShortWhileItLoadsFails) {
         EXPECT_EQ(LoadAll(loader, store, ending, context), -1) << context;
         EXPECT_EQ(loader.GetFailure(), DocumentLoader::Failure::Shrank) << context;
     }
+}
+
+// Another process that would cut the file short while it loads from a snapshot waits until the
+// document's copy of the bytes is its own; the document holds the file as it was opened.
+TEST(DocumentLoader, AFileLoadingFromASnapshotIsCutShortOnlyOnceTheCopyIsDone) {
+    TempFolder folder;
+    const std::string path = folder / "f";
+    const std::string line = "a line of text";
+    const int lines = 100000;
+    WriteBytes(path, Repeat(line + "\n", lines));
+    DocumentLoader loader(2, 4096, 0, 0, 0);
+    ASSERT_TRUE(loader.Open(path));
+    LineStore store;
+    LineEnding ending = LineEnding::Unix;
+    ASSERT_LT(loader.LoadSlice(store, ending, 0.0), 100);
+    if (!loader.FromSnapshot())
+        GTEST_SKIP() << "the file system of " << folder.Path() << " grants no leases";
+    const pid_t cutter = fork();
+    ASSERT_GE(cutter, 0);
+    if (cutter == 0)
+        _exit(truncate(path.c_str(), 0) == 0 ? 0 : 1);
+    usleep(300 * 1000);
+    int status = 0;
+    EXPECT_EQ(waitpid(cutter, &status, WNOHANG), 0) << "the file was cut short while it loaded";
+    ASSERT_EQ(LoadAll(loader, store, ending, "from a snapshot"), 100);
+    ASSERT_EQ(waitpid(cutter, &status, 0), cutter);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadBytes(path), "");
+    ASSERT_EQ(store.LineCount(), lines + 1);
+    for (int y = 0; y < lines; ++y)
+        ASSERT_EQ(store.Line(y), line) << "line " << y;
+    EXPECT_EQ(store.Line(lines), "");
 }
 
 // Bytes appended after the file was opened are read too, a line ending split between the two
@@ -261,10 +309,7 @@ TEST(DocumentLoader, TheEncodingEvidenceIsThatOfTheLinesOneByOne) {
         const Expected expected = SplitPlainly(file.bytes);
         for (const Cutting& cutting : kCuttings) {
             const std::string context = Describe(file, cutting);
-            auto loader = cutting.batchBytes == 0
-                              ? std::make_unique<DocumentLoader>()
-                              : std::make_unique<DocumentLoader>(
-                                    cutting.workers, cutting.batchBytes, cutting.lineTableEntries);
+            const std::unique_ptr<DocumentLoader> loader = MakeLoader(cutting);
             ASSERT_TRUE(loader->Open(path)) << context;
             LineStore store;
             LineEnding ending = LineEnding::Unix;

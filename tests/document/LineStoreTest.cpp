@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <ostream>
 
 #include <algorithm>
@@ -18,12 +20,15 @@ void ExpectSame(const LineStore& store, const Lines& lines, const std::string& c
     ASSERT_EQ(store.LineCount(), static_cast<int>(lines.size())) << context;
     for (size_t y = 0; y < lines.size(); ++y)
         ASSERT_EQ(store.Line(static_cast<int>(y)), lines[y]) << context << " line " << y;
-    // The spans cover every line once, in order.
+    // The spans cover every line once, in order, and read as the lines do.
     int next = 0;
     for (int i = 0; i < store.SpanCount(); ++i) {
         const LineStore::Span span = store.GetSpan(i);
         ASSERT_EQ(span.firstLine, next) << context;
         ASSERT_GT(span.lineCount, 0) << context;
+        for (int line = 0; line < span.lineCount; ++line)
+            ASSERT_EQ(span.Line(line), lines[static_cast<size_t>(next + line)])
+                << context << " span " << i << " line " << line;
         next += span.lineCount;
     }
     ASSERT_EQ(next, store.LineCount()) << context;
@@ -53,26 +58,54 @@ void Build(LineStore& store, const Lines& lines, size_t reserve, std::mt19937& r
     store.FinishAppending();
 }
 
+// Lines as a file can hold them with their endings: no line feed, and no carriage return last
+// (it would belong to a CR LF ending).
+void MakeFileLines(Lines& lines) {
+    for (std::string& line : lines) {
+        std::replace(line.begin(), line.end(), '\n', 'n');
+        if (!line.empty() && line.back() == '\r')
+            line.back() = 'r';
+    }
+}
+
 // Fills a store as the file loader does: the text in one block, added in runs of whole lines of
-// up to `runLines` lines, each run borrowing its bytes and its line table.
-void BuildFromBlock(LineStore& store, const Lines& lines, int runLines) {
+// up to `runLines` lines, each run borrowing its bytes and its line table. With `endings` the
+// block is the file itself: each line followed by a line feed or a CR LF pair, as a file loaded
+// from a snapshot is.
+void BuildFromBlock(LineStore& store, const Lines& lines, int runLines, bool endings = false) {
     store.Clear();
-    size_t bytes = 0;
-    for (const std::string& line : lines)
-        bytes += line.size();
-    char* const block = store.ReserveBlock(bytes);
-    size_t used = 0;
+    std::string file;
+    std::vector<size_t> lineStarts;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lineStarts.push_back(file.size());
+        file += lines[i];
+        if (endings)
+            file += i % 3 == 0 ? "\r\n" : "\n";
+    }
+    std::shared_ptr<char[]> block(new char[file.size() + 1]);
+    std::copy(file.begin(), file.end(), block.get());
+    store.UseBlock(block, file.size());
+    // An empty text has no block (the store takes none of 0 bytes).
+    const char* const base = file.empty() ? nullptr : block.get();
     for (size_t first = 0; first < lines.size(); first += static_cast<size_t>(runLines)) {
         const size_t end = std::min(lines.size(), first + static_cast<size_t>(runLines));
         std::vector<uint32_t> starts;
-        const size_t runStart = used;
-        for (size_t i = first; i < end; ++i) {
-            starts.push_back(static_cast<uint32_t>(used - runStart));
-            std::copy(lines[i].begin(), lines[i].end(), block + used);
-            used += lines[i].size();
+        const size_t runStart = lineStarts[first];
+        for (size_t i = first; i < end; ++i)
+            starts.push_back(static_cast<uint32_t>(lineStarts[i] - runStart));
+        const size_t runEnd = lineStarts[end - 1] + lines[end - 1].size();
+        if (endings) {
+            // The store keeps the table; its lines keep their endings in the block.
+            std::unique_ptr<char[]> table = LineStore::MakeLineTable(starts.size());
+            std::copy(starts.begin(), starts.end(), reinterpret_cast<uint32_t*>(table.get()));
+            const auto* kept = reinterpret_cast<const uint32_t*>(table.get());
+            store.KeepLineTable(std::move(table), starts.size());
+            store.AppendLinesWithKeptStarts(base + runStart, runEnd - runStart, kept,
+                                            starts.size(), true);
+        } else {
+            store.AppendLinesInBlock(base == nullptr ? nullptr : base + runStart,
+                                     runEnd - runStart, starts.data(), starts.size());
         }
-        store.AppendLinesInBlock(block == nullptr ? nullptr : block + runStart, used - runStart,
-                                 starts.data(), starts.size());
     }
     store.FinishAppending();
 }
@@ -80,7 +113,8 @@ void BuildFromBlock(LineStore& store, const Lines& lines, int runLines) {
 struct BuildCase {
     const char* name;
     int lines;
-    // The block as a share of the text: 0 none, 1 exact, 2 too small; 3 read as the loader does.
+    // The block as a share of the text: 0 none, 1 exact, 2 too small; 3 read as the loader does,
+    // 4 as it does from a snapshot (the lines with their endings).
     size_t reserveFactor;
 };
 
@@ -100,12 +134,15 @@ TEST_P(LineStoreEdits, RandomEditsMatchAListOfLines) {
         lines.push_back(RandomLine(random));
         bytes += lines.back().size();
     }
+    if (param.reserveFactor == 4)
+        MakeFileLines(lines);
     LineStore store;
     const size_t reserve = param.reserveFactor == 0   ? 0
                            : param.reserveFactor == 1 ? bytes
                                                       : bytes / 3 + 1;
-    if (param.reserveFactor == 3)
-        BuildFromBlock(store, lines, 1 + static_cast<int>(random() % 300));
+    if (param.reserveFactor >= 3)
+        BuildFromBlock(store, lines, 1 + static_cast<int>(random() % 300),
+                       param.reserveFactor == 4);
     else
         Build(store, lines, reserve, random);
     ExpectSame(store, lines, "after building");
@@ -249,6 +286,8 @@ INSTANTIATE_TEST_SUITE_P(Builds, LineStoreEdits,
                                            BuildCase{"ManyChunksInBlock", 6000, 1},
                                            BuildCase{"ManyChunksReadAsAFile", 6000, 3},
                                            BuildCase{"OneLineReadAsAFile", 1, 3},
+                                           BuildCase{"ManyChunksOfAFileWithEndings", 6000, 4},
+                                           BuildCase{"OneLineOfAFileWithEndings", 1, 4},
                                            BuildCase{"ManyChunksOwned", 6000, 0},
                                            BuildCase{"BlockTooSmall", 3000, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -290,6 +329,8 @@ struct ReplaceCase {
     bool sharedCopy;
     // Whether an edit of the lines around each replaced line comes between the two.
     bool editBetween;
+    // Whether the text is read as it is from a snapshot: the lines with their endings.
+    bool endings = false;
 };
 
 void PrintTo(const ReplaceCase& c, std::ostream* out) {
@@ -307,8 +348,10 @@ TEST_P(LineStoreReplacing, RebuiltChunksLeaveTheRestOfTheTextIntact) {
     Lines lines;
     for (int i = 0; i < 250000; ++i)
         lines.push_back(RandomLine(random));
+    if (param.endings)
+        MakeFileLines(lines);
     LineStore store;
-    BuildFromBlock(store, lines, 1 + static_cast<int>(random() % 300));
+    BuildFromBlock(store, lines, 1 + static_cast<int>(random() % 300), param.endings);
     LineStore copy;
     if (param.sharedCopy)
         copy = store.SharedCopy();
@@ -350,7 +393,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceCase{"MiddleThird", 33, 66, 11, false, false},
                       ReplaceCase{"FewLinesFarApart", 0, 100, 4999, false, true},
                       ReplaceCase{"EveryLineWhileACopyIsHeld", 0, 100, 1, true, false},
-                      ReplaceCase{"SomeLinesWhileACopyIsHeld", 10, 90, 13, true, true}),
+                      ReplaceCase{"SomeLinesWhileACopyIsHeld", 10, 90, 13, true, true},
+                      ReplaceCase{"EveryThirtiethLineOfAFileWithEndings", 0, 100, 30, false, true,
+                                  true},
+                      ReplaceCase{"SomeLinesOfAFileWithEndingsWhileACopyIsHeld", 10, 90, 13, true,
+                                  true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
