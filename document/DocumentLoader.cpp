@@ -288,6 +288,35 @@ struct DocumentLoader::Range {
     }
 
     void Load(Reader& reader) {
+        LoadLines(reader);
+        MergeShortLastRun();
+    }
+
+    // The part's last run is as long as what was left of the part: when that is short, its lines
+    // go to the run before, where the two are side by side (in the block and in the line table),
+    // so that no chunk of a few lines is left between runs of the usual size (the pages under
+    // such a chunk could not be given back when the chunks around it change).
+    void MergeShortLastRun() {
+        if (runs.size() < 2)
+            return;
+        Run& last = runs.back();
+        Run& before = runs[runs.size() - 2];
+        const size_t offset = static_cast<size_t>(last.text - before.text);
+        const size_t size = offset + last.size;
+        if (last.size >= LineStore::kChunkBytes / 4 || before.starts + before.lineCount != last.starts ||
+            before.lineCount + last.lineCount > static_cast<size_t>(LineStore::kChunkLines) ||
+            size > 2 * LineStore::kChunkBytes)
+            return;
+        // The table is the thread's own until the store takes it.
+        uint32_t* const starts = const_cast<uint32_t*>(last.starts);
+        for (size_t i = 0; i < last.lineCount; ++i)
+            starts[i] += static_cast<uint32_t>(offset);
+        before.size = size;
+        before.lineCount += last.lineCount;
+        runs.pop_back();
+    }
+
+    void LoadLines(Reader& reader) {
         runs.clear();
         lines = 0;
         next = 0;

@@ -87,6 +87,7 @@ const FileCase kFiles[] = {
     {"MoreEmptyLinesThanARunHolds", std::string(9000, '\n')},
     {"ManyRunsOfText", Repeat("int main(void) { return 0; }\r\n", 1000) + "end"},
     {"RandomBytes", RandomText(20000, 7)},
+    {"ShortLinesOverManyRuns", Repeat("x = y + z;\r\nabc\n", 9000)},
 };
 
 // How the load is cut: threads, bytes read between two looks at the clock (0: as usual), the
@@ -114,6 +115,9 @@ const Cutting kCuttings[] = {{1, 0},
                              {3, 1000, 0, 5},
                              {1, 7, 0, 17},
                              {4, 4096, 0, 33},
+                             // Parts of 17 KB: a run of the usual size and a short one each.
+                             {1, 8 * 17 * 1024},
+                             {1, 8 * 17 * 1024, 0, 0, true},
                              {2, 7, 0, 0, true},
                              {3, 333, LineStore::kChunkLines + 100, 0, true},
                              {1, 1000, 0, 5, true},
@@ -193,8 +197,9 @@ TEST(DocumentLoader, AFileCutShortWhileItLoadsFails) {
     const std::string path = folder / "f";
     const std::string text = Repeat("a line of text\n", 1000);
     for (const Cutting& cutting : kCuttings) {
-        // A snapshot's file cannot be cut short while it loads (see below).
-        if (cutting.batchBytes == 0 || cutting.snapshot)
+        // A snapshot's file cannot be cut short while it loads (see below); a batch must leave
+        // some of the file for a later slice.
+        if (cutting.batchBytes == 0 || cutting.snapshot || cutting.batchBytes >= text.size())
             continue;
         const std::string context = "batches of " + std::to_string(cutting.batchBytes);
         WriteBytes(path, text);
