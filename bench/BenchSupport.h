@@ -1,13 +1,16 @@
 // The small helpers every benchmark needs: the wall clock, the median and mean of a run of
 // timings, the process's processor time and peak resident size, and loading the test file named on
-// the command line.
+// the command line, and waiting until a loaded document's text is all the editor's own.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <numeric>
+#include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 using BenchClock = std::chrono::steady_clock;
@@ -56,6 +59,24 @@ inline CpuTime CpuSeconds() {
         return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
     };
     return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
+// Whether this process holds a lease on a file: a document loaded from a snapshot of its file
+// holds one until the snapshot has been copied into the editor's own memory.
+inline bool HoldsFileLease() {
+    std::ifstream locks("/proc/locks");
+    const std::string pid = " " + std::to_string(getpid()) + " ";
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find(" LEASE ") != std::string::npos && line.find(pid) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Waits until no snapshot's copy is under way.
+inline void WaitForOwnText() {
+    while (HoldsFileLease())
+        usleep(1000);
 }
 
 // Loads the test file into `document` (anything with Load(path)); says why not on stderr,

@@ -1,7 +1,9 @@
 // doc_roundtrip IN OUT: loads IN as a document and writes it to OUT, then prints one line with
 // the line and byte counts, the load and save times (and the part of the save spent waiting for
 // the disk to hold the file), the processor time of each (all threads) and the process's peak
-// resident size.
+// resident size. A large file loaded from a snapshot is copied into the editor's memory in the
+// background after the load: the file is written once right after the load, while that copy goes
+// on (save_at_once_s), and then, as it is timed, once the text is all the editor's own.
 #include "bench/BenchSupport.h"
 #include "core/FileOperations.h"
 #include "document/Document.h"
@@ -36,6 +38,14 @@ int main(int argc, char** argv) {
         return 1;
     const double loaded = Seconds();
     const CpuTime loadedCpu = CpuSeconds();
+    if (!document.WriteFile(argv[2])) {
+        std::fprintf(stderr, "doc_roundtrip: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    const double saveAtOnce = Seconds() - loaded;
+    WaitForOwnText();
+    const double ownText = Seconds();
+    const CpuTime ownTextCpu = CpuSeconds();
     TimedSync sync;
     SetFileOperations(&sync);
     if (!document.WriteFile(argv[2])) {
@@ -46,12 +56,13 @@ int main(int argc, char** argv) {
     const CpuTime savedCpu = CpuSeconds();
     SetFileOperations(nullptr);
     const CpuTime loadCpu = loadedCpu - loadCpuStart;
-    const CpuTime saveCpu = savedCpu - loadedCpu;
-    std::printf("lines=%d bytes=%lld load_s=%.3f save_s=%.3f sync_s=%.3f load_cpu_s=%.3f "
-                "load_user_s=%.3f load_sys_s=%.3f save_cpu_s=%.3f save_user_s=%.3f "
-                "save_sys_s=%.3f peak_rss_kb=%ld\n",
+    const CpuTime saveCpu = savedCpu - ownTextCpu;
+    std::printf("lines=%d bytes=%lld load_s=%.3f save_at_once_s=%.3f own_text_s=%.3f save_s=%.3f "
+                "sync_s=%.3f load_cpu_s=%.3f load_user_s=%.3f load_sys_s=%.3f save_cpu_s=%.3f "
+                "save_user_s=%.3f save_sys_s=%.3f peak_rss_kb=%ld\n",
                 document.LineCount(), static_cast<long long>(document.GetFileSize()),
-                loaded - loadStart, saved - loaded, sync.seconds, loadCpu.Total(), loadCpu.user,
+                loaded - loadStart, saveAtOnce, ownText - loadStart, saved - ownText, sync.seconds,
+                loadCpu.Total(), loadCpu.user,
                 loadCpu.system, saveCpu.Total(), saveCpu.user, saveCpu.system, PeakRssKb());
     return 0;
 }

@@ -32,10 +32,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -153,17 +151,6 @@ void PageDownFromTop(DocView& view, FILE* frames) {
                          timings[i].wall, timings[i].faults.minor, timings[i].faults.major);
 }
 
-// Whether this process holds a lease on a file.
-bool HoldsLease() {
-    std::ifstream locks("/proc/locks");
-    const std::string pid = " " + std::to_string(getpid()) + " ";
-    for (std::string line; std::getline(locks, line);) {
-        if (line.find(" LEASE ") != std::string::npos && line.find(pid) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -209,9 +196,7 @@ int main(int argc, char** argv) {
     // costs far more on a virtual machine whose host has taken that memory back meanwhile.
     std::printf("first_frame_cpu_s=%.3f first_frame_user_s=%.3f first_frame_sys_s=%.3f\n",
                 firstFrameCpu.Total(), firstFrameCpu.user, firstFrameCpu.system);
-    // The snapshot holds a lease on the file until its copy is done.
-    while (HoldsLease())
-        usleep(1000);
+    WaitForOwnText();
     std::printf("own_text_s=%.3f\n", Seconds() - loadStart);
     if (argc > 2 && std::string_view(argv[2]) == "--open-only")
         return 0;

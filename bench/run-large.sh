@@ -89,6 +89,7 @@ for mb in 100 1000; do
     ours_line=$(cat "$data/out")
     load[$mb]=$(field load_s)
     save[$mb]=$(field save_s)
+    save_at_once=$(field save_at_once_s)
     load_cpu[$mb]=$(field load_cpu_s)
     load_sys=$(field load_sys_s)
     save_cpu[$mb]=$(field save_cpu_s)
@@ -114,13 +115,14 @@ for mb in 100 1000; do
     printf '%-38s %9.3f %9.3f  (system %s)\n' "first frame, complete document (ours)" "$frame_s" \
         "$frame_cpu" "$frame_sys"
     printf '%-38s %9.3f\n' "all of the text in our own memory" "$own_s"
-    printf '%-38s %9.3f %9.3f\n' "WriteFile (ours, with fsync)" "${save[$mb]}" "${save_cpu[$mb]}"
+    printf '%-38s %9.3f\n' "WriteFile at once (copy going on)" "$save_at_once"
+    printf '%-38s %9.3f %9.3f\n' "WriteFile, text our own (with fsync)" "${save[$mb]}" "${save_cpu[$mb]}"
     printf '%-38s %9.3f\n' "  of which fsync of file and folder" "$sync_s"
-    printf '%-38s %9s %9.3f %9s KB  (%s x file)\n' "doc_roundtrip process, load + save" "-" \
+    printf '%-38s %9s %9.3f %9s KB  (%s x file)\n' "doc_roundtrip process, load + 2 saves" "-" \
         "$ours_cpu" "$ours_rss" "$rss_ratio"
     echo "doc_roundtrip: $ours_line"
     echo "load / wc -l:          $(ratio "${load[$mb]}" "$wc_s") wall, $(ratio "${load_cpu[$mb]}" "$wc_cpu") cpu   (goal <= 4)"
-    echo "save / (cp + sync):    $(ratio "${save[$mb]}" "$cps_s") wall   (goal <= 1.5)"
+    echo "save / (cp + sync):    $(ratio "${save[$mb]}" "$cps_s") wall, at once after the load $(ratio "$save_at_once" "$cps_s")   (goal <= 1.5)"
     echo "peak RSS / file:       $rss_ratio   (goal <= 1.15)"
     if command -v vim >/dev/null; then
         echo "first frame with text / vim load: $(ratio "$screen_s" "$vim_s")   (goal <= 0.5; $screen_s s, goal <= 0.3 s)"
