@@ -3,12 +3,15 @@
 // the disk to hold the file), the processor time of each (all threads) and the process's peak
 // resident size. A large file loaded from a snapshot is copied into the editor's memory in the
 // background after the load: the file is written once right after the load, while that copy goes
-// on (save_at_once_s), and then, as it is timed, once the text is all the editor's own.
+// on (save_at_once_s, to OUT.at-once, which is then put on the disk and removed, untimed), and
+// then, timed as the save, once the text is all the editor's own.
 #include "bench/BenchSupport.h"
 #include "core/FileOperations.h"
 #include "document/Document.h"
 
 #include <cstdio>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -38,14 +41,19 @@ int main(int argc, char** argv) {
         return 1;
     const double loaded = Seconds();
     const CpuTime loadedCpu = CpuSeconds();
-    if (!document.WriteFile(argv[2])) {
-        std::fprintf(stderr, "doc_roundtrip: cannot write %s\n", argv[2]);
+    const std::string atOnce = std::string(argv[2]) + ".at-once";
+    if (!document.WriteFile(atOnce)) {
+        std::fprintf(stderr, "doc_roundtrip: cannot write %s\n", atOnce.c_str());
         return 1;
     }
     const double saveAtOnce = Seconds() - loaded;
     WaitForOwnText();
     const double ownText = Seconds();
-    const CpuTime ownTextCpu = CpuSeconds();
+    // The timed save finds the disk as the first one did: nothing of another save left to write.
+    ::sync();
+    unlink(atOnce.c_str());
+    const double saveStart = Seconds();
+    const CpuTime saveCpuStart = CpuSeconds();
     TimedSync sync;
     SetFileOperations(&sync);
     if (!document.WriteFile(argv[2])) {
@@ -56,12 +64,12 @@ int main(int argc, char** argv) {
     const CpuTime savedCpu = CpuSeconds();
     SetFileOperations(nullptr);
     const CpuTime loadCpu = loadedCpu - loadCpuStart;
-    const CpuTime saveCpu = savedCpu - ownTextCpu;
+    const CpuTime saveCpu = savedCpu - saveCpuStart;
     std::printf("lines=%d bytes=%lld load_s=%.3f save_at_once_s=%.3f own_text_s=%.3f save_s=%.3f "
                 "sync_s=%.3f load_cpu_s=%.3f load_user_s=%.3f load_sys_s=%.3f save_cpu_s=%.3f "
                 "save_user_s=%.3f save_sys_s=%.3f peak_rss_kb=%ld\n",
                 document.LineCount(), static_cast<long long>(document.GetFileSize()),
-                loaded - loadStart, saveAtOnce, ownText - loadStart, saved - ownText, sync.seconds,
+                loaded - loadStart, saveAtOnce, ownText - loadStart, saved - saveStart, sync.seconds,
                 loadCpu.Total(), loadCpu.user,
                 loadCpu.system, saveCpu.Total(), saveCpu.user, saveCpu.system, PeakRssKb());
     return 0;

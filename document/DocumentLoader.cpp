@@ -18,6 +18,9 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -48,6 +51,24 @@ constexpr size_t kLineTableEntries = size_t{8} << 20;
 // A file at least this large is loaded from a snapshot of its bytes where it can be: below it,
 // copying costs too little to be worth a lease on the file.
 constexpr int64_t kSnapshotMinBytes = 16 << 20;
+
+// The first line feed in [from, end), or null. Most lines of a source file are a few dozen bytes:
+// those are looked through 16 bytes at a time here, with no call a line, and only what is left of
+// a longer line goes to memchr.
+const char* FindLineFeed(const char* from, const char* end) {
+#if defined(__SSE2__)
+    constexpr size_t kInlineBytes = 64;
+    const __m128i feeds = _mm_set1_epi8('\n');
+    for (const char* const inlineEnd = from + std::min<size_t>(end - from, kInlineBytes);
+         from + 16 <= inlineEnd; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds));
+        if (found != 0)
+            return from + __builtin_ctz(static_cast<unsigned>(found));
+    }
+#endif
+    return static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+}
 
 std::function<int64_t()>& AvailableMemoryForTests() {
     static std::function<int64_t()> reader;
@@ -389,7 +410,7 @@ struct DocumentLoader::Range {
                 }
                 const char* const bytes = reader.piece + at;
                 const size_t left = reader.pieceSize - at;
-                const char* const feed = static_cast<const char*>(std::memchr(bytes, '\n', left));
+                const char* const feed = FindLineFeed(bytes, bytes + left);
                 const size_t part = feed != nullptr ? static_cast<size_t>(feed - bytes) : left;
                 if (static_cast<int64_t>(length + part) > kMaxLineLength) {
                     lineTooLong = true;
