@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,9 @@ constexpr size_t kPieceBytes = size_t{8} << 20;
 // How fast the copy is taken to go at the least, when judging whether it ends well within the
 // time the kernel lets a lease be held after someone asks for the file.
 constexpr double kSlowestCopyBytesPerSecond = 200e6;
+// How often the thread that copies looks for someone waiting for the file before it is told to
+// copy.
+constexpr std::chrono::milliseconds kLookForWaitersEvery(20);
 
 // The share of a file's pages that must be in the page cache: a file read from the disk as the
 // load goes would keep a writer waiting on the lease for as long as that takes.
@@ -127,8 +131,16 @@ std::shared_ptr<FileSnapshot> FileSnapshot::Take(int fd, size_t size) {
         return nullptr;
     }
     madvise(data, size, MADV_SEQUENTIAL);
-    return std::shared_ptr<FileSnapshot>(
+    std::shared_ptr<FileSnapshot> snapshot(
         new FileSnapshot(own, static_cast<char*>(reservation), reservationSize, data, size));
+    // Without a thread that copies as soon as someone waits for the file, a writer on the thread
+    // that loads the file would wait for the kernel to break the lease: no snapshot then.
+    try {
+        snapshot->m_thread = std::thread([raw = snapshot.get()] { raw->Run(); });
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    return snapshot;
 }
 
 FileSnapshot::FileSnapshot(int fd, char* reservation, size_t reservationSize, char* data,
@@ -137,7 +149,11 @@ FileSnapshot::FileSnapshot(int fd, char* reservation, size_t reservationSize, ch
       m_size(size) {}
 
 FileSnapshot::~FileSnapshot() {
-    m_stop = true;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
     if (m_thread.joinable())
         m_thread.join();
     munmap(m_reservation, m_reservationSize);
@@ -145,13 +161,24 @@ FileSnapshot::~FileSnapshot() {
 }
 
 void FileSnapshot::StartCopying() {
-    if (m_thread.joinable() || Copied())
-        return;
-    try {
-        m_thread = std::thread([this] { Copy(); });
-    } catch (const std::system_error&) {
-        Copy();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_copyWanted = true;
     }
+    m_wake.notify_one();
+}
+
+void FileSnapshot::Run() {
+    {
+        std::unique_lock lock(m_mutex);
+        // A lease that someone has asked to break reads as none: the kernel gives it up when the
+        // copy is done, or once its time runs out.
+        while (!m_copyWanted && !m_stop && fcntl(m_fd, F_GETLEASE) == F_RDLCK)
+            m_wake.wait_for(lock, kLookForWaitersEvery);
+        if (m_stop)
+            return;
+    }
+    Copy();
 }
 
 void FileSnapshot::WaitUntilCopied() {

@@ -1,17 +1,20 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 // The bytes of an open file as they were when it was taken, at once and without copying them:
 // the file is mapped privately, and a thread then copies the mapped bytes, a few megabytes at a
 // time, into memory of the process's own that takes their place at the same addresses. Until the
-// copy is done the bytes are the file's own pages, so no other program may change the file
-// meanwhile: the snapshot holds a read lease on it, and the kernel makes anyone who opens the
-// file for writing or cuts it short wait until the lease is given up, which it is as soon as the
-// copy is done. Only a file that can be held so is taken (on a local file system that keeps
+// copy is done the bytes are the file's own pages, so no one may change the file meanwhile: the
+// snapshot holds a read lease on it, and the kernel makes anyone who opens the file for writing or
+// cuts it short wait until the lease is given up, which it is as soon as the copy is done. The
+// copy starts when StartCopying says so, or at once when someone is found waiting for the file
+// (even a thread of this process that holds up the one that would say so). Only a file that can be held so is taken (on a local file system that keeps
 // leases, with no writer when it is taken, almost wholly in the page cache, and small enough to
 // copy well within the time the kernel lets a lease be held); any other is left for the caller to
 // read.
@@ -31,7 +34,7 @@ public:
 
     const char* Data() const { return m_data; }
     size_t Size() const { return m_size; }
-    // Starts the copy on a thread of its own (or does it here when no thread can be had).
+    // Lets the copy start.
     void StartCopying();
     // True once every byte is the process's own and the file may change.
     bool Copied() const { return m_copied.load(std::memory_order_acquire); }
@@ -39,6 +42,8 @@ public:
 
 private:
     FileSnapshot(int fd, char* reservation, size_t reservationSize, char* data, size_t size);
+    // The thread: waits for the word to copy, or for someone waiting for the file, then copies.
+    void Run();
     void Copy();
     void CopyPiece(size_t offset, size_t bytes);
     void Release();
@@ -50,6 +55,9 @@ private:
     char* m_data;
     size_t m_size;
     std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_copyWanted = false;
     std::atomic<bool> m_stop = false;
     std::atomic<bool> m_copied = false;
 };

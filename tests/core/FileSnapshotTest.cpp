@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -46,15 +47,13 @@ protected:
         close(fd);
         return granted;
     }
-    // Starts another process that empties the file and writes "x" into it; it has to open the
-    // file for writing first.
-    pid_t StartWriter() const {
-        const pid_t writer = fork();
-        if (writer == 0) {
-            const int fd = open(m_path.c_str(), O_WRONLY | O_TRUNC);
-            _exit(fd >= 0 && write(fd, "x", 1) == 1 ? 0 : 1);
-        }
-        return writer;
+    // Empties the file and writes "x" into it, opening it for writing first.
+    static bool Overwrite(const std::string& path) {
+        const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        const bool written = fd >= 0 && write(fd, "x", 1) == 1;
+        if (fd >= 0)
+            close(fd);
+        return written;
     }
     std::string Contents() const {
         const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -71,42 +70,56 @@ protected:
     int m_fd = -1;
 };
 
-// The bytes are the file's as taken before, while and after they are copied, even to a reader on
-// another thread all along; a writer that comes meanwhile waits until the copy is done.
-TEST_F(FileSnapshotTest, KeepsTheBytesAsTakenWhileAWriterWaits) {
+// A writer that comes while the snapshot holds the file, before anyone said to copy it, makes the
+// copy start and waits until it is done: the bytes are the file's as taken all along, even to a
+// reader on another thread, and the writer goes through then. The writer is another process, or a
+// thread of this one (as a script of the editor writing the file it is loading would be).
+TEST_F(FileSnapshotTest, AWriterWaitsUntilTheBytesAreCopied) {
     if (!GrantsLeases())
         GTEST_SKIP() << "the file system of " << m_folder.Path() << " grants no leases";
-    const std::shared_ptr<FileSnapshot> snapshot = Take();
-    ASSERT_NE(snapshot, nullptr);
-    ASSERT_EQ(snapshot->Size(), m_bytes.size());
-    EXPECT_EQ(std::string_view(snapshot->Data(), snapshot->Size()), m_bytes);
+    for (const bool fromAnotherProcess : {true, false}) {
+        const std::string context = fromAnotherProcess ? "another process" : "a thread";
+        m_path = m_folder.Write("f", m_bytes);
+        close(m_fd);
+        m_fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        const std::shared_ptr<FileSnapshot> snapshot = Take();
+        ASSERT_NE(snapshot, nullptr) << context;
+        ASSERT_EQ(snapshot->Size(), m_bytes.size());
+        EXPECT_EQ(std::string_view(snapshot->Data(), snapshot->Size()), m_bytes) << context;
 
-    const pid_t writer = StartWriter();
-    ASSERT_GE(writer, 0);
-    usleep(300 * 1000);
-    int status = 0;
-    EXPECT_EQ(waitpid(writer, &status, WNOHANG), 0) << "the writer did not wait";
-    EXPECT_EQ(Contents(), m_bytes);
-
-    std::atomic<bool> copying = true;
-    std::atomic<int> differences = 0;
-    std::thread reader([&] {
-        while (copying) {
-            if (std::string_view(snapshot->Data(), snapshot->Size()) != m_bytes)
-                ++differences;
+        std::atomic<bool> reading = true;
+        std::atomic<int> differences = 0;
+        std::thread reader([&] {
+            while (reading) {
+                if (std::string_view(snapshot->Data(), snapshot->Size()) != m_bytes)
+                    ++differences;
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        bool written = false;
+        if (fromAnotherProcess) {
+            const pid_t writer = fork();
+            ASSERT_GE(writer, 0);
+            if (writer == 0)
+                _exit(Overwrite(m_path) ? 0 : 1);
+            int status = 0;
+            ASSERT_EQ(waitpid(writer, &status, 0), writer);
+            written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        } else {
+            written = Overwrite(m_path);
         }
-    });
-    snapshot->StartCopying();
-    snapshot->WaitUntilCopied();
-    copying = false;
-    reader.join();
-    EXPECT_EQ(differences, 0);
-    EXPECT_TRUE(snapshot->Copied());
-
-    ASSERT_EQ(waitpid(writer, &status, 0), writer);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(Contents(), "x");
-    EXPECT_EQ(std::string_view(snapshot->Data(), snapshot->Size()), m_bytes);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        // The copy was done before the writer could open the file.
+        EXPECT_TRUE(snapshot->Copied()) << context;
+        reading = false;
+        reader.join();
+        EXPECT_TRUE(written) << context;
+        EXPECT_EQ(differences, 0) << context;
+        EXPECT_EQ(Contents(), "x") << context;
+        EXPECT_EQ(std::string_view(snapshot->Data(), snapshot->Size()), m_bytes) << context;
+        // Long before the kernel would have broken the lease (45 seconds).
+        EXPECT_LT(waited, std::chrono::seconds(20)) << context;
+    }
 }
 
 // A file that someone has open for writing may change at any moment: it is left to be read.
