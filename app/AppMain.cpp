@@ -202,19 +202,19 @@ void ApplyMainFont() {
 // glyphs is a good part of start-up) while this one opens the window; CreateFonts waits for it.
 // Joined as the process ends when start-up stops before that.
 std::jthread g_fontLoader;
-bool g_fontsLoadedAhead = false;
 
 void BeginFontLoading() {
     g_propFontObject = std::make_unique<Font>();
     g_mainFontObject = std::make_unique<Font>();
+    const auto load = [prop = RequestedPropFont(), main = RequestedMainFont()] {
+        g_propFontObject->Load(prop.name, prop.size, prop.fixedPitch);
+        g_mainFontObject->Load(main.name, main.size, main.fixedPitch);
+    };
     try {
-        g_fontLoader = std::jthread([prop = RequestedPropFont(), main = RequestedMainFont()] {
-            g_propFontObject->Load(prop.name, prop.size, prop.fixedPitch);
-            g_mainFontObject->Load(main.name, main.size, main.fixedPitch);
-        });
-        g_fontsLoadedAhead = true;
+        g_fontLoader = std::jthread(load);
     } catch (const std::system_error&) {
-        // Without a thread CreateFonts loads them.
+        // No thread to be had: they load here.
+        load();
     }
 }
 
@@ -224,15 +224,9 @@ void BeginFontLoading() {
 void CreateFonts() {
     if (g_fontLoader.joinable())
         g_fontLoader.join();
-    if (g_fontsLoadedAhead)
-        g_propFontObject->ReportLoad();
-    else
-        ApplyPropFont();
+    g_propFontObject->ReportLoad();
     g_app.propFont = g_propFontObject.get();
-    if (g_fontsLoadedAhead)
-        g_mainFontObject->ReportLoad();
-    else
-        ApplyMainFont();
+    g_mainFontObject->ReportLoad();
     g_mainFont = g_mainFontObject.get();
     ConfigView::SetChangeHandler([](std::string_view name) {
         if (StartsWithNoCase(name, "PropFont"))

@@ -181,11 +181,6 @@ void FileSnapshot::Run() {
     Copy();
 }
 
-void FileSnapshot::WaitUntilCopied() {
-    StartCopying();
-    m_copied.wait(false, std::memory_order_acquire);
-}
-
 void FileSnapshot::Copy() {
     for (size_t offset = 0; offset < m_size; offset += kPieceBytes) {
         if (m_stop)
@@ -193,7 +188,6 @@ void FileSnapshot::Copy() {
         CopyPiece(offset, std::min(kPieceBytes, m_size - offset));
     }
     m_copied.store(true, std::memory_order_release);
-    m_copied.notify_all();
     Release();
 }
 

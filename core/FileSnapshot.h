@@ -38,7 +38,6 @@ public:
     void StartCopying();
     // True once every byte is the process's own and the file may change.
     bool Copied() const { return m_copied.load(std::memory_order_acquire); }
-    void WaitUntilCopied();
 
 private:
     FileSnapshot(int fd, char* reservation, size_t reservationSize, char* data, size_t size);

@@ -240,7 +240,8 @@ struct DocumentLoader::Range {
     struct Run {
         const char* text;
         size_t size;
-        const uint32_t* starts;
+        // In a line table of the thread's own until the store takes it.
+        uint32_t* starts;
         size_t lineCount;
         // The lines are followed by their endings in text (from a snapshot).
         bool endings;
@@ -328,10 +329,8 @@ struct DocumentLoader::Range {
             before.lineCount + last.lineCount > static_cast<size_t>(LineStore::kChunkLines) ||
             size > 2 * LineStore::kChunkBytes)
             return;
-        // The table is the thread's own until the store takes it.
-        uint32_t* const starts = const_cast<uint32_t*>(last.starts);
         for (size_t i = 0; i < last.lineCount; ++i)
-            starts[i] += static_cast<uint32_t>(offset);
+            last.starts[i] += static_cast<uint32_t>(offset);
         before.size = size;
         before.lineCount += last.lineCount;
         runs.pop_back();

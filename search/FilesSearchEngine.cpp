@@ -83,7 +83,6 @@ bool FilesSearchEngine::Start(const FilesSearchRequest& request) {
     m_outstanding = 0;
     m_unfinished = 0;
     m_walkDone = false;
-    m_walkOver = false;
     m_openPaths.clear();
     if (request.replace && m_documents != nullptr) {
         for (int i = 0; i < m_documents->DocumentCount(); ++i)

@@ -218,12 +218,11 @@ private:
     std::condition_variable m_commitWake;      // a file for the committer, or the end
     std::condition_variable m_commitRoom;      // room for a worker to hand a file over, or the end
     std::deque<std::unique_ptr<Job>> m_walked; // walked, not yet taken by the main thread
-    bool m_walkDone = false;
+    std::atomic<bool> m_walkDone{false}; // also read without the lock, by MarkDone
     std::deque<Job*> m_pending;           // waiting for a worker
     std::deque<Commit> m_commits;         // waiting for the committer
     std::atomic<size_t> m_outstanding{0}; // walked and not yet reported (not under the lock)
     std::atomic<size_t> m_unfinished{0};  // handed to the workers and not yet done
-    std::atomic<bool> m_walkOver{false};  // m_walkDone, read without the lock
     bool m_closing = false;
     std::atomic<bool> m_stop{false};
     std::thread m_walker;

@@ -107,7 +107,6 @@ void FilesSearchEngine::Queue(std::vector<std::unique_ptr<Job>>& jobs, bool walk
         }
         m_unfinished += toRead;
         m_walkDone = walkDone;
-        m_walkOver = walkDone;
     }
     jobs.clear();
     // The workers may have finished every file before the walk found it had none left.
@@ -164,6 +163,6 @@ void FilesSearchEngine::MarkDone(Job& job) {
     job.done.store(true, std::memory_order_release);
     // The walk's end is set under the lock before its last files reach a worker, so the worker
     // that finishes the last of them sees it.
-    if (m_unfinished.fetch_sub(1) == 1 && m_walkOver.load())
+    if (m_unfinished.fetch_sub(1) == 1 && m_walkDone.load())
         WakeFrameLoop();
 }
